@@ -1,0 +1,90 @@
+#include "bonavoplugin.h"
+
+#include "log.h"
+#include "statics.h"
+#include "texts.h"
+
+#include <QtCore/QTextCodec>
+
+namespace Bonavo {
+namespace Internal {
+
+// Constructed in this order when the library is loaded and destroyed in the
+// reverse order when it is unloaded: the plugin object goes first, so the
+// groups and the log outlive it. They are defined together here because only
+// within one source file is the order of construction fixed.
+KelvoBuddyGroup group14;
+KelvoBuddyGroup group7;
+KelvoBuddyGroup groupToday;
+QFile logFile;
+BonavoPlugin plugin;
+
+} // namespace Internal
+} // namespace Bonavo
+
+using namespace Bonavo::Internal;
+
+BonavoPlugin::BonavoPlugin()
+    : QObject(0), loaded(false)
+{
+    registerSettings();
+    startTimer(10000);
+}
+
+BonavoPlugin::~BonavoPlugin()
+{
+}
+
+QString BonavoPlugin::getName()
+{
+    return QString("BonavoPlugin");
+}
+
+QString BonavoPlugin::getTitle()
+{
+    return QObject::tr("Bonavo Plugin");
+}
+
+QString BonavoPlugin::getIndexedText(int)
+{
+    return QString();
+}
+
+QString BonavoPlugin::getAuthor()
+{
+    return QTextCodec::codecForName(codecName)->toUnicode(Cp1250::author);
+}
+
+QString BonavoPlugin::getDescription()
+{
+    return QTextCodec::codecForName(codecName)->toUnicode(Cp1250::description);
+}
+
+int BonavoPlugin::getVersion()
+{
+    return 6;
+}
+
+QString BonavoPlugin::getWebsite()
+{
+    return QString("https://bonavo.example.org/");
+}
+
+QString BonavoPlugin::getEmail()
+{
+    return QString("bonavo@example.org");
+}
+
+extern "C" {
+
+BONAVO_EXPORT int get_api_version()
+{
+    return 3;
+}
+
+BONAVO_EXPORT KelvoPlugin *get_plugin_handle()
+{
+    return &plugin;
+}
+
+} // extern "C"

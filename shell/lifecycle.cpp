@@ -1,0 +1,95 @@
+#include "bonavoplugin.h"
+
+#include "log.h"
+#include "statics.h"
+#include "texts.h"
+
+#include <kelvoplugin.h>
+#include <kelvopluginmanager.h>
+#include <kelvoprotocol.h>
+#include <kelvoroster.h>
+
+#include <QtCore/QTextCodec>
+
+using namespace Bonavo::Internal;
+
+namespace {
+const char coreId[] = "__KelvoPluginCore";
+
+KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<KelvoArg> &))
+{
+    return static_cast<KelvoSignalHandler>(member);
+}
+} // namespace
+
+bool BonavoPlugin::loadPlugin()
+{
+    openLog();
+    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+
+    KelvoPluginManager *manager = KelvoPluginManager::getInstance();
+    writeLog("Kelvo Plugin Manager \n");
+    const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
+    for (int i = 0; i < protocols.size(); ++i)
+        slotConnect(protocols.at(i)->getPluginId(), "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
+    slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
+    const bool result = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
+    writeLog("Signals connected \n");
+
+    ClearBDB();
+
+    QTextCodec *codec = QTextCodec::codecForName(codecName);
+    const KelvoField grupa = getPluginPref("chkb_grupa");
+    writeLog("Checking if group option is active \n");
+    if (grupa.isChecked() == true) {
+        writeLog("Grouping option is active - creating contacts groups \n");
+        KelvoRoster *roster = KelvoRoster::getInstance();
+        group14 = roster->addGroup(codec->toUnicode(Cp1250::group14Name));
+        group7 = roster->addGroup(codec->toUnicode(Cp1250::group7Name));
+        groupToday = roster->addGroup(codec->toUnicode(Cp1250::groupTodayName));
+    }
+    writeLog("plugin loaded successfully\n");
+    loaded = true;
+    return result;
+}
+
+void BonavoPlugin::unloadPlugin()
+{
+    loaded = false;
+    writeLog("Unloading plugin started....\n");
+    resetRoster();
+    writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
+    closeLog();
+}
+
+void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
+{
+    loaded = false;
+    writeLog("Kelvo closing ... preparing for plugin unload..\n");
+    resetRoster();
+    writeLog("App Quiting - LOGGING STOPPED.\n");
+    closeLog();
+}
+
+void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
+{
+    writeLog("Singal handler - proto loaded is beeing processed ... \n");
+    // The messenger passes the new protocol second; a signal without it
+    // connects nothing.
+    KelvoPlugin *protocol = args.size() > 1 ? args.at(1).toPlugin() : 0;
+    if (protocol)
+        slotConnect(protocol->getPluginId(), "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
+    writeLog("Signal handler - proto loaded processed \n");
+}
+
+void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
+{
+    // The scan asks for the logged-in accounts at every tick.
+}
+
+void BonavoPlugin::resetRoster()
+{
+    Clear_grupy();
+    ClearMarks();
+    ClearBDB();
+}

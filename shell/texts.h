@@ -1,0 +1,51 @@
+#ifndef BONAVO_TEXTS_H
+#define BONAVO_TEXTS_H
+
+// The plugin's Polish texts, as Windows-1250 bytes; they are decoded through
+// the Windows-1250 codec where they are used. ASCII texts are written in
+// place.
+namespace Bonavo {
+namespace Internal {
+namespace Cp1250 {
+
+// Zespół Bonavo
+const char author[] = "Zesp\xf3\xb3 Bonavo";
+// Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów
+const char description[] = "Wtyczka przypominaj\xb9" "ca i wysy\xb3" "aj\xb9" "ca \xbfyczenia do os\xf3" "b z listy kontakt\xf3w";
+
+// Twórz specjalną grupę dla kontaktów mających urodziny
+const char labelGroups[] = "Tw\xf3rz specjaln\xb9 grup\xea dla kontakt\xf3w maj\xb9" "cych urodziny";
+// Oznaczaj na liście kontaktów kontakty mające urodziny
+const char labelMarks[] = "Oznaczaj na li\x9c" "cie kontakt\xf3w kontakty maj\xb9" "ce urodziny";
+// Wysyłać automatycznie życzenia
+const char labelAutoSend[] = "Wysy\xb3" "a\xe6 automatycznie \xbfyczenia";
+// Wpisz życzenia jakie wysłać
+const char labelWish[] = "Wpisz \xbfyczenia jakie wys\xb3" "a\xe6";
+// Minimalny wiek solenizanta dla powiadomień
+const char labelMinAge[] = "Minimalny wiek solenizanta dla powiadomie\xf1";
+
+// Kontakty mające urodziny za 14 dni
+const char group14Name[] = "Kontakty maj\xb9" "ce urodziny za 14 dni";
+// Kontakty mające urodziny za 7 dni
+const char group7Name[] = "Kontakty maj\xb9" "ce urodziny za 7 dni";
+// Kontakty mające urodziny dziś
+const char groupTodayName[] = "Kontakty maj\xb9" "ce urodziny dzi\x9c";
+
+// " ma dziś urodziny ! "
+const char todayTail[] = " ma dzi\x9c urodziny ! ";
+// "Wysłano życzenia do "
+const char wishesSentHead[] = "Wys\xb3" "ano \xbfyczenia do ";
+// " * DZIŚ MA URODZINY"
+const char todayMark[] = " * DZI\x8c MA URODZINY";
+
+} // namespace Cp1250
+
+const char codecName[] = "Windows-1250";
+
+const char mark14[] = " * urodziny za 14 dni";
+const char mark7[] = " * urodziny za 7 dni";
+
+} // namespace Internal
+} // namespace Bonavo
+
+#endif // BONAVO_TEXTS_H

@@ -1,0 +1,67 @@
+#ifndef STANDIN_HOST_H
+#define STANDIN_HOST_H
+
+#include <kelvoarg.h>
+#include <kelvofield.h>
+#include <kelvoglobal.h>
+#include <kelvosignalhandler.h>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+class KelvoAccountConnection;
+class KelvoPlugin;
+class KelvoProtocol;
+
+// The host's side of kelvo_plugin: what the messenger itself does to the
+// plugins it runs. Semantics, kept deliberately simple:
+//
+// - A plugin's settings store holds every field the plugin registered, keyed
+//   by id and starting at the field's registered value; a later registration
+//   of the same id replaces it. getPluginPref of an id never registered
+//   answers an empty field (unchecked, 0, "").
+// - slotConnect records the connection and answers true when the source is
+//   "__KelvoPluginCore" or the id of a registered protocol, false otherwise
+//   (the connection is kept either way). emitSignal calls every matching
+//   handler once, in order of connection; connections made during an
+//   emission take part from the next one. A plugin's connections go with it
+//   when its object is destroyed.
+// - Every plugin call that changes something or reaches the user is
+//   appended to StandIn::Record.
+namespace StandIn {
+
+extern KELVO_PLUGIN_EXPORT const char *const CoreId; // "__KelvoPluginCore"
+
+// The plugin objects alive in the process, in order of construction.
+KELVO_PLUGIN_EXPORT QList<KelvoPlugin *> plugins();
+
+// Gives the plugin the id under which it owns entries and emits signals.
+KELVO_PLUGIN_EXPORT void setPluginId(KelvoPlugin *plugin, const QString &id);
+
+KELVO_PLUGIN_EXPORT QList<KelvoField> settingsFields(KelvoPlugin *plugin);
+// Sets the stored value of a registered field: a bool for a check box, an
+// int for a spin box, a string for a text. False, and nothing changes, for
+// an id the plugin never registered or a value of the wrong type.
+KELVO_PLUGIN_EXPORT bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value);
+
+KELVO_PLUGIN_EXPORT void emitSignal(const QString &source, const QString &signal,
+                                    QList<KelvoArg> args = QList<KelvoArg>());
+KELVO_PLUGIN_EXPORT int connectionCount(KelvoPlugin *plugin);
+
+// Delivers one timer event to the plugin object, as its ten-second timer does.
+KELVO_PLUGIN_EXPORT void deliverTick(KelvoPlugin *plugin);
+
+// A protocol plugin of the host's own that records the messages it sends.
+// The host owns it until clearProtocols().
+KELVO_PLUGIN_EXPORT KelvoProtocol *registerProtocol(const QString &id);
+KELVO_PLUGIN_EXPORT void clearProtocols();
+
+// Logs the account in and has its protocol emit "account_logged_in", or logs
+// it out (nothing is emitted).
+KELVO_PLUGIN_EXPORT void logIn(KelvoAccountConnection *account);
+KELVO_PLUGIN_EXPORT void logOut(KelvoAccountConnection *account);
+
+} // namespace StandIn
+
+#endif // STANDIN_HOST_H

@@ -1,0 +1,422 @@
+// kelvo_plugin: the plugin base, the managers, accounts and protocols.
+
+#include "host.h"
+#include "record.h"
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvoplugin.h>
+#include <kelvopluginmanager.h>
+#include <kelvoprotocol.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QTimerEvent>
+
+class KelvoPluginPrivate
+{
+public:
+    QString id;
+    QList<KelvoField> fields; // in order of registration
+};
+
+namespace {
+
+struct Connection
+{
+    KelvoPlugin *plugin;
+    QString source;
+    QString signal;
+    KelvoSignalHandler handler;
+};
+
+QList<KelvoPlugin *> &livePlugins()
+{
+    static QList<KelvoPlugin *> list;
+    return list;
+}
+
+QList<Connection> &connections()
+{
+    static QList<Connection> list;
+    return list;
+}
+
+QString fieldKindName(KelvoField::Kind kind)
+{
+    switch (kind) {
+    case KelvoField::CheckBox:
+        return QStringLiteral("checkBox");
+    case KelvoField::TextEdit:
+        return QStringLiteral("textEdit");
+    case KelvoField::SpinBox:
+        return QStringLiteral("spinBox");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+class HostProtocol : public KelvoProtocol
+{
+public:
+    explicit HostProtocol(const QString &id) : m_id(id) {}
+    ~HostProtocol() {}
+
+    QString getName() override { return m_id; }
+    QString getTitle() override { return m_id; }
+    QString getIndexedText(int) override { return QString(); }
+    QString getAuthor() override { return QString(); }
+    QString getDescription() override { return QString(); }
+    int getVersion() override { return 1; }
+    QString getWebsite() override { return QString(); }
+    QString getEmail() override { return QString(); }
+    bool loadPlugin() override { return true; }
+    void unloadPlugin() override {}
+
+    void sendMessage(KelvoAccountConnection *account, const QString &contactId,
+                     const QString &text, const QString &client, const QString &extra) override
+    {
+        StandIn::Record::instance().append(StandIn::Call{QStringLiteral("sendMessage"), {}}
+                                               .with(QStringLiteral("account"), account ? account->getId() : QString())
+                                               .with(QStringLiteral("to"), contactId)
+                                               .with(QStringLiteral("text"), text)
+                                               .with(QStringLiteral("text4"), client)
+                                               .with(QStringLiteral("text5"), extra));
+    }
+
+    // The host may delete its own protocols.
+    void destroy() { delete this; }
+
+private:
+    QString m_id;
+};
+
+QList<HostProtocol *> &hostProtocols()
+{
+    static QList<HostProtocol *> list;
+    return list;
+}
+
+} // namespace
+
+// KelvoPlugin
+
+KelvoPlugin::KelvoPlugin() : d_kp(new KelvoPluginPrivate)
+{
+    livePlugins().append(this);
+}
+
+KelvoPlugin::~KelvoPlugin()
+{
+    livePlugins().removeAll(this);
+    QList<Connection> &list = connections();
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (list.at(i).plugin == this)
+            list.removeAt(i);
+    }
+    delete d_kp;
+}
+
+QList<KelvoService> KelvoPlugin::getProvidedServices() { return QList<KelvoService>(); }
+QStringList KelvoPlugin::getSettingsTags() { return QStringList(); }
+QList<QPair<QString, QString> > KelvoPlugin::getSettingsLinks() { return QList<QPair<QString, QString> >(); }
+QStringList KelvoPlugin::getSearchPhrases() { return QStringList(); }
+QString KelvoPlugin::getLicenseName() { return QString(); }
+void KelvoPlugin::setSttingsUi(QWidget *) {}
+KelvoPluginRosterHandler *KelvoPlugin::getRosterHandler() const { return nullptr; }
+void KelvoPlugin::pluginPrefsUpdated() {}
+
+void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
+{
+    QList<KelvoField> &fields = d_kp->fields;
+    int i = 0;
+    while (i < fields.size() && fields.at(i).getId() != field.getId())
+        ++i;
+    if (i < fields.size())
+        fields[i] = field;
+    else
+        fields.append(field);
+
+    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("field"), {}}
+                                           .with(QStringLiteral("kind"), fieldKindName(field.getKind()))
+                                           .with(QStringLiteral("id"), field.getId())
+                                           .with(QStringLiteral("label"), field.getLabel())
+                                           .with(QStringLiteral("args"), QVariant(field.getFactoryArgs())));
+}
+
+KelvoField KelvoPlugin::getPluginPref(const QString &id)
+{
+    for (const KelvoField &field : d_kp->fields) {
+        if (field.getId() == id)
+            return field;
+    }
+    return KelvoField();
+}
+
+QString KelvoPlugin::getPluginId()
+{
+    return d_kp->id;
+}
+
+bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, KelvoSignalHandler handler)
+{
+    const bool known = source == QLatin1String(StandIn::CoreId)
+                       || KelvoPluginManager::getInstance()->findProtocol(source);
+    connections().append(Connection{this, source, signal, handler});
+    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("connect"), {}}
+                                           .with(QStringLiteral("source"), source)
+                                           .with(QStringLiteral("signal"), signal)
+                                           .with(QStringLiteral("result"), known));
+    return known;
+}
+
+void KelvoPlugin::postNotification(const QString &type, const QString &title, const QString &text,
+                                   const QString &text4, const QString &text5,
+                                   const KelvoPluginAction &action, const QList<KelvoArg> &args)
+{
+    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("notify"), {}}
+                                           .with(QStringLiteral("type"), type)
+                                           .with(QStringLiteral("title"), title)
+                                           .with(QStringLiteral("text"), text)
+                                           .with(QStringLiteral("text4"), text4)
+                                           .with(QStringLiteral("text5"), text5)
+                                           .with(QStringLiteral("action"), action.hasHandler())
+                                           .with(QStringLiteral("args"), args.size()));
+}
+
+KelvoPluginPrivate *KelvoPlugin::pluginPrivate() const
+{
+    return d_kp;
+}
+
+// KelvoProtocol
+
+KelvoProtocol::KelvoProtocol() {}
+KelvoProtocol::~KelvoProtocol() {}
+QString KelvoProtocol::getProtocolName() { return getName(); }
+QString KelvoProtocol::getProtocolIcon() { return QString(); }
+QStringList KelvoProtocol::getStatusTexts() { return QStringList(); }
+void KelvoProtocol::setStatus(KelvoAccountConnection *, int) {}
+void KelvoProtocol::connectAccount(KelvoAccountConnection *) {}
+void KelvoProtocol::disconnectAccount(KelvoAccountConnection *) {}
+void KelvoProtocol::addContact(KelvoAccountConnection *, const QString &) {}
+void KelvoProtocol::removeContact(KelvoAccountConnection *, const QString &) {}
+
+// KelvoAccountConnection
+
+KelvoAccountConnection::KelvoAccountConnection(const QString &id, const QString &protocolId)
+    : m_id(id), m_protocolId(protocolId), m_loggedIn(false)
+{
+}
+
+QString KelvoAccountConnection::getId() const { return m_id; }
+bool KelvoAccountConnection::isLoggedIn() const { return m_loggedIn; }
+QString KelvoAccountConnection::getProtocolId() const { return m_protocolId; }
+void KelvoAccountConnection::setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+
+KelvoProtocol *KelvoAccountConnection::getProtocol() const
+{
+    if (m_protocolId.isEmpty())
+        return nullptr;
+    return KelvoPluginManager::getInstance()->findProtocol(m_protocolId);
+}
+
+// KelvoAccountManager
+
+KelvoAccountManager::KelvoAccountManager() {}
+
+KelvoAccountManager::~KelvoAccountManager()
+{
+    clear();
+}
+
+KelvoAccountManager *KelvoAccountManager::getInstance()
+{
+    static KelvoAccountManager manager;
+    return &manager;
+}
+
+QList<KelvoAccountConnection *> KelvoAccountManager::getLoggedInAccounts() const
+{
+    QList<KelvoAccountConnection *> result;
+    for (KelvoAccountConnection *account : m_accounts) {
+        if (account->isLoggedIn())
+            result.append(account);
+    }
+    return result;
+}
+
+QList<KelvoAccountConnection *> KelvoAccountManager::getAccounts() const
+{
+    return m_accounts;
+}
+
+KelvoAccountConnection *KelvoAccountManager::addAccount(const QString &id, const QString &protocolId)
+{
+    KelvoAccountConnection *account = new KelvoAccountConnection(id, protocolId);
+    m_accounts.append(account);
+    return account;
+}
+
+KelvoAccountConnection *KelvoAccountManager::findAccount(const QString &id) const
+{
+    for (KelvoAccountConnection *account : m_accounts) {
+        if (account->getId() == id)
+            return account;
+    }
+    return nullptr;
+}
+
+void KelvoAccountManager::clear()
+{
+    qDeleteAll(m_accounts);
+    m_accounts.clear();
+}
+
+// KelvoPluginManager
+
+KelvoPluginManager::KelvoPluginManager() {}
+
+KelvoPluginManager *KelvoPluginManager::getInstance()
+{
+    static KelvoPluginManager manager;
+    return &manager;
+}
+
+QList<KelvoProtocol *> KelvoPluginManager::getRegisteredProtocols() const
+{
+    return m_protocols;
+}
+
+void KelvoPluginManager::registerProtocol(KelvoProtocol *protocol)
+{
+    m_protocols.append(protocol);
+}
+
+KelvoProtocol *KelvoPluginManager::findProtocol(const QString &id) const
+{
+    for (KelvoProtocol *protocol : m_protocols) {
+        if (protocol->getPluginId() == id)
+            return protocol;
+    }
+    return nullptr;
+}
+
+void KelvoPluginManager::clear()
+{
+    m_protocols.clear();
+}
+
+// The host's control side
+
+namespace StandIn {
+
+const char *const CoreId = "__KelvoPluginCore";
+
+QList<KelvoPlugin *> plugins()
+{
+    return livePlugins();
+}
+
+void setPluginId(KelvoPlugin *plugin, const QString &id)
+{
+    plugin->pluginPrivate()->id = id;
+}
+
+QList<KelvoField> settingsFields(KelvoPlugin *plugin)
+{
+    return plugin->pluginPrivate()->fields;
+}
+
+bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
+{
+    QList<KelvoField> &fields = plugin->pluginPrivate()->fields;
+    for (KelvoField &field : fields) {
+        if (field.getId() != id)
+            continue;
+        switch (field.getKind()) {
+        case KelvoField::CheckBox:
+            if (value.userType() != QMetaType::Bool)
+                return false;
+            field.setChecked(value.toBool());
+            return true;
+        case KelvoField::SpinBox:
+            if (value.userType() != QMetaType::Int)
+                return false;
+            field.setIntValue(value.toInt());
+            return true;
+        case KelvoField::TextEdit:
+            if (value.userType() != QMetaType::QString)
+                return false;
+            field.setText(value.toString());
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+void emitSignal(const QString &source, const QString &signal, QList<KelvoArg> args)
+{
+    const QList<Connection> snapshot = connections();
+    for (const Connection &c : snapshot) {
+        if (c.source != source || c.signal != signal)
+            continue;
+        // A handler may have destroyed a plugin whose connection is still in the snapshot.
+        if (!livePlugins().contains(c.plugin))
+            continue;
+        (c.plugin->*c.handler)(signal, args);
+    }
+}
+
+int connectionCount(KelvoPlugin *plugin)
+{
+    int n = 0;
+    for (const Connection &c : connections()) {
+        if (c.plugin == plugin)
+            ++n;
+    }
+    return n;
+}
+
+void deliverTick(KelvoPlugin *plugin)
+{
+    QObject *object = dynamic_cast<QObject *>(plugin);
+    if (!object)
+        return;
+    QTimerEvent event(0);
+    QCoreApplication::sendEvent(object, &event);
+}
+
+KelvoProtocol *registerProtocol(const QString &id)
+{
+    HostProtocol *protocol = new HostProtocol(id);
+    setPluginId(protocol, id);
+    hostProtocols().append(protocol);
+    KelvoPluginManager::getInstance()->registerProtocol(protocol);
+    return protocol;
+}
+
+void clearProtocols()
+{
+    KelvoPluginManager::getInstance()->clear();
+    for (HostProtocol *protocol : hostProtocols())
+        protocol->destroy();
+    hostProtocols().clear();
+}
+
+void logIn(KelvoAccountConnection *account)
+{
+    account->setLoggedIn(true);
+    if (KelvoProtocol *protocol = account->getProtocol())
+        emitSignal(protocol->getPluginId(), QStringLiteral("account_logged_in"));
+}
+
+void logOut(KelvoAccountConnection *account)
+{
+    account->setLoggedIn(false);
+}
+
+} // namespace StandIn

@@ -1,0 +1,63 @@
+#include "record.h"
+
+namespace StandIn {
+
+QVariant Call::value(const QString &key) const
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).first == key)
+            return fields.at(i).second;
+    }
+    return QVariant();
+}
+
+Call &Call::with(const QString &key, const QVariant &value)
+{
+    fields.append(qMakePair(key, value));
+    return *this;
+}
+
+Record &Record::instance()
+{
+    static Record record;
+    return record;
+}
+
+void Record::append(const Call &call)
+{
+    m_calls.append(call);
+    if (m_observer)
+        m_observer(call);
+}
+
+const QList<Call> &Record::calls() const
+{
+    return m_calls;
+}
+
+QList<Call> Record::callsOf(const QString &ev) const
+{
+    QList<Call> result;
+    for (const Call &call : m_calls) {
+        if (call.ev == ev)
+            result.append(call);
+    }
+    return result;
+}
+
+int Record::size() const
+{
+    return m_calls.size();
+}
+
+void Record::clear()
+{
+    m_calls.clear();
+}
+
+void Record::setObserver(const std::function<void(const Call &)> &observer)
+{
+    m_observer = observer;
+}
+
+} // namespace StandIn

@@ -1,0 +1,56 @@
+#ifndef STANDIN_ROSTERCONTROL_H
+#define STANDIN_ROSTERCONTROL_H
+
+#include <kelvobuddy.h>
+#include <kelvobuddycustom.h>
+#include <kelvobuddygroup.h>
+#include <kelvofield.h>
+#include <kelvoglobal.h>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class KelvoAccountConnection;
+
+// The host's side of kelvo_roster. Semantics:
+//
+// - Each account has its entries in order of addition. renameBuddy succeeds
+//   (and answers true) only for a contact entry that accepts renames; every
+//   handle of the entry then shows the new name.
+// - addGroup of a name that already names a group answers that group; either
+//   way the call is recorded.
+// - addCustom always adds a new entry, in order of addition, owned by its
+//   fourth argument; removeCustom takes it off the roster (its handles stop
+//   being valid). Removing an entry that is not on the roster changes nothing
+//   but is still recorded.
+namespace StandIn {
+
+struct KELVO_ROSTER_EXPORT ContactSpec
+{
+    QString id;
+    QString display;
+    QList<KelvoField> extra;
+    bool valid = true;
+    bool renamable = true;
+};
+
+KELVO_ROSTER_EXPORT KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec);
+KELVO_ROSTER_EXPORT KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId);
+KELVO_ROSTER_EXPORT QString contactId(const KelvoBuddy &buddy);
+KELVO_ROSTER_EXPORT KelvoAccountConnection *contactAccount(const KelvoBuddy &buddy);
+
+// A rename by the host itself (a server update, the user): not recorded.
+KELVO_ROSTER_EXPORT void setDisplay(const KelvoBuddy &buddy, const QString &display);
+
+KELVO_ROSTER_EXPORT QList<KelvoBuddyGroup> groups();
+KELVO_ROSTER_EXPORT QList<KelvoBuddyCustom> customs();
+KELVO_ROSTER_EXPORT QString customGroup(const KelvoBuddy &custom);
+KELVO_ROSTER_EXPORT QString customOwner(const KelvoBuddy &custom);
+
+// Empties the whole host: roster, accounts, protocols and the record. Plugin
+// objects and their settings stay.
+KELVO_ROSTER_EXPORT void resetHost();
+
+} // namespace StandIn
+
+#endif // STANDIN_ROSTERCONTROL_H

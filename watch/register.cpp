@@ -1,0 +1,27 @@
+#include "bonavoplugin.h"
+
+#include "log.h"
+
+using namespace Bonavo::Internal;
+
+bool BonavoPlugin::checkBdb(QString name)
+{
+    writeLog("Checking if contact is in db ....\n");
+    for (int i = 0; i < bdb.size(); ++i) {
+        if (bdb.at(i) == name) {
+            writeLog("Contact is in DB - theres no need to notify user, already notified \n");
+            return false;
+        }
+    }
+    writeLog("Theres no such Contact in DB, user will be notified according to selected options \n");
+    return true;
+}
+
+void BonavoPlugin::ClearBDB()
+{
+    writeLog("ClearBDB()\n");
+    if (bdb.isEmpty())
+        return;
+    writeLog("DB not empty - clearing ...\n");
+    bdb = QList<QString>();
+}

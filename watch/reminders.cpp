@@ -1,0 +1,100 @@
+#include "bonavoplugin.h"
+
+#include "log.h"
+#include "reminders.h"
+#include "statics.h"
+#include "texts.h"
+
+#include <kelvobuddy.h>
+#include <kelvoroster.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QTextCodec>
+
+namespace Bonavo {
+namespace Internal {
+
+const AdvanceReminder reminder14 = {
+    " ma za 14 dni urodziny !",
+    mark14,
+    group14,
+    {
+        "Contact has bithday for 14 days \n",
+        "Notification sent that contact has bithday for 14 days \n",
+        "Marking on roster option is selected..\n",
+        "Contact marked on roster that it has birthdays for 14 days \n",
+        "Adding Contacts that has bithday for 14 day to special group option is selected \n",
+        "buddy is valid :) \n",
+        "added contact that has birthday for 14 to special group on roster \n",
+        "Contact added to DB - user will not be notified again, returning \n",
+    },
+};
+
+const AdvanceReminder reminder7 = {
+    " ma za 7 dni urodziny !",
+    mark7,
+    group7,
+    {
+        "Contact has birthday for 7 days \n",
+        "Notification sent that contact has birthday for 7 days \n",
+        "Marking on roster that contact has birthday for 7 days option is selected \n",
+        "Contact has been marked that it has birthday for 7 days \n",
+        "Adding Contacts that have birthday for 7 days to special group option selected\n",
+        "Buddy is valid \n",
+        "Contact Added to group grouping contacts that have birtday for 7 days \n",
+        "Contact added to DB, user will not be notified again today - returning function \n",
+    },
+};
+
+} // namespace Internal
+} // namespace Bonavo
+
+using namespace Bonavo::Internal;
+
+void BonavoPlugin::notifyUser(const QString &text)
+{
+    postNotification("info_notify", "Bonavo Plugin", text, getIndexedText(0), "",
+                     KelvoPluginAction(), QList<KelvoArg>());
+}
+
+void BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &suffix)
+{
+    const KelvoBuddy buddy(contact);
+    KelvoRoster::getInstance()->renameBuddy(buddy, buddy.getDisplay() + suffix);
+}
+
+void BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
+                                 const KelvoBuddyGroup &group)
+{
+    QString name = contact.getDisplay();
+    name.remove(suffix, Qt::CaseInsensitive);
+    QHash<QString, KelvoArg> customArgs;
+    customArgs.insert("", KelvoArg(0));
+    KelvoRoster::getInstance()->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
+                                          "", "", "");
+}
+
+void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyContact &contact,
+                                   const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec)
+{
+    writeLog(reminder.log[0]);
+    notifyUser(contact.getDisplay() + reminder.notificationTail);
+    writeLog(reminder.log[1]);
+
+    if (bday.isChecked() == true) {
+        writeLog(reminder.log[2]);
+        markContact(contact, QString(reminder.mark));
+        writeLog(reminder.log[3]);
+    }
+    if (grupa.isChecked() == true) {
+        writeLog(reminder.log[4]);
+        if (reminder.group.isValid()) {
+            writeLog(reminder.log[5]);
+            addGroupEntry(contact, codec->toUnicode(reminder.mark), reminder.group);
+            writeLog(reminder.log[6]);
+        }
+    }
+
+    bdb.append(contact.getDisplay());
+    writeLog(reminder.log[7]);
+}

@@ -1,0 +1,99 @@
+#include "bonavoplugin.h"
+
+#include "birthdaydate.h"
+#include "log.h"
+#include "reminders.h"
+#include "texts.h"
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvoroster.h>
+
+#include <QtCore/QTextCodec>
+
+using namespace Bonavo::Internal;
+
+void BonavoPlugin::timerEvent(QTimerEvent *)
+{
+    // The timer runs for the library's whole life; only a loaded plugin scans.
+    if (!loaded)
+        return;
+
+    writeLog("Timer Event()....\n");
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    KelvoAccountManager *accounts = KelvoAccountManager::getInstance();
+    writeLog("Got Kelvo Roster and KAM instance.... \n");
+
+    // One date for the whole tick, so that the reset and every contact's
+    // distance agree even when a tick runs across midnight.
+    scanDate = QDate::currentDate();
+    const QString today = scanDate.toString("yyyy-MM-dd");
+    if (today != lastScanDate) {
+        lastScanDate = today;
+        resetRoster();
+        writeLog("Detected changed date - cleared plugin db...\n");
+    }
+
+    const QString birthdayId("birthday");
+    const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
+    for (int a = 0; a < logged.size(); ++a) {
+        KelvoAccountConnection *account = logged.at(a);
+        writeLog("KAM - logged in account loop... \n");
+        QTextCodec *codec = QTextCodec::codecForName(codecName);
+        const QString todayTail = codec->toUnicode(Cp1250::todayTail);
+
+        const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(account);
+        for (int e = 0; e < entries.size(); ++e) {
+            const KelvoBuddyContact contact(entries.at(e));
+            writeLog("KBC in KR loop \n");
+            if (!contact.isValid())
+                continue;
+            writeLog("Still inside KBC loop - Buddy is valid...\n");
+
+            const QList<KelvoField> extra = contact.getExtraInfo();
+            for (int f = 0; f < extra.size(); ++f) {
+                const KelvoField &field = extra.at(f);
+                writeLog("KF loop...\n");
+                if (field.getId() != birthdayId)
+                    continue;
+                writeLog("detected birthday field\n");
+                const QDate birth = field.getDate();
+                if (birth.isNull())
+                    continue;
+                writeLog("bithday field is not null - further processing will occur \n");
+
+                const QDate birthday = nextBirthday(birth, scanDate);
+                writeLog("got cur date \n");
+
+                const KelvoField grupa = getPluginPref("chkb_grupa");
+                const KelvoField bday = getPluginPref("chkb_bday");
+                const KelvoField minAge = getPluginPref("min_age");
+                writeLog("got KelvoField \n");
+
+                // Age in calendar years, in the year of the coming birthday.
+                if (birthday.year() - birth.year() < minAge.getIntValue())
+                    continue;
+                writeLog("Contact is within selcted age \n");
+
+                if (!checkBdb(contact.getDisplay()))
+                    continue;
+                writeLog("Contact does not exist in DB \n");
+
+                const qint64 days = scanDate.daysTo(birthday);
+                if (days == 14) {
+                    remindInAdvance(reminder14, contact, grupa, bday, codec);
+                    return;
+                }
+                if (days == 7) {
+                    remindInAdvance(reminder7, contact, grupa, bday, codec);
+                    return;
+                }
+                if (days == 0) {
+                    writeLog("Contact has birthday today \n");
+                    celebrateToday(contact, account, grupa, bday, codec, todayTail);
+                    return;
+                }
+            }
+        }
+    }
+}
