@@ -1,0 +1,86 @@
+#include "pluginfixture.h"
+
+#include <kelvoplugin.h>
+
+#include <QtCore/QObject>
+#include <QtTest/QtTest>
+
+#include <dlfcn.h>
+
+// The library as the messenger meets it: through the system's loader and two
+// plain-named functions.
+class tst_EntryPoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportsPlainNames();
+    void handleIsStableAndVersionIsThree();
+    void libraryUnloadsCompletely();
+    void loaderErrorsAreReported_data();
+    void loaderErrorsAreReported();
+};
+
+void tst_EntryPoints::exportsPlainNames()
+{
+    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(handle, dlerror());
+    QVERIFY(dlsym(handle, "get_api_version"));
+    QVERIFY(dlsym(handle, "get_plugin_handle"));
+    // Nothing of the plugin's own class leaks out of the library.
+    QVERIFY(!dlsym(handle, "_ZN12BonavoPlugin10loadPluginEv"));
+    dlclose(handle);
+}
+
+void tst_EntryPoints::handleIsStableAndVersionIsThree()
+{
+    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(handle, dlerror());
+    auto version = reinterpret_cast<int (*)()>(dlsym(handle, "get_api_version"));
+    auto pluginHandle = reinterpret_cast<KelvoPlugin *(*)()>(dlsym(handle, "get_plugin_handle"));
+    QVERIFY(version && pluginHandle);
+    QCOMPARE(version(), 3);
+    KelvoPlugin *first = pluginHandle();
+    QVERIFY(first);
+    QCOMPARE(pluginHandle(), first);
+    first->loadPlugin();
+    QCOMPARE(version(), 3);
+    QCOMPARE(pluginHandle(), first);
+    first->unloadPlugin();
+    dlclose(handle);
+}
+
+void tst_EntryPoints::libraryUnloadsCompletely()
+{
+    {
+        PluginFixture host;
+        QVERIFY2(host.isLoaded(), qPrintable(host.loadError()));
+        QVERIFY(StandIn::PluginLibrary::isResident(BONAVO_PLUGIN_PATH));
+    }
+    // Each test starts from a fresh library: its static objects really go.
+    QVERIFY(!StandIn::PluginLibrary::isResident(BONAVO_PLUGIN_PATH));
+}
+
+void tst_EntryPoints::loaderErrorsAreReported_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing file") << "/nonexistent/libbonavo.so"
+                                  << "/nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
+    QTest::newRow("library without entry points") << QString(KELVO_DATA_PATH)
+                                                   << QString(KELVO_DATA_PATH) + ": undefined symbol: get_api_version";
+}
+
+void tst_EntryPoints::loaderErrorsAreReported()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    StandIn::PluginLibrary library;
+    QVERIFY(!library.load(path));
+    QCOMPARE(library.errorString(), error);
+    QVERIFY(!library.isLoaded());
+    QVERIFY(!library.plugin());
+}
+
+QTEST_GUILESS_MAIN(tst_EntryPoints)
+#include "tst_entrypoints.moc"

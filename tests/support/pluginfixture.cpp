@@ -1,0 +1,156 @@
+#include "pluginfixture.h"
+
+#include <clock.h>
+#include <host.h>
+
+#include <kelvoaccountmanager.h>
+#include <kelvopluginmanager.h>
+#include <kelvofield.h>
+#include <kelvoroster.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
+    : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir), m_pluginId(pluginId)
+{
+    if (!StandIn::Clock::isInEffect())
+        qFatal("the stand-in host's clock is not in effect: link kelvo_host ahead of QtCore");
+    StandIn::resetHost();
+    StandIn::Clock::setDate(date);
+    QDir::setCurrent(m_dir->path());
+    if (m_library.load(QStringLiteral(BONAVO_PLUGIN_PATH)))
+        StandIn::setPluginId(m_library.plugin(), pluginId);
+}
+
+PluginFixture::~PluginFixture()
+{
+    unloadLibrary();
+    StandIn::resetHost();
+    StandIn::Clock::useSystemDate();
+    QDir::setCurrent(m_previousDir);
+}
+
+bool PluginFixture::isLoaded() const { return m_library.isLoaded(); }
+QString PluginFixture::loadError() const { return m_library.errorString(); }
+KelvoPlugin *PluginFixture::plugin() const { return m_library.plugin(); }
+QString PluginFixture::directory() const { return m_dir->path(); }
+
+void PluginFixture::unloadLibrary()
+{
+    m_library.unload();
+}
+
+void PluginFixture::setDate(const QDate &date)
+{
+    StandIn::Clock::setDate(date);
+}
+
+void PluginFixture::tick(int count)
+{
+    for (int i = 0; i < count; ++i)
+        StandIn::deliverTick(plugin());
+}
+
+bool PluginFixture::load()
+{
+    return plugin()->loadPlugin();
+}
+
+void PluginFixture::unload()
+{
+    plugin()->unloadPlugin();
+}
+
+void PluginFixture::quit()
+{
+    StandIn::emitSignal(StandIn::CoreId, "app_quitting");
+}
+
+bool PluginFixture::set(const QString &key, const QVariant &value)
+{
+    return StandIn::setSetting(plugin(), key, value);
+}
+
+KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QString &protocol, bool loggedIn)
+{
+    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
+        StandIn::registerProtocol(protocol);
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
+    account->setLoggedIn(loggedIn);
+    return account;
+}
+
+KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id,
+                                     const QString &display, const QDate &birthday)
+{
+    StandIn::ContactSpec spec;
+    spec.id = id;
+    spec.display = display;
+    if (birthday.isValid())
+        spec.extra << KelvoField::dateInfo("birthday", birthday);
+    return StandIn::addContact(account, spec);
+}
+
+KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const StandIn::ContactSpec &spec)
+{
+    return StandIn::addContact(account, spec);
+}
+
+QList<StandIn::Call> PluginFixture::calls(const QString &ev) const
+{
+    if (ev.isEmpty())
+        return StandIn::Record::instance().calls();
+    return StandIn::Record::instance().callsOf(ev);
+}
+
+QStringList PluginFixture::events() const
+{
+    QStringList result;
+    for (const StandIn::Call &call : StandIn::Record::instance().calls())
+        result << call.ev;
+    return result;
+}
+
+void PluginFixture::clearCalls()
+{
+    StandIn::Record::instance().clear();
+}
+
+QByteArray PluginFixture::log() const
+{
+    QFile file(m_dir->filePath("bvp_log.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QStringList PluginFixture::logLines() const
+{
+    QStringList lines;
+    const QByteArray text = log();
+    int start = 0;
+    while (start < text.size()) {
+        int end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        lines << QString::fromLatin1(text.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+QStringList PluginFixture::roster() const
+{
+    QStringList result;
+    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
+        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
+            result << account->getId() + "/" + StandIn::contactId(buddy) + "=" + buddy.getDisplay();
+    }
+    return result;
+}
+
+QDate daysBefore(int days, int month, int day, int year)
+{
+    return QDate(year, month, day).addDays(-days);
+}

@@ -1,0 +1,69 @@
+#ifndef PLUGINFIXTURE_H
+#define PLUGINFIXTURE_H
+
+#include <pluginlibrary.h>
+#include <record.h>
+#include <rostercontrol.h>
+
+#include <kelvoaccountconnection.h>
+#include <kelvobuddy.h>
+#include <kelvoplugin.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+// One life of the plugin library in a fresh stand-in host: the host is
+// emptied, the current directory moves to a new temporary directory (where
+// the plugin writes bvp_log.txt), and the library is loaded with the
+// system's loader. Destruction unloads the library and empties the host.
+class PluginFixture
+{
+public:
+    explicit PluginFixture(const QDate &date = QDate(2026, 6, 1), const QString &pluginId = "bonavo");
+    ~PluginFixture();
+
+    bool isLoaded() const;            // the library, that is
+    QString loadError() const;
+    KelvoPlugin *plugin() const;
+    QString directory() const;
+
+    void unloadLibrary();
+
+    // The host's side.
+    void setDate(const QDate &date);
+    void tick(int count = 1);
+    bool load();                      // loadPlugin()
+    void unload();                    // unloadPlugin()
+    void quit();                      // the core's "app_quitting"
+    bool set(const QString &key, const QVariant &value);
+
+    KelvoAccountConnection *addAccount(const QString &id, const QString &protocol = "gg",
+                                       bool loggedIn = true);
+    KelvoBuddy addContact(KelvoAccountConnection *account, const QString &id, const QString &display,
+                          const QDate &birthday = QDate());
+    KelvoBuddy addContact(KelvoAccountConnection *account, const StandIn::ContactSpec &spec);
+
+    // What the plugin did.
+    QList<StandIn::Call> calls(const QString &ev = QString()) const;
+    QStringList events() const;       // "ev" of every call, in order
+    void clearCalls();
+    QByteArray log() const;           // bvp_log.txt as it is on disk now
+    QStringList logLines() const;     // its lines, each with its "\n"
+
+    // Every contact's display name, "account/contact=display", in order.
+    QStringList roster() const;
+
+private:
+    QString m_previousDir;
+    QScopedPointer<QTemporaryDir> m_dir;
+    StandIn::PluginLibrary m_library;
+    QString m_pluginId;
+};
+
+// A date `days` days before `birthday`'s next anniversary in `year`.
+QDate daysBefore(int days, int month, int day, int year = 2026);
+
+#endif // PLUGINFIXTURE_H
