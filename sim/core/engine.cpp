@@ -86,6 +86,8 @@ Engine::~Engine()
 {
     StandIn::Record::instance().setObserver(nullptr);
     m_library.unload();
+    // The host was built for this engine's world; it goes with it.
+    StandIn::resetHost();
 }
 
 void Engine::setEventSink(const EventSink &sink)

@@ -45,7 +45,7 @@ public:
     typedef std::function<void(const QString &)> WarningSink;
 
     explicit Engine(const World &world);
-    ~Engine(); // unloads the library if it is still loaded
+    ~Engine(); // unloads the library if it is still loaded and empties the host
 
     void setEventSink(const EventSink &sink);
     // Host-side trouble that does not stop the run, such as a setting the
