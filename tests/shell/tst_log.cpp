@@ -34,6 +34,7 @@ private slots:
     void ticksBeforeLoadLeaveNoTrace();
     void closedLogStaysSilent();
     void logNeverExceedsBound();
+    void libraryUnloadClosesLogAndLeavesRoster();
 };
 
 void tst_Log::loadCreatesLog()
@@ -119,6 +120,23 @@ void tst_Log::logNeverExceedsBound()
                  .contains(first),
              first.constData());
     QVERIFY(text.endsWith("Plugin ready for unload - LOGGING STOPPED. \n"));
+}
+
+void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
+{
+    // The messenger unloads the library without unloadPlugin(): the plugin
+    // object goes without a word and without touching the roster, and the
+    // log, which outlives it, is closed with everything written so far.
+    PluginFixture host(QDate(2026, 6, 1));
+    host.set("chkb_bday", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+    host.load();
+    host.tick();
+    host.clearCalls();
+    host.unloadLibrary();
+    QVERIFY(host.calls().isEmpty());
+    QCOMPARE(host.roster(), QStringList{QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY")});
+    QVERIFY(host.log().endsWith("Contact added to DB, user will not be notified again today\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_Log)
