@@ -358,6 +358,11 @@ bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
     return false;
 }
 
+// Plugins hand in their own members cast to members of KelvoPlugin, and the
+// call lands on the plugin's object, whose dynamic type holds the member: well
+// defined, but GCC's vptr check compares the adjusted object with KelvoPlugin
+// and reports it.
+__attribute__((no_sanitize("vptr")))
 void emitSignal(const QString &source, const QString &signal, QList<KelvoArg> args)
 {
     const QList<Connection> snapshot = connections();

@@ -1,0 +1,242 @@
+#include "pluginfixture.h"
+
+#include <host.h>
+
+#include <kelvoprotocol.h>
+
+#include <QtTest/QtTest>
+
+namespace {
+const QStringList loadLines = {
+    "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
+    "Kelvo Plugin Manager \n",
+    "Signals connected \n",
+    "ClearBDB()\n",
+    "Checking if group option is active \n",
+};
+const QString loadedLine = "plugin loaded successfully\n";
+const QStringList groupLines = {"Grouping option is active - creating contacts groups \n"};
+// The restoration with no account logged in and nothing to restore.
+const QStringList emptyReset = {
+    "Clear_grupy()\n",
+    "Clearing all changes made by plugin.... \n",
+    "Kelvo Roster Kelvo Account Manager..\n",
+    "ClearBDB()\n",
+};
+
+QString connection(const StandIn::Call &call)
+{
+    return call.value("source").toString() + ":" + call.value("signal").toString();
+}
+
+QStringList connections(const PluginFixture &host)
+{
+    QStringList result;
+    for (const StandIn::Call &call : host.calls("connect"))
+        result << connection(call);
+    return result;
+}
+} // namespace
+
+// loadPlugin, unloadPlugin and the handlers of the messenger's signals.
+class tst_Lifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadConnectsEveryProtocolInOrder_data();
+    void loadConnectsEveryProtocolInOrder();
+    void loadAnswersProtocolLoadedConnection();
+    void groupsCreatedOnlyWhenCheckedAtLoad_data();
+    void groupsCreatedOnlyWhenCheckedAtLoad();
+    void unloadAndQuitLogAndClose_data();
+    void unloadAndQuitLogAndClose();
+    void secondCloseAddsNothing();
+    void reloadStartsNewLog();
+    void protocolLoadedLater_data();
+    void protocolLoadedLater();
+    void accountLoggedInDoesNothing();
+};
+
+void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
+{
+    QTest::addColumn<QStringList>("protocols");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList core = {"__KelvoPluginCore:app_quitting", "__KelvoPluginCore:protocol_loaded"};
+    QTest::newRow("no protocol") << QStringList() << core;
+    QTest::newRow("one") << QStringList{"gg"} << QStringList{"gg:account_logged_in"} + core;
+    QTest::newRow("two, in list order")
+        << QStringList{"xmpp", "gg"}
+        << QStringList{"xmpp:account_logged_in", "gg:account_logged_in"} + core;
+}
+
+void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
+{
+    QFETCH(QStringList, protocols);
+    QFETCH(QStringList, expected);
+    PluginFixture host;
+    for (const QString &id : protocols)
+        StandIn::registerProtocol(id);
+    host.load();
+    QCOMPARE(connections(host), expected);
+    host.unload();
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
+}
+
+void tst_Lifecycle::loadAnswersProtocolLoadedConnection()
+{
+    PluginFixture host;
+    QVERIFY(host.load());
+    host.unload();
+}
+
+void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("unchecked") << false;
+    QTest::newRow("checked") << true;
+}
+
+void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
+{
+    QFETCH(bool, checked);
+    PluginFixture host;
+    host.set("chkb_grupa", checked);
+    host.load();
+    QStringList names;
+    for (const StandIn::Call &call : host.calls("addGroup"))
+        names << call.value("name").toString();
+    const QStringList expected = checked
+        ? QStringList{QString::fromUtf8("Kontakty mające urodziny za 14 dni"),
+                      QString::fromUtf8("Kontakty mające urodziny za 7 dni"),
+                      QString::fromUtf8("Kontakty mające urodziny dziś")}
+        : QStringList();
+    QCOMPARE(names, expected);
+    host.unload();
+    QCOMPARE(host.logLines().mid(0, checked ? 7 : 6),
+             loadLines + (checked ? groupLines : QStringList()) + QStringList{loadedLine});
+    // The groups stay on the roster after unload; only entries are removed.
+    QCOMPARE(StandIn::groups().size(), names.size());
+}
+
+void tst_Lifecycle::unloadAndQuitLogAndClose_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::addColumn<QStringList>("closing");
+    QTest::newRow("unload") << false
+                            << QStringList{"Unloading plugin started....\n"} + emptyReset
+                                   + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+    QTest::newRow("app quitting") << true
+                                  << QStringList{"Kelvo closing ... preparing for plugin unload..\n"} + emptyReset
+                                         + QStringList{"App Quiting - LOGGING STOPPED.\n"};
+}
+
+void tst_Lifecycle::unloadAndQuitLogAndClose()
+{
+    QFETCH(bool, quit);
+    QFETCH(QStringList, closing);
+    PluginFixture host;
+    host.load();
+    if (quit)
+        host.quit();
+    else
+        host.unload();
+    QCOMPARE(host.logLines(), loadLines + QStringList{loadedLine} + closing);
+    // Closed: ticks afterwards leave no trace.
+    host.tick(3);
+    QCOMPARE(host.logLines().size(), loadLines.size() + 1 + closing.size());
+}
+
+void tst_Lifecycle::secondCloseAddsNothing()
+{
+    PluginFixture host;
+    host.load();
+    host.quit();
+    const QByteArray afterQuit = host.log();
+    host.unload();
+    QCOMPARE(host.log(), afterQuit);
+    QVERIFY(afterQuit.endsWith("App Quiting - LOGGING STOPPED.\n"));
+}
+
+void tst_Lifecycle::reloadStartsNewLog()
+{
+    PluginFixture host;
+    host.set("chkb_grupa", true);
+    StandIn::registerProtocol("gg");
+    host.load();
+    host.tick();
+    host.unload();
+    host.clearCalls();
+
+    host.load();
+    QCOMPARE(connections(host),
+             (QStringList{"gg:account_logged_in", "__KelvoPluginCore:app_quitting",
+                          "__KelvoPluginCore:protocol_loaded"}));
+    QCOMPARE(host.calls("addGroup").size(), 3);
+    // The same date: the first tick after the reload does not reset again.
+    host.tick();
+    host.unload();
+    const QStringList lines = host.logLines();
+    QCOMPARE(lines.first(), loadLines.first());
+    QCOMPARE(lines.count(loadLines.first()), 1);
+    QVERIFY(!lines.contains("Detected changed date - cleared plugin db...\n"));
+    // The groups were reused, not made again.
+    QCOMPARE(StandIn::groups().size(), 3);
+}
+
+void tst_Lifecycle::protocolLoadedLater_data()
+{
+    QTest::addColumn<int>("argumentCount");
+    QTest::addColumn<bool>("withPlugin");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("plugin second") << 2 << true << true;
+    QTest::newRow("one argument only") << 1 << true << false;
+    QTest::newRow("no arguments") << 0 << false << false;
+    QTest::newRow("second carries no plugin") << 2 << false << false;
+}
+
+void tst_Lifecycle::protocolLoadedLater()
+{
+    QFETCH(int, argumentCount);
+    QFETCH(bool, withPlugin);
+    QFETCH(bool, connects);
+    PluginFixture host;
+    host.load();
+    host.clearCalls();
+
+    KelvoProtocol *protocol = StandIn::registerProtocol("irc");
+    QList<KelvoArg> args;
+    if (argumentCount > 0)
+        args << KelvoArg(QString("irc"));
+    if (argumentCount > 1)
+        args << (withPlugin ? KelvoArg(protocol) : KelvoArg(1));
+    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
+
+    QCOMPARE(connections(host), connects ? QStringList{"irc:account_logged_in"} : QStringList());
+    if (connects)
+        QVERIFY(host.calls("connect").first().value("result").toBool());
+    host.unload();
+    const QStringList lines = host.logLines();
+    const int at = lines.indexOf("Singal handler - proto loaded is beeing processed ... \n");
+    QVERIFY(at > 0);
+    QCOMPARE(lines.value(at + 1), QString("Signal handler - proto loaded processed \n"));
+}
+
+void tst_Lifecycle::accountLoggedInDoesNothing()
+{
+    PluginFixture host;
+    KelvoAccountConnection *account = host.addAccount("gg/1", "gg", false);
+    host.load();
+    host.clearCalls();
+    StandIn::logIn(account);
+    QVERIFY(host.calls().isEmpty());
+    host.unload();
+    // Nothing between the load and the unload: the handler writes no line.
+    const QStringList expected = loadLines + QStringList{loadedLine, "Unloading plugin started....\n"}
+                                 + emptyReset.mid(0, 3) + QStringList{"KAM loop.\n"} + emptyReset.mid(3)
+                                 + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+    QCOMPARE(host.logLines(), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_Lifecycle)
+#include "tst_lifecycle.moc"

@@ -1,0 +1,153 @@
+#include "pluginfixture.h"
+
+#include <kelvoplugin.h>
+#include <kelvopluginrosterhandler.h>
+
+#include <QtCore/QObject>
+#include <QtTest/QtTest>
+
+// The plugin object's answers to the messenger: identity, casts, roster
+// handler defaults.
+class tst_PluginObject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identity_data();
+    void identity();
+    void indexedTextIsAlwaysEmpty_data();
+    void indexedTextIsAlwaysEmpty();
+    void metaCast_data();
+    void metaCast();
+    void rosterHandlerOffersNothing();
+    void hostDefaults();
+
+private:
+    QObject *object() const { return dynamic_cast<QObject *>(m_host->plugin()); }
+    QScopedPointer<PluginFixture> m_host;
+};
+
+void tst_PluginObject::init()
+{
+    m_host.reset(new PluginFixture);
+    QVERIFY2(m_host->isLoaded(), qPrintable(m_host->loadError()));
+}
+
+void tst_PluginObject::cleanup()
+{
+    m_host.reset();
+}
+
+void tst_PluginObject::identity_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("name") << "getName" << "BonavoPlugin";
+    QTest::newRow("title") << "getTitle" << "Bonavo Plugin";
+    QTest::newRow("author, decoded") << "getAuthor" << QString::fromUtf8("Zespół Bonavo");
+    QTest::newRow("description, decoded")
+        << "getDescription"
+        << QString::fromUtf8("Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów");
+    QTest::newRow("version") << "getVersion" << "6";
+    QTest::newRow("website") << "getWebsite" << "https://bonavo.example.org/";
+    QTest::newRow("email") << "getEmail" << "bonavo@example.org";
+}
+
+void tst_PluginObject::identity()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, answer);
+    KelvoPlugin *plugin = m_host->plugin();
+    const QMap<QString, std::function<QString()>> queries = {
+        {"getName", [=] { return plugin->getName(); }},
+        {"getTitle", [=] { return plugin->getTitle(); }},
+        {"getAuthor", [=] { return plugin->getAuthor(); }},
+        {"getDescription", [=] { return plugin->getDescription(); }},
+        {"getVersion", [=] { return QString::number(plugin->getVersion()); }},
+        {"getWebsite", [=] { return plugin->getWebsite(); }},
+        {"getEmail", [=] { return plugin->getEmail(); }},
+    };
+    QCOMPARE(queries.value(query)(), answer);
+    // Built afresh each time, and the same before and after loading.
+    plugin->loadPlugin();
+    QCOMPARE(queries.value(query)(), answer);
+    plugin->unloadPlugin();
+}
+
+void tst_PluginObject::indexedTextIsAlwaysEmpty_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("0") << 0;
+    QTest::newRow("1") << 1;
+    QTest::newRow("negative") << -1;
+    QTest::newRow("large") << (1 << 30);
+}
+
+void tst_PluginObject::indexedTextIsAlwaysEmpty()
+{
+    QFETCH(int, index);
+    QCOMPARE(m_host->plugin()->getIndexedText(index), QString());
+}
+
+void tst_PluginObject::metaCast_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << QByteArray() << "null";
+    QTest::newRow("the class") << QByteArray("BonavoPlugin") << "object";
+    QTest::newRow("roster handler") << QByteArray("KelvoPluginRosterHandler") << "handler";
+    QTest::newRow("host plugin part") << QByteArray("KelvoPlugin") << "plugin";
+    QTest::newRow("QObject") << QByteArray("QObject") << "object";
+    QTest::newRow("other letter case") << QByteArray("kelvoplugin") << "null";
+    QTest::newRow("unknown") << QByteArray("KelvoProtocol") << "null";
+}
+
+void tst_PluginObject::metaCast()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, expected);
+    QObject *o = object();
+    QVERIFY(o);
+    void *cast = o->qt_metacast(name.isNull() ? nullptr : name.constData());
+    const QMap<QString, void *> pointers = {
+        {"null", nullptr},
+        {"object", o},
+        {"handler", dynamic_cast<KelvoPluginRosterHandler *>(m_host->plugin())},
+        {"plugin", m_host->plugin()},
+    };
+    QVERIFY(pointers.value(expected) != nullptr || expected == "null");
+    QCOMPARE(cast, pointers.value(expected));
+}
+
+void tst_PluginObject::rosterHandlerOffersNothing()
+{
+    KelvoPluginRosterHandler *handler = dynamic_cast<KelvoPluginRosterHandler *>(m_host->plugin());
+    QVERIFY(handler);
+    const QList<KelvoPluginAction> actions = {
+        handler->getContactAction(), handler->getGroupAction(), handler->getCustomAction(),
+        handler->getAccountAction(), handler->getSelectionAction(), handler->getRosterAction(),
+    };
+    for (const KelvoPluginAction &action : actions) {
+        QVERIFY(!action.hasHandler());
+        QCOMPARE(action.getText(), QString());
+    }
+}
+
+void tst_PluginObject::hostDefaults()
+{
+    KelvoPlugin *plugin = m_host->plugin();
+    QVERIFY(plugin->getProvidedServices().isEmpty());
+    QVERIFY(plugin->getSettingsTags().isEmpty());
+    QVERIFY(plugin->getSettingsLinks().isEmpty());
+    QVERIFY(plugin->getSearchPhrases().isEmpty());
+    QCOMPARE(plugin->getLicenseName(), QString());
+    QVERIFY(!plugin->getRosterHandler());
+    QCOMPARE(object()->metaObject()->className(), "BonavoPlugin");
+    QCOMPARE(object()->metaObject()->superClass(), &QObject::staticMetaObject);
+}
+
+QTEST_GUILESS_MAIN(tst_PluginObject)
+#include "tst_pluginobject.moc"

@@ -1,0 +1,100 @@
+#include "pluginfixture.h"
+
+#include <host.h>
+
+#include <QtTest/QtTest>
+
+// The five settings fields the plugin registers while it is constructed.
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registration_data();
+    void registration();
+    void registeredInOrderAtLibraryLoad();
+    void defaultsReadBack();
+    void unknownKeyAnswersEmptyField();
+};
+
+void tst_Settings::registration_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QVariantList>("args");
+
+    const QVariantList checkBoxArgs = {false, QString(""), QStringList{"", ""}};
+    QTest::newRow("groups") << 0 << "checkBox" << "chkb_grupa"
+                            << QString::fromUtf8("Twórz specjalną grupę dla kontaktów mających urodziny")
+                            << checkBoxArgs;
+    QTest::newRow("marks") << 1 << "checkBox" << "chkb_bday"
+                           << QString::fromUtf8("Oznaczaj na liście kontaktów kontakty mające urodziny")
+                           << checkBoxArgs;
+    QTest::newRow("auto send") << 2 << "checkBox" << "auto_send_wish"
+                               << QString::fromUtf8("Wysyłać automatycznie życzenia") << checkBoxArgs;
+    QTest::newRow("wish text") << 3 << "textEdit" << "msg_wish"
+                               << QString::fromUtf8("Wpisz życzenia jakie wysłać")
+                               << QVariantList{QString("Wszystkiego najlepszego z okazji urodzin"), QString("")};
+    QTest::newRow("minimum age") << 4 << "spinBox" << "min_age"
+                                 << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień")
+                                 << QVariantList{100, 0, 7, QString(""), QString("")};
+}
+
+void tst_Settings::registration()
+{
+    QFETCH(int, order);
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, label);
+    QFETCH(QVariantList, args);
+
+    PluginFixture host;
+    const QList<StandIn::Call> fields = host.calls("field");
+    QCOMPARE(fields.size(), 5);
+    const StandIn::Call &field = fields.at(order);
+    QCOMPARE(field.value("kind").toString(), kind);
+    QCOMPARE(field.value("id").toString(), id);
+    QCOMPARE(field.value("label").toString(), label);
+    QCOMPARE(field.value("args").toList(), args);
+}
+
+void tst_Settings::registeredInOrderAtLibraryLoad()
+{
+    PluginFixture host;
+    // Registration is all the library does on its own when it is loaded.
+    QCOMPARE(host.events(), (QStringList{"field", "field", "field", "field", "field"}));
+    QStringList ids;
+    for (const KelvoField &field : StandIn::settingsFields(host.plugin()))
+        ids << field.getId();
+    QCOMPARE(ids, (QStringList{"chkb_grupa", "chkb_bday", "auto_send_wish", "msg_wish", "min_age"}));
+}
+
+void tst_Settings::defaultsReadBack()
+{
+    PluginFixture host;
+    KelvoPlugin *plugin = host.plugin();
+    QVERIFY(!plugin->getPluginPref("chkb_grupa").isChecked());
+    QVERIFY(!plugin->getPluginPref("chkb_bday").isChecked());
+    QVERIFY(!plugin->getPluginPref("auto_send_wish").isChecked());
+    QCOMPARE(plugin->getPluginPref("msg_wish").getText(), QString("Wszystkiego najlepszego z okazji urodzin"));
+    QCOMPARE(plugin->getPluginPref("min_age").getIntValue(), 7);
+
+    QVERIFY(host.set("min_age", 18));
+    QCOMPARE(plugin->getPluginPref("min_age").getIntValue(), 18);
+    QVERIFY(!host.set("min_age", QString("18")));
+    QVERIFY(!host.set("no_such_key", true));
+}
+
+void tst_Settings::unknownKeyAnswersEmptyField()
+{
+    PluginFixture host;
+    const KelvoField field = host.plugin()->getPluginPref("no_such_key");
+    QVERIFY(!field.isChecked());
+    QCOMPARE(field.getIntValue(), 0);
+    QCOMPARE(field.getText(), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"

@@ -1,0 +1,181 @@
+#include <clock.h>
+#include <host.h>
+#include <record.h>
+#include <rostercontrol.h>
+
+#include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
+#include <kelvoplugin.h>
+#include <kelvoroster.h>
+
+#include <QtTest/QtTest>
+
+namespace {
+// A plugin of the test's own, to see the host from a plugin's side.
+class ProbePlugin : public KelvoPlugin
+{
+public:
+    QString getName() override { return "probe"; }
+    QString getTitle() override { return "probe"; }
+    QString getIndexedText(int) override { return QString(); }
+    QString getAuthor() override { return QString(); }
+    QString getDescription() override { return QString(); }
+    int getVersion() override { return 1; }
+    QString getWebsite() override { return QString(); }
+    QString getEmail() override { return QString(); }
+    bool loadPlugin() override { return true; }
+    void unloadPlugin() override {}
+    ~ProbePlugin() {}
+
+    void first(const QString &, QList<KelvoArg> &args) { heard << "first:" + args.value(0).toString(); }
+    void second(const QString &, QList<KelvoArg> &) { heard << "second"; }
+    QStringList heard;
+};
+
+QHash<QString, KelvoArg> noArgs()
+{
+    return {{"", KelvoArg(0)}};
+}
+} // namespace
+
+// The stand-in host's own promises, which the plugin's tests lean on.
+class tst_StandIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { StandIn::resetHost(); }
+
+    void entriesAreHandles();
+    void renameOnlyOfRenamableContacts();
+    void customEntriesByOwner();
+    void groupsAreReusedByName();
+    void settingsStore();
+    void signalsReachHandlersInConnectionOrder();
+    void clockAnswersForQDate();
+};
+
+void tst_StandIn::entriesAreHandles()
+{
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount("gg/1", "gg");
+    StandIn::ContactSpec spec;
+    spec.id = "1";
+    spec.display = "Ania";
+    StandIn::addContact(account, spec);
+    const KelvoBuddy before = KelvoRoster::getInstance()->getBuddiesForAccount(account).first();
+    const KelvoBuddyContact contact(before);
+    const KelvoBuddy plain(contact);
+    QVERIFY(KelvoRoster::getInstance()->renameBuddy(plain, "Ania Nowak"));
+    QCOMPARE(before.getDisplay(), QString("Ania Nowak"));
+    QCOMPARE(contact.getDisplay(), QString("Ania Nowak"));
+    QCOMPARE(KelvoRoster::getInstance()->getBuddiesForAccount(account).first().getDisplay(), QString("Ania Nowak"));
+    // A contact made from a group is not a valid contact.
+    const KelvoBuddyContact fromGroup(KelvoRoster::getInstance()->addGroup("G"));
+    QVERIFY(!fromGroup.isValid());
+    QVERIFY(!KelvoBuddyContact().isValid());
+}
+
+void tst_StandIn::renameOnlyOfRenamableContacts()
+{
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount("gg/1", "gg");
+    StandIn::ContactSpec spec;
+    spec.id = "1";
+    spec.display = "Ania";
+    spec.renamable = false;
+    const KelvoBuddy fixed = StandIn::addContact(account, spec);
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    QVERIFY(!roster->renameBuddy(fixed, "X"));
+    QCOMPARE(fixed.getDisplay(), QString("Ania"));
+    QVERIFY(!roster->renameBuddy(roster->addGroup("G"), "X"));
+    QVERIFY(!roster->renameBuddy(KelvoBuddy(), "X"));
+    const QList<StandIn::Call> renames = StandIn::Record::instance().callsOf("rename");
+    QCOMPARE(renames.size(), 3);
+    QCOMPARE(renames.first().value("account").toString(), QString("gg/1"));
+    QCOMPARE(renames.first().value("result").toBool(), false);
+}
+
+void tst_StandIn::customEntriesByOwner()
+{
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    roster->addCustom("a", "G1", "", "one", noArgs(), "", "", "");
+    const KelvoBuddyCustom b = roster->addCustom("b", "G2", "", "two", noArgs(), "", "", "");
+    roster->addCustom("c", "G1", "", "one", noArgs(), "", "", "");
+    QStringList ones;
+    for (const KelvoBuddyCustom &custom : roster->getCustomBuddiesByOwner("one"))
+        ones << custom.getDisplay();
+    QCOMPARE(ones, (QStringList{"a", "c"}));
+    QVERIFY(b.isValid());
+    roster->removeCustom(b);
+    QVERIFY(!b.isValid());
+    QVERIFY(roster->getCustomBuddiesByOwner("two").isEmpty());
+    roster->removeCustom(b); // not on the roster any more: nothing changes
+    QCOMPARE(StandIn::customs().size(), 2);
+}
+
+void tst_StandIn::groupsAreReusedByName()
+{
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    const KelvoBuddyGroup first = roster->addGroup("G");
+    const KelvoBuddyGroup again = roster->addGroup("G");
+    QVERIFY(first.isValid());
+    QCOMPARE(again.entry(), first.entry());
+    QCOMPARE(StandIn::groups().size(), 1);
+    QCOMPARE(StandIn::Record::instance().callsOf("addGroup").size(), 2);
+    QVERIFY(!KelvoBuddyGroup().isValid());
+}
+
+void tst_StandIn::settingsStore()
+{
+    ProbePlugin probe;
+    probe.addPluginSettingsField(KelvoField::checkBox("Check", "c", true, "", QStringList()));
+    probe.addPluginSettingsField(KelvoField::spinBox("Spin", "s", 10, 0, 3, "", ""));
+    probe.addPluginSettingsField(KelvoField::textEdit("Text", "t", "hello", ""));
+    QVERIFY(probe.getPluginPref("c").isChecked());
+    QCOMPARE(probe.getPluginPref("s").getIntValue(), 3);
+    QCOMPARE(probe.getPluginPref("t").getText(), QString("hello"));
+
+    QVERIFY(StandIn::setSetting(&probe, "c", false));
+    QVERIFY(StandIn::setSetting(&probe, "s", 9));
+    QVERIFY(StandIn::setSetting(&probe, "t", QString("bye")));
+    QVERIFY(!StandIn::setSetting(&probe, "s", QString("9")));
+    QVERIFY(!StandIn::setSetting(&probe, "missing", true));
+    QVERIFY(!probe.getPluginPref("c").isChecked());
+    QCOMPARE(probe.getPluginPref("s").getIntValue(), 9);
+    QCOMPARE(probe.getPluginPref("t").getText(), QString("bye"));
+    const KelvoField unknown = probe.getPluginPref("missing");
+    QCOMPARE(unknown.getKind(), KelvoField::Empty);
+    QVERIFY(!unknown.isChecked());
+    QCOMPARE(unknown.getIntValue(), 0);
+    QCOMPARE(unknown.getText(), QString());
+}
+
+void tst_StandIn::signalsReachHandlersInConnectionOrder()
+{
+    StandIn::registerProtocol("gg");
+    QList<KelvoArg> args{KelvoArg(QString("x"))};
+    {
+        ProbePlugin probe;
+        QVERIFY(probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::second)));
+        QVERIFY(probe.slotConnect(StandIn::CoreId, "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
+        QVERIFY(probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
+        QVERIFY(!probe.slotConnect("nobody", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
+        StandIn::emitSignal("gg", "sig", args);
+        StandIn::emitSignal("gg", "other", args);
+        QCOMPARE(probe.heard, (QStringList{"second", "first:x"}));
+        QCOMPARE(StandIn::connectionCount(&probe), 4);
+    }
+    // The plugin's connections went with it.
+    StandIn::emitSignal("gg", "sig", args);
+}
+
+void tst_StandIn::clockAnswersForQDate()
+{
+    QVERIFY(StandIn::Clock::isInEffect());
+    StandIn::Clock::setDate(QDate(2028, 2, 29));
+    QCOMPARE(QDate::currentDate(), QDate(2028, 2, 29));
+    StandIn::Clock::useSystemDate();
+    QCOMPARE(QDate::currentDate(), QDateTime::currentDateTime().date());
+}
+
+QTEST_GUILESS_MAIN(tst_StandIn)
+#include "tst_standin.moc"

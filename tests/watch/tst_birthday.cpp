@@ -1,0 +1,257 @@
+#include "pluginfixture.h"
+
+#include <host.h>
+
+#include <kelvoaccountmanager.h>
+
+#include <QtTest/QtTest>
+
+namespace {
+const QDate today(2026, 6, 1);
+const QDate born(1990, 6, 1);
+const QString todayMark = QString::fromUtf8(" * DZIŚ MA URODZINY");
+const QString todayGroup = QString::fromUtf8("Kontakty mające urodziny dziś");
+
+QStringList texts(const PluginFixture &host, const QString &ev, const QString &key)
+{
+    QStringList result;
+    for (const StandIn::Call &call : host.calls(ev))
+        result << call.value(key).toString();
+    return result;
+}
+
+QStringList branchLines(const PluginFixture &host)
+{
+    const QStringList lines = host.logLines();
+    const int start = lines.lastIndexOf("Contact has birthday today \n");
+    const int end = lines.indexOf("Contact added to DB, user will not be notified again today\n", start);
+    return start < 0 || end < 0 ? QStringList() : lines.mid(start, end - start + 1);
+}
+} // namespace
+
+// The birthday itself: notification, wish, mark, group entry.
+class tst_Birthday : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everythingOn();
+    void everythingOff();
+    void wishText_data();
+    void wishText();
+    void oneWishPerContactADay_data();
+    void oneWishPerContactADay();
+    void sameIdOnTwoAccountsGetsTwoWishes();
+    void accountWithoutProtocol();
+    void aDaysStory();
+};
+
+void tst_Birthday::everythingOn()
+{
+    PluginFixture host(today);
+    host.set("chkb_grupa", true);
+    host.set("chkb_bday", true);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "5678", "Ania", born);
+    host.load();
+    host.clearCalls();
+    host.tick(2);
+
+    QCOMPARE(host.events(), (QStringList{"notify", "sendMessage", "notify", "rename", "addCustom"}));
+    QCOMPARE(texts(host, "notify", "text"),
+             (QStringList{QString::fromUtf8("Ania ma dziś urodziny ! "), QString::fromUtf8("Wysłano życzenia do Ania")}));
+    const StandIn::Call message = host.calls("sendMessage").first();
+    QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>{{"account", QString("gg/1")},
+                                                              {"to", QString("5678")},
+                                                              {"text", QString("Wszystkiego najlepszego z okazji urodzin")},
+                                                              {"text4", QString("Kelvo")},
+                                                              {"text5", QString()}}));
+    QCOMPARE(texts(host, "rename", "display"), QStringList{"Ania" + todayMark});
+    QCOMPARE(texts(host, "addCustom", "display"), QStringList{"Ania"});
+    QCOMPARE(texts(host, "addCustom", "group"), QStringList{todayGroup});
+    QCOMPARE(host.roster(), QStringList{"gg/1/5678=Ania" + todayMark});
+
+    host.unload();
+    QCOMPARE(branchLines(host), (QStringList{
+                                    "Contact has birthday today \n",
+                                    "Notification that Contact have birthday today sent \n",
+                                    "Kelvo Filed read \n",
+                                    "Auto Sending Wishes option selected \n",
+                                    "Wishes sent....\n",
+                                    "Notufication about sent wishes sent \n",
+                                    "Marking contact that have birthday today option selected \n",
+                                    "Contact that have birthday today marked on roster \n",
+                                    "Adding Contact that have birthday today to special group option selected \n",
+                                    "Buddy is valid \n",
+                                    "Contact that have birthday today added to special group \n",
+                                    "Contact added to DB, user will not be notified again today\n",
+                                }));
+    QCOMPARE(host.roster(), QStringList{"gg/1/5678=Ania"});
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Birthday::everythingOff()
+{
+    PluginFixture host(today);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.load();
+    host.set("chkb_grupa", true); // too late for the groups
+    host.clearCalls();
+    host.tick(2);
+    QCOMPARE(host.events(), QStringList{"notify"});
+    host.unload();
+    QCOMPARE(branchLines(host),
+             (QStringList{"Contact has birthday today \n", "Notification that Contact have birthday today sent \n",
+                          "Kelvo Filed read \n",
+                          "Adding Contact that have birthday today to special group option selected \n",
+                          "Contact added to DB, user will not be notified again today\n"}));
+}
+
+void tst_Birthday::wishText_data()
+{
+    QTest::addColumn<bool>("autoSend");
+    QTest::addColumn<QString>("wish");
+    QTest::newRow("not sent unless asked") << false << "Sto lat!";
+    QTest::newRow("sent as typed") << true << QString::fromUtf8("Sto lat, %1! <b>Ż</b>\n\tNajlepszego");
+    QTest::newRow("empty text sent all the same") << true << "";
+}
+
+void tst_Birthday::wishText()
+{
+    QFETCH(bool, autoSend);
+    QFETCH(QString, wish);
+    PluginFixture host(today);
+    host.set("auto_send_wish", autoSend);
+    host.set("msg_wish", wish);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.load();
+    host.tick();
+    QCOMPARE(texts(host, "sendMessage", "text"), autoSend ? QStringList{wish} : QStringList());
+    QCOMPARE(texts(host, "notify", "text").size(), autoSend ? 2 : 1);
+}
+
+void tst_Birthday::oneWishPerContactADay_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("plugin reloaded") << "reload";
+    QTest::newRow("host renamed the contact") << "rename";
+    QTest::newRow("app quit, plugin loaded again") << "quit";
+}
+
+void tst_Birthday::oneWishPerContactADay()
+{
+    QFETCH(QString, between);
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.set("chkb_bday", true);
+    const KelvoBuddy ania = host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.load();
+    host.tick();
+    if (between == "rename") {
+        StandIn::setDisplay(ania, "Ania Nowak");
+    } else {
+        between == "quit" ? host.quit() : host.unload();
+        host.load();
+    }
+    host.clearCalls();
+    host.tick(3);
+
+    // Reminded again, under whatever name it has now, but not wished again.
+    QCOMPARE(host.events(), (QStringList{"notify", "rename"}));
+    const QString name = between == "rename" ? "Ania Nowak" : "Ania";
+    QCOMPARE(texts(host, "notify", "text"), QStringList{name + QString::fromUtf8(" ma dziś urodziny ! ")});
+    host.unload();
+    QCOMPARE(branchLines(host).mid(2, 3),
+             (QStringList{"Kelvo Filed read \n", "Auto Sending Wishes option selected \n",
+                          "Marking contact that have birthday today option selected \n"}));
+
+    // The next birthday is wished again.
+    host.setDate(today.addYears(1));
+    host.load();
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+}
+
+void tst_Birthday::sameIdOnTwoAccountsGetsTwoWishes()
+{
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.addContact(host.addAccount("xmpp/2", "xmpp"), "1", "Ania X", born);
+    host.load();
+    host.tick(3);
+    QCOMPARE(texts(host, "sendMessage", "account"), (QStringList{"gg/1", "xmpp/2"}));
+}
+
+void tst_Birthday::accountWithoutProtocol()
+{
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.set("chkb_bday", true);
+    // Its protocol is not there (yet).
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount("gone/1", "gone");
+    account->setLoggedIn(true);
+    host.addContact(account, "1", "Ania", born);
+    host.load();
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(host.events(), (QStringList{"notify", "rename"}));
+    host.unload();
+    QCOMPARE(branchLines(host).mid(2, 3),
+             (QStringList{"Kelvo Filed read \n", "Auto Sending Wishes option selected \n",
+                          "Marking contact that have birthday today option selected \n"}));
+
+    // Not counted as wished: once its protocol is there, the wish goes out.
+    StandIn::registerProtocol("gone");
+    host.load();
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+}
+
+void tst_Birthday::aDaysStory()
+{
+    // From the morning to the next morning with everything on: three
+    // contacts reminded one tick apart, nothing more all day, all of it gone
+    // at midnight, and a clean roster at unload.
+    const QDate day(2026, 12, 20);
+    PluginFixture host(day);
+    host.set("chkb_grupa", true);
+    host.set("chkb_bday", true);
+    host.set("auto_send_wish", true);
+    host.set("min_age", 18);
+    KelvoAccountConnection *gg = host.addAccount("gg/1");
+    KelvoAccountConnection *xmpp = host.addAccount("xmpp/2", "xmpp");
+    host.addContact(gg, "1", "Ania", QDate(2000, 1, 3));      // 14 days, over the new year
+    host.addContact(gg, "2", "Bartek", QDate(1995, 12, 27));  // 7 days
+    host.addContact(xmpp, "3", "Celina", QDate(1980, 12, 20)); // today
+    host.addContact(xmpp, "4", "Darek", QDate(2010, 12, 20)); // too young
+    host.addContact(xmpp, "5", "Ela");                       // no birthday
+    const QStringList given = host.roster();
+    host.load();
+    host.tick(8640); // a day of ticks
+
+    QCOMPARE(texts(host, "notify", "text"),
+             (QStringList{"Ania ma za 14 dni urodziny !", "Bartek ma za 7 dni urodziny !",
+                          QString::fromUtf8("Celina ma dziś urodziny ! "),
+                          QString::fromUtf8("Wysłano życzenia do Celina")}));
+    QCOMPARE(texts(host, "sendMessage", "to"), QStringList{"3"});
+    QCOMPARE(host.roster(), (QStringList{"gg/1/1=Ania * urodziny za 14 dni", "gg/1/2=Bartek * urodziny za 7 dni",
+                                         "xmpp/2/3=Celina" + todayMark, "xmpp/2/4=Darek", "xmpp/2/5=Ela"}));
+    QCOMPARE(StandIn::customs().size(), 3);
+
+    host.setDate(day.addDays(1));
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(host.roster(), given);
+    QVERIFY(StandIn::customs().isEmpty());
+    QVERIFY(host.calls("notify").isEmpty());
+
+    host.unload();
+    QCOMPARE(host.roster(), given);
+    QVERIFY(StandIn::customs().isEmpty());
+    QCOMPARE(StandIn::groups().size(), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_Birthday)
+#include "tst_birthday.moc"

@@ -1,0 +1,106 @@
+#include "pluginfixture.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+const QDate today(2026, 6, 1);
+const QDate born(1990, 6, 1);
+
+// Display names of the contacts notified, tick by tick ("-" for none).
+QStringList notifiedPerTick(PluginFixture &host, int ticks)
+{
+    QStringList result;
+    for (int i = 0; i < ticks; ++i) {
+        host.clearCalls();
+        host.tick();
+        const QList<StandIn::Call> notes = host.calls("notify");
+        result << (notes.isEmpty() ? QString("-") : notes.first().value("text").toString().section(' ', 0, 0));
+    }
+    return result;
+}
+} // namespace
+
+// The register of contacts handled today: keyed by display name.
+class tst_Register : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyedByExactDisplayName_data();
+    void keyedByExactDisplayName();
+    void entryIsTheNameAfterMarking_data();
+    void entryIsTheNameAfterMarking();
+    void lookupLines();
+};
+
+void tst_Register::keyedByExactDisplayName_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("sameAccount");
+    QTest::addColumn<QStringList>("notified");
+    QTest::newRow("namesake, same account") << "Ania" << true << QStringList{"Ania", "-", "-"};
+    QTest::newRow("namesake, other account") << "Ania" << false << QStringList{"Ania", "-", "-"};
+    QTest::newRow("differs only in case") << "ANIA" << true << QStringList{"Ania", "ANIA", "-"};
+    QTest::newRow("trailing blank") << "Ania " << false << QStringList{"Ania", "Ania", "-"};
+}
+
+void tst_Register::keyedByExactDisplayName()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, sameAccount);
+    QFETCH(QStringList, notified);
+    PluginFixture host(today);
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    host.addContact(account, "1", "Ania", born);
+    host.addContact(sameAccount ? account : host.addAccount("xmpp/2", "xmpp"), "2", second, born);
+    host.load();
+    QCOMPARE(notifiedPerTick(host, 3), notified);
+}
+
+void tst_Register::entryIsTheNameAfterMarking_data()
+{
+    QTest::addColumn<bool>("marking");
+    QTest::addColumn<bool>("renamable");
+    QTest::newRow("marking off") << false << true;
+    QTest::newRow("marked name") << true << true;
+    QTest::newRow("host refuses the mark") << true << false;
+}
+
+void tst_Register::entryIsTheNameAfterMarking()
+{
+    QFETCH(bool, marking);
+    QFETCH(bool, renamable);
+    PluginFixture host(today);
+    host.set("chkb_bday", marking);
+    StandIn::ContactSpec spec;
+    spec.id = "1";
+    spec.display = "Ania";
+    spec.renamable = renamable;
+    spec.extra << KelvoField::dateInfo("birthday", born);
+    host.addContact(host.addAccount("gg/1"), spec);
+    host.load();
+    // Whatever name the contact shows after its turn, it is not handled again.
+    QCOMPARE(notifiedPerTick(host, 4), (QStringList{"Ania", "-", "-", "-"}));
+}
+
+void tst_Register::lookupLines()
+{
+    PluginFixture host(today);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.load();
+    host.tick(2);
+    host.unload();
+    const QStringList lines = host.logLines();
+    const int first = lines.indexOf("Checking if contact is in db ....\n");
+    QCOMPARE(lines.value(first + 1),
+             QString("Theres no such Contact in DB, user will be notified according to selected options \n"));
+    const int second = lines.indexOf("Checking if contact is in db ....\n", first + 1);
+    QCOMPARE(lines.value(second + 1),
+             QString("Contact is in DB - theres no need to notify user, already notified \n"));
+    // Unload empties a register that holds an entry.
+    QCOMPARE(lines.mid(lines.lastIndexOf("ClearBDB()\n"), 2),
+             (QStringList{"ClearBDB()\n", "DB not empty - clearing ...\n"}));
+}
+
+QTEST_GUILESS_MAIN(tst_Register)
+#include "tst_register.moc"
