@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
 
     if (!options.live) {
         if (!engine.start(options.plugin))
-            return complain(QStringLiteral("cannot load the plugin: ") + engine.errorString(), PluginFailure);
+            return complain(engine.errorString(), PluginFailure);
         engine.finish();
         std::fflush(stdout);
         return Success;
@@ -151,6 +151,6 @@ int main(int argc, char *argv[])
         QCoreApplication::quit();
     });
     if (!engine.startLive(options.plugin))
-        return complain(QStringLiteral("cannot load the plugin: ") + engine.errorString(), PluginFailure);
+        return complain(engine.errorString(), PluginFailure);
     return app.exec();
 }

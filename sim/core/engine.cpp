@@ -253,7 +253,7 @@ bool Engine::loadLibrary(const QString &pluginPath)
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
     emitEvent(QStringLiteral("library-load"));
     if (!m_library.load(pluginPath)) {
-        m_error = m_library.errorString();
+        m_error = QStringLiteral("cannot load the plugin: ") + m_library.errorString();
         StandIn::Record::instance().setObserver(nullptr);
         return false;
     }

@@ -28,6 +28,7 @@ private slots:
     void cleanupTestCase();
     void steppingGivesTheStreamOfARunToTheEnd_data();
     void steppingGivesTheStreamOfARunToTheEnd();
+    void ticksFallEveryTenSecondsUpToTheEnd_data();
     void ticksFallEveryTenSecondsUpToTheEnd();
     void appliedActionRunsAtTheCurrentTime();
     void refusesActionsOnWhatTheHostLacks();
@@ -62,7 +63,7 @@ const char steppingWorld[] = R"({
     { "at": "2026-12-21T03:00:00", "do": "unload" } ]
 })";
 
-World readWorld(const char *json)
+World readWorld(const QByteArray &json)
 {
     World world;
     QString error;
@@ -148,25 +149,39 @@ void tst_SimEngine::steppingGivesTheStreamOfARunToTheEnd()
                                    "\"do\":\"load\"}", "\"do\":\"unload\"}"}));
 }
 
+void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::newRow("end between ticks") << "2026-06-01T10:00:35"
+                                       << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20", "2026-06-01T10:00:30"};
+    QTest::newRow("end at a tick") << "2026-06-01T10:00:20"
+                                   << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20"};
+    QTest::newRow("end before the first tick") << "2026-06-01T10:00:09" << QStringList();
+}
+
 void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd()
 {
-    Engine engine(readWorld(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:00:35"})"));
+    QFETCH(QString, end);
+    QFETCH(QStringList, ticks);
+    Engine engine(readWorld(QStringLiteral(R"({"start": "2026-06-01T10:00:00", "end": "%1"})").arg(end).toUtf8()));
     QVERIFY2(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)), qPrintable(engine.errorString()));
     QCOMPARE(engine.now(), at("2026-06-01T10:00:00"));
-    QStringList ticks;
+    QStringList delivered;
     while (engine.nextTickTime().isValid()) {
-        ticks.append(KelvoSim::timeText(engine.nextTickTime()));
+        delivered.append(KelvoSim::timeText(engine.nextTickTime()));
         engine.nextTick();
-        QCOMPARE(KelvoSim::timeText(engine.now()), ticks.last());
+        QCOMPARE(KelvoSim::timeText(engine.now()), delivered.last());
+        QCOMPARE(engine.ticks(), delivered.size());
     }
-    QCOMPARE(ticks, QStringList({"2026-06-01T10:00:10", "2026-06-01T10:00:20", "2026-06-01T10:00:30"}));
-    QCOMPARE(engine.ticks(), 3);
+    QCOMPARE(delivered, ticks);
+    // Past the end, the clock stops at the end with the library still loaded.
     engine.runUntil(at("2026-06-01T11:00:00"));
-    QCOMPARE(engine.now(), at("2026-06-01T10:00:35"));
+    QCOMPARE(KelvoSim::timeText(engine.now()), end);
     QVERIFY(engine.isRunning());
     engine.finish();
     QVERIFY(!engine.isRunning());
-    QCOMPARE(engine.ticks(), 3);
+    QCOMPARE(engine.ticks(), ticks.size());
 }
 
 void tst_SimEngine::appliedActionRunsAtTheCurrentTime()
