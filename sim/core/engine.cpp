@@ -227,8 +227,8 @@ KelvoPlugin *Engine::plugin() const
 
 bool Engine::loadLibrary(const QString &pluginPath)
 {
-    if (m_running || m_library.isLoaded()) {
-        m_error = QStringLiteral("the engine has already run");
+    if (m_started) {
+        m_error = QStringLiteral("the engine has already run; each run takes a new one");
         return false;
     }
     if (!QCoreApplication::instance()) {
@@ -248,6 +248,7 @@ bool Engine::loadLibrary(const QString &pluginPath)
         StandIn::Clock::setDate(first);
         m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
     }
+    m_started = true;
     buildHost();
 
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });

@@ -102,6 +102,7 @@ private:
     WarningSink m_warningSink;
     StandIn::PluginLibrary m_library;
     QString m_error;
+    bool m_started = false; // once: an engine runs its world one time
     bool m_running = false;
     bool m_live = false;
     // The simulated clock, in seconds after start; the date it shows holds
