@@ -160,6 +160,7 @@ void tst_HostFaults::logThatCannotBeWritten_data()
     QTest::newRow("log directory removed under the host") << "removed directory";
     QTest::newRow("log directory on a read-only file system") << "read-only file system";
     QTest::newRow("bvp_log.txt is a directory") << "directory";
+    QTest::newRow("bvp_log.txt leads to a full disk") << "full disk";
 }
 
 void tst_HostFaults::logThatCannotBeWritten()
