@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     const QString failure = Reliability::runScript(*world, bytes);
+    // The host's objects go with each input, so that none is left for the
+    // leak check at exit; the library stays loaded (see above).
+    StandIn::resetHost();
     if (world->libraryPlaces() > 1) {
         std::fprintf(stderr, "fuzz_world: the plugin library was loaded at a new address\n");
         std::abort();

@@ -16,6 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
 #include <cstring>
 
 namespace Reliability {
@@ -56,6 +57,13 @@ bool isBirthdayOn(const QDate &birth, const QDate &day)
     if (birth.month() == 2 && birth.day() == 29 && !QDate::isLeapYear(day.year()))
         return day.month() == 2 && day.day() == 28;
     return birth.month() == day.month() && birth.day() == day.day();
+}
+
+// BONAVO_WORLD_TRACE=1 tells every step on stderr, to follow a finding.
+bool tracing()
+{
+    static const bool on = qEnvironmentVariableIntValue("BONAVO_WORLD_TRACE") > 0;
+    return on;
 }
 
 } // namespace
@@ -100,6 +108,7 @@ bool World::restart(const QDate &date)
     m_contacts.clear();
     m_settings.clear();
     m_secrets.clear();
+    m_wishes.clear();
     m_handled = 0;
     m_failure.clear();
     m_date = date;
@@ -159,6 +168,7 @@ bool World::loadLibrary()
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("loadLibrary"));
     if (!m_library.load(m_libraryPath))
         return fail(QStringLiteral("library: ") + m_library.errorString());
     m_places.insert(m_library.plugin());
@@ -168,7 +178,7 @@ bool World::loadLibrary()
         StandIn::setSetting(m_library.plugin(), it.key(), it.value());
     m_pluginLoaded = false;
     m_connected = false;
-    m_wishes.clear();
+    // A new life of the library remembers no wish of the last one.
     m_wishKeys.clear();
     return afterStep();
 }
@@ -184,6 +194,7 @@ bool World::loadPlugin()
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("loadPlugin"));
     plugin()->loadPlugin();
     m_pluginLoaded = true;
     m_connected = true;
@@ -194,6 +205,7 @@ bool World::unloadPlugin()
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("unloadPlugin"));
     plugin()->unloadPlugin();
     m_pluginLoaded = false;
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
@@ -203,6 +215,7 @@ bool World::quit()
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("quit"));
     StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
     // Only a plugin loaded at some time in this life has the signal connected.
     if (!m_connected)
@@ -215,6 +228,7 @@ bool World::logIn(int account)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("logIn %1").arg(account));
     StandIn::logIn(m_accounts.at(account));
     return afterStep();
 }
@@ -223,6 +237,7 @@ bool World::logOut(int account)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("logOut %1").arg(account));
     StandIn::logOut(m_accounts.at(account));
     return afterStep();
 }
@@ -231,6 +246,7 @@ bool World::rename(int contact, const QString &display)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("rename %1 to ").arg(contact) + display);
     Contact &c = m_contacts[contact];
     StandIn::setDisplay(c.buddy, display);
     c.lastGiven = display;
@@ -243,6 +259,7 @@ bool World::protocolLoaded(const QList<KelvoArg> &args)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size()));
     StandIn::emitSignal(StandIn::CoreId, QStringLiteral("protocol_loaded"), args);
     return afterStep();
 }
@@ -263,6 +280,7 @@ bool World::tick(int count)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("%1 ticks").arg(count));
     const StandIn::Record &record = StandIn::Record::instance();
     for (int i = 0; i < count; ++i) {
         const int firstCall = record.size();
@@ -279,6 +297,7 @@ bool World::setDate(const QDate &date)
 {
     if (!ok())
         return false;
+    trace(QStringLiteral("date ") + date.toString(Qt::ISODate));
     m_date = date;
     StandIn::Clock::setDate(date);
     return afterStep();
@@ -288,6 +307,7 @@ bool World::setSetting(const QString &key, const QVariant &value)
 {
     if (!ok())
         return false;
+    trace(key + QStringLiteral(" = ") + value.toString());
     m_settings.insert(key, value);
     StandIn::setSetting(plugin(), key, value);
     if (key == QLatin1String("msg_wish"))
@@ -312,6 +332,16 @@ bool World::checkLog()
             return fail(QStringLiteral("the log holds ") + describe(secret));
     }
     return fail(QStringLiteral("the log holds bytes that no fixed line has"));
+}
+
+void World::trace(const QString &step) const
+{
+    if (!tracing())
+        return;
+    std::fprintf(stderr, "%s %s%s\n", qPrintable(m_date.toString(Qt::ISODate)), qPrintable(step),
+                 m_pluginLoaded ? " [loaded]" : "");
+    for (const QString &line : rosterState())
+        std::fprintf(stderr, "    %s\n", qPrintable(line));
 }
 
 bool World::fail(const QString &message)

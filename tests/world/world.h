@@ -90,7 +90,7 @@ public:
     QDate date() const;
     bool isPluginLoaded() const;
     bool allLoggedIn() const;
-    QList<Wish> wishes() const;       // every wish of this life of the library
+    QList<Wish> wishes() const;       // every wish since restart()
     int handledCount() const;         // contacts handled, since restart()
     QString display(int contact) const;
 
@@ -110,6 +110,7 @@ private:
         bool valid;
     };
 
+    void trace(const QString &step) const;
     bool fail(const QString &message);
     bool afterStep();
     bool checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore);
