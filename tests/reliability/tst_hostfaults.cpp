@@ -35,6 +35,8 @@ private slots:
     void protocolLoadedWithoutPlugin();
     void invalidEntries_data();
     void invalidEntries();
+    void marksHiddenInNames_data();
+    void marksHiddenInNames();
     void hugeRoster();
     void settingsTheHostDoesNotKnow();
 };
@@ -134,6 +136,13 @@ void tst_HostFaults::refusedRenamesLoseNothing()
     PluginFixture host(Today);
     KelvoAccountConnection *account = host.addAccount("me");
     addBirthdays(host, account, false);
+    // A mark the plugin cannot take off: the restoration tries once a pass
+    // and goes on.
+    StandIn::ContactSpec stuck;
+    stuck.id = "stuck";
+    stuck.display = "Marek * urodziny za 7 dni";
+    stuck.renamable = false;
+    host.addContact(account, stuck);
     switchEverythingOn(host);
     const QStringList before = host.roster();
 
@@ -141,7 +150,7 @@ void tst_HostFaults::refusedRenamesLoseNothing()
     host.tick(5);
     verifyBirthdaysHandled(host);
     const QList<StandIn::Call> renames = host.calls("rename");
-    QCOMPARE(renames.size(), 3);
+    QCOMPARE(texts(renames, "contact"), QStringList() << "stuck" << "ewa" << "jan" << "ola");
     for (const StandIn::Call &rename : renames)
         QCOMPARE(rename.value("result").toBool(), false);
     // The group entries do not depend on the rename.
@@ -322,6 +331,37 @@ void tst_HostFaults::invalidEntries()
     verifyBirthdaysHandled(host);
     host.unload();
     QCOMPARE(host.roster().first(), QString("me/flawed=Flawed"));
+}
+
+void tst_HostFaults::marksHiddenInNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("restored");
+    QTest::newRow("14-day mark closed up by taking out a 7-day mark")
+        << "Ala * urodziny za 1 * urodziny za 7 dni4 dni" << "Ala";
+    QTest::newRow("14-day mark closed up by taking out another")
+        << "Ala * urodziny za 1 * urodziny za 14 dni4 dni" << "Ala";
+    QTest::newRow("7-day mark closed up by taking out the today mark")
+        << decoded("Ala * urodziny za  * dzi\u015b ma urodziny7 dni") << "Ala";
+    QTest::newRow("mark text inside a longer name") << "Ala * URODZINY ZA 7 DNI Nowak" << "Ala Nowak";
+}
+
+// A name the host gave that holds mark texts loses them all at the unload,
+// also those that only come about as the others go.
+void tst_HostFaults::marksHiddenInNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, restored);
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    const KelvoBuddy ala = host.addContact(account, "ala", "Ala", Today.addDays(100).addYears(-30));
+    host.load();
+    host.tick();
+    // Renamed by the server after the day's reset: one restoration, at the
+    // unload, has to do it all.
+    StandIn::setDisplay(ala, given);
+    host.unload();
+    QCOMPARE(host.roster(), QStringList() << "me/ala=" + restored);
 }
 
 void tst_HostFaults::hugeRoster()
