@@ -322,11 +322,17 @@ bool World::checkLog()
     QFile file(m_logPath);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray log = file.readAll();
-    if (log.size() > MaxLogSize)
-        return fail(QStringLiteral("the log holds %1 bytes").arg(log.size()));
-    if (!holdsTell(log))
+    if (file.size() > MaxLogSize)
+        return fail(QStringLiteral("the log holds %1 bytes").arg(file.size()));
+    // Read in small pieces: one buffer the size of the log would itself
+    // disturb the soak's measure of resident memory.
+    bool tells = false;
+    while (!tells && !file.atEnd())
+        tells = holdsTell(file.read(64 * 1024));
+    if (!tells)
         return true;
+    file.seek(0);
+    const QByteArray log = file.readAll();
     for (const QString &secret : m_secrets) {
         if (log.contains(secret.toUtf8()))
             return fail(QStringLiteral("the log holds ") + describe(secret));
