@@ -142,26 +142,17 @@ void buildRoster(World &world, Bytes &bytes, const QDate &start)
     }
 }
 
-void chooseSettings(World &world, Bytes &bytes)
+// One of the five settings, by its place in the settings page.
+void chooseSetting(World &world, Bytes &bytes, int which)
 {
-    world.setSetting(QStringLiteral("chkb_grupa"), bytes.chance(2));
-    world.setSetting(QStringLiteral("chkb_bday"), bytes.chance(2));
-    world.setSetting(QStringLiteral("auto_send_wish"), !bytes.chance(4));
-    world.setSetting(QStringLiteral("min_age"), bytes.below(101));
-    world.setSetting(QStringLiteral("msg_wish"), text(bytes));
-}
-
-void changeSetting(World &world, Bytes &bytes)
-{
-    switch (bytes.below(5)) {
+    static const char *const checkBoxes[] = { "chkb_grupa", "chkb_bday" };
+    switch (which) {
     case 0:
-        world.setSetting(QStringLiteral("chkb_grupa"), bytes.chance(2));
-        break;
     case 1:
-        world.setSetting(QStringLiteral("chkb_bday"), bytes.chance(2));
+        world.setSetting(QLatin1String(checkBoxes[which]), bytes.chance(2));
         break;
     case 2:
-        world.setSetting(QStringLiteral("auto_send_wish"), bytes.chance(2));
+        world.setSetting(QStringLiteral("auto_send_wish"), !bytes.chance(4));
         break;
     case 3:
         world.setSetting(QStringLiteral("min_age"), bytes.below(101));
@@ -171,6 +162,8 @@ void changeSetting(World &world, Bytes &bytes)
         break;
     }
 }
+
+const int SettingCount = 5;
 
 // Time only runs forward here: past midnight, to the year's end, to the end
 // of February, by a week, a fortnight or a random stretch.
@@ -252,7 +245,7 @@ void act(World &world, Bytes &bytes)
         world.setDate(laterDate(bytes, world.date()));
         break;
     case 10:
-        changeSetting(world, bytes);
+        chooseSetting(world, bytes, bytes.below(SettingCount));
         break;
     default:
         // The messenger goes down without a word and starts again.
@@ -271,7 +264,8 @@ QString runScript(World &world, const QByteArray &input)
     if (!world.restart(start))
         return world.failure();
     buildRoster(world, bytes, start);
-    chooseSettings(world, bytes);
+    for (int which = 0; which < SettingCount; ++which)
+        chooseSetting(world, bytes, which);
     if (!bytes.chance(4))
         world.loadPlugin();
     for (int i = 0; i < MaxActions && !bytes.atEnd() && world.ok(); ++i)

@@ -166,9 +166,8 @@ bool World::allLoggedIn() const
 
 bool World::loadLibrary()
 {
-    if (!ok())
+    if (!begin(QStringLiteral("loadLibrary")))
         return false;
-    trace(QStringLiteral("loadLibrary"));
     if (!m_library.load(m_libraryPath))
         return fail(QStringLiteral("library: ") + m_library.errorString());
     m_places.insert(m_library.plugin());
@@ -192,9 +191,8 @@ void World::unloadLibrary()
 
 bool World::loadPlugin()
 {
-    if (!ok())
+    if (!begin(QStringLiteral("loadPlugin")))
         return false;
-    trace(QStringLiteral("loadPlugin"));
     plugin()->loadPlugin();
     m_pluginLoaded = true;
     m_connected = true;
@@ -203,9 +201,8 @@ bool World::loadPlugin()
 
 bool World::unloadPlugin()
 {
-    if (!ok())
+    if (!begin(QStringLiteral("unloadPlugin")))
         return false;
-    trace(QStringLiteral("unloadPlugin"));
     plugin()->unloadPlugin();
     m_pluginLoaded = false;
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
@@ -213,9 +210,8 @@ bool World::unloadPlugin()
 
 bool World::quit()
 {
-    if (!ok())
+    if (!begin(QStringLiteral("quit")))
         return false;
-    trace(QStringLiteral("quit"));
     StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
     // Only a plugin loaded at some time in this life has the signal connected.
     if (!m_connected)
@@ -226,27 +222,24 @@ bool World::quit()
 
 bool World::logIn(int account)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("logIn %1").arg(account)))
         return false;
-    trace(QStringLiteral("logIn %1").arg(account));
     StandIn::logIn(m_accounts.at(account));
     return afterStep();
 }
 
 bool World::logOut(int account)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("logOut %1").arg(account)))
         return false;
-    trace(QStringLiteral("logOut %1").arg(account));
     StandIn::logOut(m_accounts.at(account));
     return afterStep();
 }
 
 bool World::rename(int contact, const QString &display)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("rename %1 to ").arg(contact) + display))
         return false;
-    trace(QStringLiteral("rename %1 to ").arg(contact) + display);
     Contact &c = m_contacts[contact];
     StandIn::setDisplay(c.buddy, display);
     c.lastGiven = display;
@@ -257,9 +250,8 @@ bool World::rename(int contact, const QString &display)
 
 bool World::protocolLoaded(const QList<KelvoArg> &args)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size())))
         return false;
-    trace(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size()));
     StandIn::emitSignal(StandIn::CoreId, QStringLiteral("protocol_loaded"), args);
     return afterStep();
 }
@@ -278,9 +270,8 @@ bool World::protocolLoadedWithPlugin(const QString &protocolId)
 
 bool World::tick(int count)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("%1 ticks").arg(count)))
         return false;
-    trace(QStringLiteral("%1 ticks").arg(count));
     const StandIn::Record &record = StandIn::Record::instance();
     for (int i = 0; i < count; ++i) {
         const int firstCall = record.size();
@@ -295,9 +286,8 @@ bool World::tick(int count)
 
 bool World::setDate(const QDate &date)
 {
-    if (!ok())
+    if (!begin(QStringLiteral("date ") + date.toString(Qt::ISODate)))
         return false;
-    trace(QStringLiteral("date ") + date.toString(Qt::ISODate));
     m_date = date;
     StandIn::Clock::setDate(date);
     return afterStep();
@@ -305,9 +295,8 @@ bool World::setDate(const QDate &date)
 
 bool World::setSetting(const QString &key, const QVariant &value)
 {
-    if (!ok())
+    if (!begin(key + QStringLiteral(" = ") + value.toString()))
         return false;
-    trace(key + QStringLiteral(" = ") + value.toString());
     m_settings.insert(key, value);
     StandIn::setSetting(plugin(), key, value);
     if (key == QLatin1String("msg_wish"))
@@ -338,6 +327,12 @@ bool World::checkLog()
             return fail(QStringLiteral("the log holds ") + describe(secret));
     }
     return fail(QStringLiteral("the log holds bytes that no fixed line has"));
+}
+
+bool World::begin(const QString &step) const
+{
+    trace(step);
+    return ok();
 }
 
 void World::trace(const QString &step) const

@@ -110,6 +110,8 @@ private:
         bool valid;
     };
 
+    // Every step starts here: told when tracing, refused after a failure.
+    bool begin(const QString &step) const;
     void trace(const QString &step) const;
     bool fail(const QString &message);
     bool afterStep();
