@@ -8,6 +8,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cstdio>
 #include <functional>
 
 // Weeks of the messenger's life, every ten-second tick of every day, over a
@@ -208,10 +209,12 @@ void tst_Soak::livesThroughTheDays()
     QVERIFY(wishedBirthdays > 0);
     QVERIFY2(world.unloadPlugin(), qPrintable(world.failure()));
     const qint64 lastDayKiB = residentKiB();
-    qInfo("%d days, %d ticks, %d contacts handled, %d birthdays wished, %lld ms; resident %lld KiB after "
-          "the first day, %lld KiB at the end",
-          days, days * TicksPerDay, world.handledCount(), wishedBirthdays, timer.elapsed(), firstDayKiB,
-          lastDayKiB);
+    // World keeps Qt's messages off the console while it lives.
+    std::printf("%d days, %d ticks, %d contacts handled, %d birthdays wished, %lld ms; resident %lld KiB "
+                "after the first day, %lld KiB at the end\n",
+                days, days * TicksPerDay, world.handledCount(), wishedBirthdays, timer.elapsed(), firstDayKiB,
+                lastDayKiB);
+    std::fflush(stdout);
 #if defined(BONAVO_SANITIZED)
     // The sanitizers hold freed memory back on purpose; their leak check at
     // exit stands in for this one.

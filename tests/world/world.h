@@ -44,7 +44,9 @@ struct Wish
 //   of the plugin is left, no renamable contact shows a mark, and a contact
 //   whose host-given names never held a mark text shows its last given name;
 // - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
-//   the wish text.
+//   the wish text;
+// - nothing reaches the console (Qt's messages are caught while a World
+//   lives).
 //
 // The first broken promise stops the world: every later step answers false
 // and failure() says what went wrong.
