@@ -45,9 +45,13 @@ void writeLog(const char *line)
         return;
     const qint64 length = storedLength(line);
     if (logSize + length > MaxLogSize) {
-        // Rather than fill the user's disk: start the file again.
-        logFile.resize(0);
-        logFile.seek(0);
+        // Rather than fill the user's disk: start the file again. A device
+        // behind the name (a pipe, /dev/full) cannot be emptied, and asking
+        // it to seek only has Qt warn on the messenger's console.
+        if (!logFile.isSequential()) {
+            logFile.resize(0);
+            logFile.seek(0);
+        }
         logSize = 0;
     }
     logFile.write(line);

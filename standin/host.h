@@ -40,6 +40,9 @@ KELVO_PLUGIN_EXPORT QList<KelvoPlugin *> plugins();
 KELVO_PLUGIN_EXPORT void setPluginId(KelvoPlugin *plugin, const QString &id);
 
 KELVO_PLUGIN_EXPORT QList<KelvoField> settingsFields(KelvoPlugin *plugin);
+// Drops every stored field of the plugin, as a host whose settings store is
+// lost: getPluginPref then answers an empty field for every id.
+KELVO_PLUGIN_EXPORT void forgetSettings(KelvoPlugin *plugin);
 // Sets the stored value of a registered field: a bool for a check box, an
 // int for a spin box, a string for a text. False, and nothing changes, for
 // an id the plugin never registered or a value of the wrong type.

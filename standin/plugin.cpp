@@ -329,6 +329,11 @@ QList<KelvoField> settingsFields(KelvoPlugin *plugin)
     return plugin->pluginPrivate()->fields;
 }
 
+void forgetSettings(KelvoPlugin *plugin)
+{
+    plugin->pluginPrivate()->fields.clear();
+}
+
 bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
 {
     QList<KelvoField> &fields = plugin->pluginPrivate()->fields;

@@ -46,15 +46,23 @@ void BonavoPlugin::ClearMarks()
         for (int e = 0; e < entries.size(); ++e) {
             const KelvoBuddy &entry = entries.at(e);
             writeLog("KB loop \n");
-            for (unsigned m = 0; m < sizeof marks / sizeof marks[0]; ++m) {
-                if (!entry.getDisplay().contains(marks[m].text, Qt::CaseInsensitive))
-                    continue;
-                writeLog(marks[m].found);
-                QString name = entry.getDisplay();
-                name.remove(marks[m].text, Qt::CaseInsensitive);
-                roster->renameBuddy(entry, name);
-                writeLog("Cleared.\n");
-            }
+            // Taking a mark out can close up another from the text around it
+            // (" * urodziny za 1", a mark, "4 dni"), so the name is gone over
+            // again for as long as that makes it shorter; a host that keeps
+            // the name ends it.
+            int length;
+            do {
+                length = entry.getDisplay().size();
+                for (unsigned m = 0; m < sizeof marks / sizeof marks[0]; ++m) {
+                    if (!entry.getDisplay().contains(marks[m].text, Qt::CaseInsensitive))
+                        continue;
+                    writeLog(marks[m].found);
+                    QString name = entry.getDisplay();
+                    name.remove(marks[m].text, Qt::CaseInsensitive);
+                    roster->renameBuddy(entry, name);
+                    writeLog("Cleared.\n");
+                }
+            } while (entry.getDisplay().size() < length);
         }
     }
 }

@@ -1,0 +1,41 @@
+#!/bin/bash
+# Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan) and runs
+# it for a bounded time; any finding fails the run and leaves its input as
+# build-fuzz/findings/crash-* (or leak-*, timeout-*).
+#
+#   scripts/fuzz.sh            # 60 seconds
+#   scripts/fuzz.sh 3600       # an hour
+#   FUZZ_JOBS=8 scripts/fuzz.sh 3600   # an hour on 8 processes
+set -euo pipefail
+
+seconds=${1:-60}
+jobs=${FUZZ_JOBS:-1}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+[ -n "$(find /usr/lib -name 'libclang_rt.fuzzer-x86_64.a' -print -quit 2>/dev/null)" ] || need+=(libclang-rt-14-dev)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+dpkg -s qtbase5-dev >/dev/null 2>&1 || need+=(qtbase5-dev)
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBONAVO_FUZZ=ON >/dev/null
+cmake --build "$build" --target fuzz_world
+
+# The seeds stay as they are in the repository; what the fuzzer learns goes
+# into a working corpus in the build folder.
+mkdir -p "$build/corpus" "$build/findings"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cd "$build"
+# Leaks are looked for once, at exit, where every earlier life of the library
+# has to have given back what it took; looking after each input as well would
+# cost most of the run.
+"$build/bin/fuzz_world" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 \
+    -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
+    -artifact_prefix="$build/findings/" "$build/corpus" "$root/fuzz/corpus"

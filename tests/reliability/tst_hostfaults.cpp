@@ -1,0 +1,420 @@
+#include "pluginfixture.h"
+
+#include <host.h>
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvoplugin.h>
+#include <kelvoprotocol.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <unistd.h>
+
+// The plugin under a host that misbehaves and input that is wrong: in each
+// case it goes on doing its work, loses nothing, crashes nowhere and says
+// nothing on the messenger's console.
+class tst_HostFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusedRenamesLoseNothing();
+    void logThatCannotBeWritten_data();
+    void logThatCannotBeWritten();
+    void accountWithoutProtocol();
+    void protocolLoadedWithoutPlugin_data();
+    void protocolLoadedWithoutPlugin();
+    void invalidEntries_data();
+    void invalidEntries();
+    void marksHiddenInNames_data();
+    void marksHiddenInNames();
+    void hugeRoster();
+    void settingsTheHostDoesNotKnow();
+};
+
+namespace {
+
+const QDate Today(2026, 6, 1);
+const char DefaultWish[] = "Wszystkiego najlepszego z okazji urodzin";
+// Enough contacts that a few ticks write well past the log's 4 MiB bound.
+const int LogFillers = 5000;
+
+QStringList consoleMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    consoleMessages << message;
+}
+
+QString decoded(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Contacts whose birthday is far off: each costs the scan its full round of
+// log lines and nothing else.
+void addFillers(PluginFixture &host, KelvoAccountConnection *account, int count)
+{
+    for (int i = 0; i < count; ++i)
+        host.addContact(account, QStringLiteral("filler%1").arg(i), QStringLiteral("Filler %1").arg(i),
+                        Today.addDays(100).addYears(-30));
+}
+
+// Birthdays today, in 7 days and in 14 days, in this order on the roster.
+void addBirthdays(PluginFixture &host, KelvoAccountConnection *account, bool renamable = true)
+{
+    const QList<QPair<QString, int> > people = QList<QPair<QString, int> >()
+                                               << qMakePair(QStringLiteral("Ewa"), 0)
+                                               << qMakePair(QStringLiteral("Jan"), 7)
+                                               << qMakePair(QStringLiteral("Ola"), 14);
+    for (const auto &person : people) {
+        StandIn::ContactSpec spec;
+        spec.id = person.first.toLower();
+        spec.display = person.first;
+        spec.renamable = renamable;
+        spec.extra << KelvoField::dateInfo("birthday", Today.addDays(person.second).addYears(-30));
+        host.addContact(account, spec);
+    }
+}
+
+void switchEverythingOn(PluginFixture &host)
+{
+    QVERIFY(host.set("chkb_grupa", true));
+    QVERIFY(host.set("chkb_bday", true));
+    QVERIFY(host.set("auto_send_wish", true));
+}
+
+QStringList texts(const QList<StandIn::Call> &calls, const QString &key)
+{
+    QStringList result;
+    for (const StandIn::Call &call : calls)
+        result << call.value(key).toString();
+    return result;
+}
+
+// What the user must see from the three birthdays of addBirthdays(), one
+// contact per tick, whatever went wrong around them.
+void verifyBirthdaysHandled(PluginFixture &host)
+{
+    QCOMPARE(texts(host.calls("notify"), "text"),
+             QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ")
+                           << decoded("Wys\u0142ano \u017cyczenia do Ewa")
+                           << "Jan ma za 7 dni urodziny !"
+                           << "Ola ma za 14 dni urodziny !");
+    const QList<StandIn::Call> messages = host.calls("sendMessage");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).value("to").toString(), QString("ewa"));
+    QCOMPARE(messages.at(0).value("text").toString(), QString(DefaultWish));
+}
+
+} // namespace
+
+void tst_HostFaults::init()
+{
+    consoleMessages.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+void tst_HostFaults::cleanup()
+{
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(consoleMessages, QStringList());
+}
+
+void tst_HostFaults::refusedRenamesLoseNothing()
+{
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    addBirthdays(host, account, false);
+    // A mark the plugin cannot take off: the restoration tries once a pass
+    // and goes on.
+    StandIn::ContactSpec stuck;
+    stuck.id = "stuck";
+    stuck.display = "Marek * urodziny za 7 dni";
+    stuck.renamable = false;
+    host.addContact(account, stuck);
+    switchEverythingOn(host);
+    const QStringList before = host.roster();
+
+    host.load();
+    host.tick(5);
+    verifyBirthdaysHandled(host);
+    const QList<StandIn::Call> renames = host.calls("rename");
+    QCOMPARE(texts(renames, "contact"), QStringList() << "stuck" << "ewa" << "jan" << "ola");
+    for (const StandIn::Call &rename : renames)
+        QCOMPARE(rename.value("result").toBool(), false);
+    // The group entries do not depend on the rename.
+    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa" << "Jan" << "Ola");
+    QCOMPARE(host.roster(), before);
+
+    host.unload();
+    QCOMPARE(host.roster(), before);
+    QCOMPARE(StandIn::customs().size(), 0);
+}
+
+void tst_HostFaults::logThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("log directory without write permission") << "read-only directory";
+    QTest::newRow("log directory removed under the host") << "removed directory";
+    QTest::newRow("log directory on a read-only file system") << "read-only file system";
+    QTest::newRow("bvp_log.txt is a directory") << "directory";
+    QTest::newRow("bvp_log.txt leads to a full disk") << "full disk";
+}
+
+void tst_HostFaults::logThatCannotBeWritten()
+{
+    QFETCH(QString, fault);
+    PluginFixture host(Today);
+    QTemporaryDir elsewhere;
+    const QString readOnly = elsewhere.filePath("read-only");
+    if (fault == "read-only directory") {
+        QVERIFY(QDir().mkdir(readOnly));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(readOnly + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("this process may write into any directory (root); the rows with a removed directory "
+                  "and a read-only file system stand in for this one");
+        }
+        QVERIFY(QDir::setCurrent(readOnly));
+    } else if (fault == "removed directory") {
+        QVERIFY(QDir().mkdir(readOnly));
+        QVERIFY(QDir::setCurrent(readOnly));
+        QVERIFY(QDir().rmdir(readOnly));
+    } else if (fault == "read-only file system") {
+        QVERIFY(QDir::setCurrent("/proc"));
+    } else if (fault == "directory") {
+        QVERIFY(QDir().mkdir("bvp_log.txt"));
+    } else if (fault == "full disk") {
+        QVERIFY(QFile::link("/dev/full", "bvp_log.txt"));
+    }
+
+    KelvoAccountConnection *account = host.addAccount("me");
+    addFillers(host, account, LogFillers);
+    addBirthdays(host, account);
+    switchEverythingOn(host);
+    const QStringList before = host.roster();
+
+    host.load();
+    host.tick(5);
+    verifyBirthdaysHandled(host);
+    host.unload();
+    QCOMPARE(host.roster(), before);
+    QCOMPARE(StandIn::customs().size(), 0);
+
+    // The library goes while its log is still open, as when the messenger
+    // drops it without an unload.
+    host.load();
+    host.tick(2);
+    host.unloadLibrary();
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_HostFaults::accountWithoutProtocol()
+{
+    PluginFixture host(Today);
+    // A protocol the host does not have yet: the account answers none.
+    KelvoAccountConnection *account = host.addAccount("me", "");
+    KelvoAccountConnection *late = KelvoAccountManager::getInstance()->addAccount("late", "later");
+    late->setLoggedIn(true);
+    host.addContact(account, "ewa", "Ewa", Today.addYears(-30));
+    host.addContact(late, "ola", "Ola", Today.addYears(-30));
+    switchEverythingOn(host);
+
+    host.load();
+    host.tick(3);
+    QCOMPARE(host.calls("sendMessage").size(), 0);
+    QCOMPARE(texts(host.calls("notify"), "text"),
+             QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ") << decoded("Ola ma dzi\u015b urodziny ! "));
+    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa" << "Ola");
+
+    // Once the protocol is there the wish goes out: nothing was recorded as
+    // sent before.
+    StandIn::registerProtocol("later");
+    host.unload();
+    host.clearCalls();
+    host.load();
+    host.tick(3);
+    const QList<StandIn::Call> messages = host.calls("sendMessage");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).value("account").toString(), QString("late"));
+    QCOMPARE(messages.at(0).value("to").toString(), QString("ola"));
+}
+
+void tst_HostFaults::protocolLoadedWithoutPlugin_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::newRow("no arguments") << 0;
+    QTest::newRow("one argument, the plugin itself") << 1;
+    QTest::newRow("second argument a text") << 2;
+    QTest::newRow("second argument a number") << 3;
+}
+
+void tst_HostFaults::protocolLoadedWithoutPlugin()
+{
+    QFETCH(int, shape);
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    addBirthdays(host, account);
+    switchEverythingOn(host);
+    KelvoPlugin *protocol = StandIn::registerProtocol("fresh");
+    host.load();
+    host.clearCalls();
+
+    QList<KelvoArg> args;
+    if (shape == 1)
+        args << KelvoArg(protocol);
+    if (shape >= 2)
+        args << KelvoArg(QString("fresh"));
+    if (shape == 2)
+        args << KelvoArg(QString("fresh"));
+    if (shape == 3)
+        args << KelvoArg(1);
+    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
+    QCOMPARE(host.calls("connect").size(), 0);
+
+    host.tick(4);
+    verifyBirthdaysHandled(host);
+    host.unload();
+    const QStringList lines = host.logLines();
+    const int at = lines.indexOf("Singal handler - proto loaded is beeing processed ... \n");
+    QVERIFY(at >= 0);
+    QCOMPARE(lines.value(at + 1), QString("Signal handler - proto loaded processed \n"));
+}
+
+void tst_HostFaults::invalidEntries_data()
+{
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("fieldId");
+    QTest::addColumn<QVariant>("value");
+    const QVariant birthday = Today.addYears(-30);
+    QTest::newRow("entry that is not a usable contact") << false << "birthday" << birthday;
+    QTest::newRow("birthday field without a date") << true << "birthday" << QVariant(QDate());
+    QTest::newRow("birthday field holding a text") << true << "birthday" << QVariant(Today.toString());
+    QTest::newRow("field id with a capital") << true << "Birthday" << birthday;
+    QTest::newRow("field id with a trailing blank") << true << "birthday " << birthday;
+    QTest::newRow("birth date ten years ahead") << true << "birthday" << QVariant(Today.addYears(10));
+    QTest::newRow("date that does not exist") << true << "birthday" << QVariant(QDate(1990, 2, 30));
+}
+
+void tst_HostFaults::invalidEntries()
+{
+    QFETCH(bool, valid);
+    QFETCH(QString, fieldId);
+    QFETCH(QVariant, value);
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    StandIn::ContactSpec flawed;
+    flawed.id = "flawed";
+    flawed.display = "Flawed";
+    flawed.valid = valid;
+    flawed.extra << (value.userType() == QMetaType::QDate ? KelvoField::dateInfo(fieldId, value.toDate())
+                                                           : KelvoField::textInfo(fieldId, value.toString()));
+    host.addContact(account, flawed);
+    addBirthdays(host, account);
+    switchEverythingOn(host);
+    QVERIFY(host.set("min_age", 0));
+
+    host.load();
+    host.tick(4);
+    verifyBirthdaysHandled(host);
+    host.unload();
+    QCOMPARE(host.roster().first(), QString("me/flawed=Flawed"));
+}
+
+void tst_HostFaults::marksHiddenInNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("restored");
+    QTest::newRow("14-day mark closed up by taking out a 7-day mark")
+        << "Ala * urodziny za 1 * urodziny za 7 dni4 dni" << "Ala";
+    QTest::newRow("14-day mark closed up by taking out another")
+        << "Ala * urodziny za 1 * urodziny za 14 dni4 dni" << "Ala";
+    QTest::newRow("7-day mark closed up by taking out the today mark")
+        << decoded("Ala * urodziny za  * dzi\u015b ma urodziny7 dni") << "Ala";
+    QTest::newRow("mark text inside a longer name") << "Ala * URODZINY ZA 7 DNI Nowak" << "Ala Nowak";
+}
+
+// A name the host gave that holds mark texts loses them all at the unload,
+// also those that only come about as the others go.
+void tst_HostFaults::marksHiddenInNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, restored);
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    const KelvoBuddy ala = host.addContact(account, "ala", "Ala", Today.addDays(100).addYears(-30));
+    host.load();
+    host.tick();
+    // Renamed by the server after the day's reset: one restoration, at the
+    // unload, has to do it all.
+    StandIn::setDisplay(ala, given);
+    host.unload();
+    QCOMPARE(host.roster(), QStringList() << "me/ala=" + restored);
+}
+
+void tst_HostFaults::hugeRoster()
+{
+    const int contacts = 100000;
+    PluginFixture host(Today);
+    KelvoAccountConnection *first = host.addAccount("first");
+    KelvoAccountConnection *second = host.addAccount("second", "xmpp");
+    addFillers(host, first, contacts / 2);
+    addFillers(host, second, contacts / 2 - 3);
+    // The birthdays come last, behind every other contact.
+    addBirthdays(host, second);
+    switchEverythingOn(host);
+    const QStringList before = host.roster();
+
+    QElapsedTimer timer;
+    timer.start();
+    host.load();
+    host.tick(4);
+    verifyBirthdaysHandled(host);
+    host.unload();
+    qint64 elapsed = timer.elapsed();
+    QCOMPARE(host.roster(), before);
+    QCOMPARE(StandIn::customs().size(), 0);
+    QVERIFY(QFileInfo(host.directory() + "/bvp_log.txt").size() <= 4 * 1024 * 1024);
+    // Six walks over the roster (four ticks, the reset and the unload): the
+    // messenger must not freeze for long on any of them.
+    QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
+}
+
+void tst_HostFaults::settingsTheHostDoesNotKnow()
+{
+    PluginFixture host(Today);
+    KelvoAccountConnection *account = host.addAccount("me");
+    addBirthdays(host, account);
+    // A child of three: below the default age, at any age the host answers.
+    host.addContact(account, "kid", "Kid", Today.addYears(-3));
+    switchEverythingOn(host);
+    StandIn::forgetSettings(host.plugin());
+    QCOMPARE(host.plugin()->getPluginPref("chkb_bday").isChecked(), false);
+    QCOMPARE(host.plugin()->getPluginPref("min_age").getIntValue(), 0);
+
+    host.load();
+    host.tick(5);
+    // Every setting reads as empty: notifications only, for every age.
+    QCOMPARE(texts(host.calls("notify"), "text"),
+             QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ") << "Jan ma za 7 dni urodziny !"
+                           << "Ola ma za 14 dni urodziny !" << decoded("Kid ma dzi\u015b urodziny ! "));
+    QCOMPARE(host.calls("sendMessage").size(), 0);
+    QCOMPARE(host.calls("rename").size(), 0);
+    QCOMPARE(host.calls("addGroup").size(), 0);
+    QCOMPARE(host.calls("addCustom").size(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_HostFaults)
+#include "tst_hostfaults.moc"

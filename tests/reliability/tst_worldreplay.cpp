@@ -1,0 +1,53 @@
+#include <script.h>
+#include <world.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+// The fuzzer's seeds and every input it ever broke the plugin with, replayed
+// through the plugin library of this build.
+class tst_WorldReplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsItsPromises_data();
+    void keepsItsPromises();
+};
+
+void tst_WorldReplay::keepsItsPromises_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList folders = QStringList() << QStringLiteral("regressions") << QStringLiteral("corpus");
+    for (const QString &folder : folders) {
+        const QDir dir(QStringLiteral(BONAVO_FUZZ_DIR "/") + folder);
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            const QString row = folder + QLatin1Char('/') + name;
+            QTest::newRow(qPrintable(row)) << dir.filePath(name);
+        }
+    }
+}
+
+void tst_WorldReplay::keepsItsPromises()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray input = file.readAll();
+
+    QTemporaryDir directory;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory.path());
+    QString failure;
+    {
+        Reliability::World world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
+        failure = Reliability::runScript(world, input);
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(failure, QString());
+}
+
+QTEST_GUILESS_MAIN(tst_WorldReplay)
+#include "tst_worldreplay.moc"

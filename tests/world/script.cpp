@@ -1,0 +1,283 @@
+#include "script.h"
+
+#include "world.h"
+
+#include <kelvofield.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QStringList>
+
+namespace Reliability {
+
+namespace {
+
+const int MaxActions = 64;
+const int MaxTicksPerAction = 24;
+
+// Reads the story's choices; past the end every choice is the first one.
+class Bytes
+{
+public:
+    explicit Bytes(const QByteArray &bytes) : m_bytes(bytes), m_pos(0) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    int next() { return atEnd() ? 0 : static_cast<unsigned char>(m_bytes.at(m_pos++)); }
+    int below(int n) { return next() % n; }
+    bool chance(int inN) { return below(inN) == 0; }
+
+    template <typename T>
+    T pick(const QList<T> &list) { return list.at(below(list.size())); }
+
+private:
+    const QByteArray &m_bytes;
+    int m_pos;
+};
+
+// Pieces of names and wish texts: marks in every case, pieces that make a
+// mark only when put together, letters beyond Latin-1, and the characters
+// that no log line holds.
+QStringList fragments()
+{
+    return QStringList()
+           << QString() << QStringLiteral("Anna") << QStringLiteral("anna") << QStringLiteral("Jan#1")
+           << QString::fromUtf8("Zo\u0161a@") << QStringLiteral(" * urodziny za 14 dni")
+           << QStringLiteral(" * URODZINY za 7 DNI") << QString::fromUtf8(" * dzi\u015b ma urodziny")
+           << QString::fromUtf8(" * DZI\u015a MA URODZINY") << QStringLiteral(" * urodziny za 1")
+           << QStringLiteral("4 dni") << QStringLiteral(" * urodziny za ") << QStringLiteral("7 dni")
+           << QStringLiteral(" * urodziny za 7 dni") << QString::fromUtf8("\u0416\u0435\u043d\u044f")
+           << QString::fromUtf8("\u674e\u96f7") << QStringLiteral("~x") << QStringLiteral(" ")
+           << QString::fromUtf8("\u0130") << QString::fromUtf8("\u00df") << QString::fromUtf8(" * DZI\u015a");
+}
+
+QString text(Bytes &bytes)
+{
+    static const QStringList pieces = fragments();
+    QString result;
+    const int count = bytes.below(5);
+    for (int i = 0; i < count; ++i) {
+        if (bytes.chance(16))
+            result += QString(200 + 10 * bytes.below(40), QLatin1Char('w')) + QLatin1Char('|');
+        else
+            result += bytes.pick(pieces);
+    }
+    return result;
+}
+
+QDate startDate(Bytes &bytes)
+{
+    static const QList<QDate> dates = QList<QDate>()
+                                      << QDate(2025, 12, 31) << QDate(2026, 12, 17) << QDate(2027, 2, 13)
+                                      << QDate(2028, 2, 14) << QDate(2028, 2, 28) << QDate(2026, 1, 1)
+                                      << QDate(2027, 12, 24);
+    if (bytes.chance(8))
+        return QDate(2020 + bytes.below(20), 1, 1).addDays(bytes.next() + bytes.next());
+    return bytes.pick(dates);
+}
+
+QDate birthDate(Bytes &bytes, const QDate &start)
+{
+    static const QList<int> leapYears = QList<int>() << 1992 << 1996 << 2000 << 2004;
+    static const QList<int> near = QList<int>() << 0 << 7 << 14 << 1 << 6 << 8 << 13 << 15 << 2 << 21;
+    switch (bytes.below(8)) {
+    case 0:
+        return QDate();
+    case 1:
+        return QDate(bytes.pick(leapYears), 2, 29);
+    case 2:
+        return QDate(1980 + bytes.below(40), 1, 1 + bytes.below(14));
+    case 3:
+        return QDate(1970 + bytes.below(50), 12, 31);
+    case 4: // not born yet
+        return start.addDays(1 + bytes.below(30)).addYears(bytes.below(3));
+    case 7:
+        return QDate(1900 + bytes.below(200), 1 + bytes.below(12), 1 + bytes.below(28));
+    default:
+        return start.addDays(bytes.pick(near)).addYears(-bytes.below(101));
+    }
+}
+
+KelvoField extraField(Bytes &bytes, const QDate &start)
+{
+    static const QStringList ids = QStringList()
+                                   << QStringLiteral("birthday") << QStringLiteral("birthday")
+                                   << QStringLiteral("birthday") << QStringLiteral("Birthday")
+                                   << QStringLiteral("birthday ") << QStringLiteral("BIRTHDAY")
+                                   << QStringLiteral("nick");
+    const QString id = bytes.pick(ids);
+    if (bytes.chance(5))
+        return KelvoField::textInfo(id, text(bytes));
+    return KelvoField::dateInfo(id, birthDate(bytes, start));
+}
+
+void buildRoster(World &world, Bytes &bytes, const QDate &start)
+{
+    static const QStringList protocols = QStringList()
+                                         << QStringLiteral("gg") << QStringLiteral("gg") << QStringLiteral("xmpp")
+                                         << QString() << QStringLiteral("ghost");
+    const int accounts = 1 + bytes.below(3);
+    for (int a = 0; a < accounts; ++a) {
+        const QString protocol = bytes.pick(protocols);
+        // The "ghost" protocol is named but never registered.
+        world.addAccount(QStringLiteral("acct#%1").arg(a), protocol, !bytes.chance(4));
+    }
+    QList<StandIn::ContactSpec> made;
+    for (int a = 0; a < accounts; ++a) {
+        const int contacts = bytes.below(6);
+        for (int c = 0; c < contacts; ++c) {
+            StandIn::ContactSpec spec;
+            const int idChoice = bytes.below(6);
+            if (idChoice == 0 && !made.isEmpty())
+                spec.id = made.last().id;
+            else if (idChoice != 1)
+                spec.id = QStringLiteral("id#%1.%2").arg(a).arg(c);
+            spec.display = bytes.chance(5) && !made.isEmpty() ? made.last().display : text(bytes);
+            spec.valid = !bytes.chance(8);
+            spec.renamable = !bytes.chance(6);
+            const int fields = bytes.below(4);
+            for (int f = 0; f < fields; ++f)
+                spec.extra << extraField(bytes, start);
+            world.addContact(a, spec);
+            made << spec;
+        }
+    }
+}
+
+// One of the five settings, by its place in the settings page.
+void chooseSetting(World &world, Bytes &bytes, int which)
+{
+    static const char *const checkBoxes[] = { "chkb_grupa", "chkb_bday" };
+    switch (which) {
+    case 0:
+    case 1:
+        world.setSetting(QLatin1String(checkBoxes[which]), bytes.chance(2));
+        break;
+    case 2:
+        world.setSetting(QStringLiteral("auto_send_wish"), !bytes.chance(4));
+        break;
+    case 3:
+        world.setSetting(QStringLiteral("min_age"), bytes.below(101));
+        break;
+    default:
+        world.setSetting(QStringLiteral("msg_wish"), text(bytes));
+        break;
+    }
+}
+
+const int SettingCount = 5;
+
+// Time only runs forward here: past midnight, to the year's end, to the end
+// of February, by a week, a fortnight or a random stretch.
+QDate laterDate(Bytes &bytes, const QDate &today)
+{
+    switch (bytes.below(6)) {
+    case 0:
+        return today.addDays(1);
+    case 1: {
+        const QDate yearEnd(today.year(), 12, 31);
+        return yearEnd > today ? yearEnd : today.addDays(1);
+    }
+    case 2:
+        return today.addDays(7);
+    case 3:
+        return today.addDays(14);
+    case 4: {
+        const QDate february(today.year(), 2, 28);
+        return february > today ? february : QDate(today.year() + 1, 2, 28);
+    }
+    default:
+        return today.addDays(1 + bytes.below(60));
+    }
+}
+
+void protocolSignal(World &world, Bytes &bytes)
+{
+    QList<KelvoArg> args;
+    switch (bytes.below(4)) {
+    case 0:
+        break;
+    case 1:
+        args << KelvoArg(QStringLiteral("proto#one"));
+        break;
+    case 2:
+        world.protocolLoadedWithPlugin(QStringLiteral("proto#%1").arg(bytes.below(3)));
+        return;
+    default:
+        args << KelvoArg(QStringLiteral("proto#int")) << KelvoArg(bytes.next());
+        break;
+    }
+    world.protocolLoaded(args);
+}
+
+void act(World &world, Bytes &bytes)
+{
+    switch (bytes.below(12)) {
+    case 0:
+        world.loadPlugin();
+        break;
+    case 1:
+        world.unloadPlugin();
+        world.checkLog();
+        break;
+    case 2:
+        world.quit();
+        world.checkLog();
+        break;
+    case 3:
+        world.logIn(bytes.below(world.accountCount()));
+        break;
+    case 4:
+        world.logOut(bytes.below(world.accountCount()));
+        break;
+    case 5:
+        if (world.contactCount() > 0) {
+            const int contact = bytes.below(world.contactCount());
+            world.rename(contact, text(bytes));
+        }
+        break;
+    case 6:
+        protocolSignal(world, bytes);
+        break;
+    case 7:
+    case 8:
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    case 9:
+        world.setDate(laterDate(bytes, world.date()));
+        break;
+    case 10:
+        chooseSetting(world, bytes, bytes.below(SettingCount));
+        break;
+    default:
+        // The messenger goes down without a word and starts again.
+        world.unloadLibrary();
+        world.loadLibrary();
+        break;
+    }
+}
+
+} // namespace
+
+QString runScript(World &world, const QByteArray &input)
+{
+    Bytes bytes(input);
+    const QDate start = startDate(bytes);
+    if (!world.restart(start))
+        return world.failure();
+    buildRoster(world, bytes, start);
+    for (int which = 0; which < SettingCount; ++which)
+        chooseSetting(world, bytes, which);
+    if (!bytes.chance(4))
+        world.loadPlugin();
+    for (int i = 0; i < MaxActions && !bytes.atEnd() && world.ok(); ++i)
+        act(world, bytes);
+
+    // The user closes the messenger with every account online.
+    for (int a = 0; a < world.accountCount(); ++a)
+        world.logIn(a);
+    world.unloadPlugin();
+    world.quit();
+    world.checkLog();
+    return world.failure();
+}
+
+} // namespace Reliability

@@ -1,0 +1,20 @@
+#ifndef BONAVO_SCRIPT_H
+#define BONAVO_SCRIPT_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+namespace Reliability {
+
+class World;
+
+// Turns bytes into a world and a story: accounts, contacts with their names
+// and extra fields, settings, then a sequence of host actions and date jumps,
+// each checked as World checks every step. Any bytes make a valid story; the
+// same bytes always make the same one. Answers the first broken promise, or
+// an empty text.
+QString runScript(World &world, const QByteArray &bytes);
+
+} // namespace Reliability
+
+#endif // BONAVO_SCRIPT_H

@@ -1,0 +1,509 @@
+#include "world.h"
+
+#include <host.h>
+#include <record.h>
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvofield.h>
+#include <kelvoplugin.h>
+#include <kelvopluginmanager.h>
+#include <kelvoprotocol.h>
+
+#include <clock.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace Reliability {
+
+namespace {
+
+const qint64 MaxLogSize = 4 * 1024 * 1024;
+const char WishHead[] = "Wys\u0142ano \u017cyczenia do ";
+const char BirthdayId[] = "birthday";
+
+// Bytes that no fixed line of the log holds: a name or text carrying one of
+// them can only be in the log if the plugin wrote it there.
+bool isTell(unsigned char c)
+{
+    if (c >= 0x80)
+        return true;
+    if (c < 0x20)
+        return c != '\n' && c != '\r' && c != '\t';
+    return std::strchr("#@|~{}$%^&", char(c)) != nullptr;
+}
+
+bool holdsTell(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (isTell(static_cast<unsigned char>(c)))
+            return true;
+    }
+    return false;
+}
+
+QString describe(const QString &text)
+{
+    return QLatin1Char('"') + text.left(60) + (text.size() > 60 ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+bool isBirthdayOn(const QDate &birth, const QDate &day)
+{
+    if (birth.month() == 2 && birth.day() == 29 && !QDate::isLeapYear(day.year()))
+        return day.month() == 2 && day.day() == 28;
+    return birth.month() == day.month() && birth.day() == day.day();
+}
+
+// What reached the messenger's console while a world ran.
+QStringList consoleMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    consoleMessages << message;
+}
+
+// BONAVO_WORLD_TRACE=1 tells every step on stderr, to follow a finding.
+bool tracing()
+{
+    static const bool on = qEnvironmentVariableIntValue("BONAVO_WORLD_TRACE") > 0;
+    return on;
+}
+
+} // namespace
+
+QStringList markTexts()
+{
+    return QStringList() << QStringLiteral(" * urodziny za 14 dni") << QStringLiteral(" * urodziny za 7 dni")
+                         << QString::fromUtf8(" * DZI\u015a MA URODZINY");
+}
+
+bool holdsMark(const QString &name)
+{
+    for (const QString &mark : markTexts()) {
+        if (name.contains(mark, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+World::World(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
+    : m_libraryPath(libraryPath),
+      m_logPath(QDir(logDirectory).filePath(QStringLiteral("bvp_log.txt"))),
+      m_pluginId(pluginId),
+      m_pluginLoaded(false),
+      m_connected(false),
+      m_handled(0)
+{
+    consoleMessages.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+World::~World()
+{
+    unloadLibrary();
+    StandIn::resetHost();
+    qInstallMessageHandler(previousHandler);
+}
+
+bool World::restart(const QDate &date)
+{
+    unloadLibrary();
+    StandIn::resetHost();
+    QFile::remove(m_logPath);
+    m_accounts.clear();
+    m_contacts.clear();
+    m_settings.clear();
+    m_secrets.clear();
+    m_wishes.clear();
+    m_handled = 0;
+    m_failure.clear();
+    m_date = date;
+    StandIn::Clock::setDate(date);
+    return loadLibrary();
+}
+
+int World::addAccount(const QString &id, const QString &protocol, bool loggedIn)
+{
+    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
+        StandIn::registerProtocol(protocol);
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
+    account->setLoggedIn(loggedIn);
+    m_accounts.append(account);
+    return m_accounts.size() - 1;
+}
+
+int World::addContact(int account, const StandIn::ContactSpec &spec)
+{
+    Contact contact;
+    contact.buddy = StandIn::addContact(m_accounts.at(account), spec);
+    contact.account = account;
+    contact.id = spec.id;
+    contact.lastGiven = spec.display;
+    contact.everGivenMark = holdsMark(spec.display);
+    contact.renamable = spec.renamable;
+    contact.extra = spec.extra;
+    contact.valid = spec.valid;
+    m_contacts.append(contact);
+    rememberText(spec.id);
+    rememberText(spec.display);
+    return m_contacts.size() - 1;
+}
+
+int World::accountCount() const { return m_accounts.size(); }
+int World::contactCount() const { return m_contacts.size(); }
+KelvoPlugin *World::plugin() const { return m_library.plugin(); }
+int World::libraryPlaces() const { return m_places.size(); }
+QDate World::date() const { return m_date; }
+bool World::isPluginLoaded() const { return m_pluginLoaded; }
+QList<Wish> World::wishes() const { return m_wishes; }
+int World::handledCount() const { return m_handled; }
+QString World::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
+bool World::ok() const { return m_failure.isEmpty(); }
+QString World::failure() const { return m_failure; }
+
+bool World::allLoggedIn() const
+{
+    for (const KelvoAccountConnection *account : m_accounts) {
+        if (!account->isLoggedIn())
+            return false;
+    }
+    return true;
+}
+
+bool World::loadLibrary()
+{
+    if (!begin(QStringLiteral("loadLibrary")))
+        return false;
+    if (!m_library.load(m_libraryPath))
+        return fail(QStringLiteral("library: ") + m_library.errorString());
+    m_places.insert(m_library.plugin());
+    StandIn::setPluginId(m_library.plugin(), m_pluginId);
+    // The messenger keeps the user's settings across its restarts.
+    for (QHash<QString, QVariant>::const_iterator it = m_settings.constBegin(); it != m_settings.constEnd(); ++it)
+        StandIn::setSetting(m_library.plugin(), it.key(), it.value());
+    m_pluginLoaded = false;
+    m_connected = false;
+    // A new life of the library remembers no wish of the last one.
+    m_wishKeys.clear();
+    return afterStep();
+}
+
+void World::unloadLibrary()
+{
+    m_library.unload();
+    m_pluginLoaded = false;
+    m_connected = false;
+}
+
+bool World::loadPlugin()
+{
+    if (!begin(QStringLiteral("loadPlugin")))
+        return false;
+    plugin()->loadPlugin();
+    m_pluginLoaded = true;
+    m_connected = true;
+    return afterStep();
+}
+
+bool World::unloadPlugin()
+{
+    if (!begin(QStringLiteral("unloadPlugin")))
+        return false;
+    plugin()->unloadPlugin();
+    m_pluginLoaded = false;
+    return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
+}
+
+bool World::quit()
+{
+    if (!begin(QStringLiteral("quit")))
+        return false;
+    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+    // Only a plugin loaded at some time in this life has the signal connected.
+    if (!m_connected)
+        return afterStep();
+    m_pluginLoaded = false;
+    return checkRestored(QStringLiteral("app_quitting")) && afterStep();
+}
+
+bool World::logIn(int account)
+{
+    if (!begin(QStringLiteral("logIn %1").arg(account)))
+        return false;
+    StandIn::logIn(m_accounts.at(account));
+    return afterStep();
+}
+
+bool World::logOut(int account)
+{
+    if (!begin(QStringLiteral("logOut %1").arg(account)))
+        return false;
+    StandIn::logOut(m_accounts.at(account));
+    return afterStep();
+}
+
+bool World::rename(int contact, const QString &display)
+{
+    if (!begin(QStringLiteral("rename %1 to ").arg(contact) + display))
+        return false;
+    Contact &c = m_contacts[contact];
+    StandIn::setDisplay(c.buddy, display);
+    c.lastGiven = display;
+    c.everGivenMark = c.everGivenMark || holdsMark(display);
+    rememberText(display);
+    return afterStep();
+}
+
+bool World::protocolLoaded(const QList<KelvoArg> &args)
+{
+    if (!begin(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size())))
+        return false;
+    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("protocol_loaded"), args);
+    return afterStep();
+}
+
+bool World::protocolLoadedWithPlugin(const QString &protocolId)
+{
+    if (!ok())
+        return false;
+    KelvoProtocol *protocol = KelvoPluginManager::getInstance()->findProtocol(protocolId);
+    if (!protocol)
+        protocol = StandIn::registerProtocol(protocolId);
+    QList<KelvoArg> args;
+    args << KelvoArg(protocolId) << KelvoArg(static_cast<KelvoPlugin *>(protocol));
+    return protocolLoaded(args);
+}
+
+bool World::tick(int count)
+{
+    if (!begin(QStringLiteral("%1 ticks").arg(count)))
+        return false;
+    const StandIn::Record &record = StandIn::Record::instance();
+    for (int i = 0; i < count; ++i) {
+        const int firstCall = record.size();
+        const QStringList before = m_pluginLoaded ? QStringList() : rosterState();
+        const qint64 logBefore = m_pluginLoaded ? 0 : logSize();
+        StandIn::deliverTick(plugin());
+        if (!checkTick(firstCall, before, logBefore))
+            return false;
+    }
+    return afterStep();
+}
+
+bool World::setDate(const QDate &date)
+{
+    if (!begin(QStringLiteral("date ") + date.toString(Qt::ISODate)))
+        return false;
+    m_date = date;
+    StandIn::Clock::setDate(date);
+    return afterStep();
+}
+
+bool World::setSetting(const QString &key, const QVariant &value)
+{
+    if (!begin(key + QStringLiteral(" = ") + value.toString()))
+        return false;
+    m_settings.insert(key, value);
+    StandIn::setSetting(plugin(), key, value);
+    if (key == QLatin1String("msg_wish"))
+        rememberText(value.toString());
+    return afterStep();
+}
+
+bool World::checkLog()
+{
+    if (!ok())
+        return false;
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    if (file.size() > MaxLogSize)
+        return fail(QStringLiteral("the log holds %1 bytes").arg(file.size()));
+    // Read in small pieces: one buffer the size of the log would itself
+    // disturb the soak's measure of resident memory.
+    bool tells = false;
+    while (!tells && !file.atEnd())
+        tells = holdsTell(file.read(64 * 1024));
+    if (!tells)
+        return true;
+    file.seek(0);
+    const QByteArray log = file.readAll();
+    for (const QString &secret : m_secrets) {
+        if (log.contains(secret.toUtf8()))
+            return fail(QStringLiteral("the log holds ") + describe(secret));
+    }
+    return fail(QStringLiteral("the log holds bytes that no fixed line has"));
+}
+
+bool World::begin(const QString &step) const
+{
+    trace(step);
+    return ok();
+}
+
+void World::trace(const QString &step) const
+{
+    if (!tracing())
+        return;
+    std::fprintf(stderr, "%s %s%s\n", qPrintable(m_date.toString(Qt::ISODate)), qPrintable(step),
+                 m_pluginLoaded ? " [loaded]" : "");
+    for (const QString &line : rosterState())
+        std::fprintf(stderr, "    %s\n", qPrintable(line));
+}
+
+bool World::fail(const QString &message)
+{
+    if (m_failure.isEmpty())
+        m_failure = m_date.toString(Qt::ISODate) + QStringLiteral(": ") + message;
+    return false;
+}
+
+bool World::afterStep()
+{
+    if (!ok())
+        return false;
+    const qint64 size = logSize();
+    if (size > MaxLogSize)
+        return fail(QStringLiteral("the log grew to %1 bytes").arg(size));
+    if (!consoleMessages.isEmpty())
+        return fail(QStringLiteral("the console got ") + describe(consoleMessages.first()));
+    // What the plugin did has been checked; a long run must not hoard it.
+    StandIn::Record::instance().clear();
+    return true;
+}
+
+bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
+{
+    const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
+    if (!m_pluginLoaded) {
+        if (calls.size() != firstCall)
+            return fail(QStringLiteral("a tick while not loaded called ") + calls.at(firstCall).ev);
+        if (rosterState() != rosterBefore)
+            return fail(QStringLiteral("a tick while not loaded changed the roster"));
+        if (logSize() != logBefore)
+            return fail(QStringLiteral("a tick while not loaded wrote to the log"));
+        return true;
+    }
+    int notices = 0;
+    int messages = 0;
+    int customs = 0;
+    const QString wishHead = QString::fromUtf8(WishHead);
+    for (int i = firstCall; i < calls.size(); ++i) {
+        const StandIn::Call &call = calls.at(i);
+        if (call.ev == QLatin1String("notify")) {
+            if (!call.value(QStringLiteral("text")).toString().startsWith(wishHead))
+                ++notices;
+        } else if (call.ev == QLatin1String("sendMessage")) {
+            ++messages;
+            if (!checkWish(call.value(QStringLiteral("account")), call.value(QStringLiteral("to")),
+                           call.value(QStringLiteral("text"))))
+                return false;
+        } else if (call.ev == QLatin1String("addCustom")) {
+            ++customs;
+        }
+    }
+    if (notices > 1 || messages > 1 || customs > 1)
+        return fail(QStringLiteral("one tick handled more than one contact (%1 notifications, %2 wishes, %3 group entries)")
+                        .arg(notices)
+                        .arg(messages)
+                        .arg(customs));
+    if (notices)
+        ++m_handled;
+    return true;
+}
+
+bool World::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
+{
+    const QString accountId = account.toString();
+    const QString contactId = to.toString();
+    const QString who = accountId + QLatin1Char('/') + contactId;
+    if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
+        return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
+    if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
+        return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
+    const int a = findAccount(accountId);
+    if (a < 0 || !m_accounts.at(a)->isLoggedIn())
+        return fail(QStringLiteral("a wish through an account not logged in: ") + who);
+    const int minAge = plugin()->getPluginPref(QStringLiteral("min_age")).getIntValue();
+    bool birthday = false;
+    bool known = false;
+    for (const Contact &c : m_contacts) {
+        if (c.account != a || c.id != contactId || !c.valid)
+            continue;
+        known = true;
+        for (const KelvoField &field : c.extra) {
+            const QDate birth = field.getDate();
+            if (field.getId() == QLatin1String(BirthdayId) && !birth.isNull() && isBirthdayOn(birth, m_date)
+                && m_date.year() - birth.year() >= minAge)
+                birthday = true;
+        }
+    }
+    if (!known)
+        return fail(QStringLiteral("a wish to ") + who + QStringLiteral(", no contact of that account"));
+    if (!birthday)
+        return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" on a day that is not its birthday"));
+    const QString key = who + QLatin1Char('|') + m_date.toString(Qt::ISODate);
+    if (m_wishKeys.contains(key))
+        return fail(QStringLiteral("a second wish to ") + who + QStringLiteral(" on one date"));
+    m_wishKeys.insert(key);
+    m_wishes.append(Wish{accountId, contactId, m_date});
+    return true;
+}
+
+bool World::checkRestored(const QString &step)
+{
+    if (!allLoggedIn())
+        return true;
+    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
+        if (StandIn::customOwner(custom) == m_pluginId)
+            return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
+                        + describe(custom.getDisplay()));
+    }
+    for (const Contact &c : m_contacts) {
+        const QString shown = c.buddy.getDisplay();
+        if (c.renamable && holdsMark(shown))
+            return fail(QStringLiteral("after ") + step + QStringLiteral(" a mark is left: ") + describe(shown));
+        if (!c.everGivenMark && shown != c.lastGiven)
+            return fail(QStringLiteral("after ") + step + QStringLiteral(" ") + describe(shown)
+                        + QStringLiteral(" shows instead of ") + describe(c.lastGiven));
+    }
+    return true;
+}
+
+QStringList World::rosterState() const
+{
+    QStringList state;
+    for (const Contact &c : m_contacts)
+        state << c.buddy.getDisplay();
+    for (const KelvoBuddyCustom &custom : StandIn::customs())
+        state << StandIn::customOwner(custom) + QLatin1Char('=') + custom.getDisplay();
+    return state;
+}
+
+qint64 World::logSize() const
+{
+    return QFileInfo(m_logPath).size();
+}
+
+void World::rememberText(const QString &text)
+{
+    if (holdsTell(text.toUtf8()) && !m_secrets.contains(text))
+        m_secrets.append(text);
+}
+
+int World::findAccount(const QString &id) const
+{
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts.at(i)->getId() == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace Reliability

@@ -1,0 +1,154 @@
+#ifndef BONAVO_WORLD_H
+#define BONAVO_WORLD_H
+
+#include <rostercontrol.h>
+
+#include <kelvoarg.h>
+#include <kelvobuddy.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <pluginlibrary.h>
+
+class KelvoAccountConnection;
+class KelvoPlugin;
+
+namespace Reliability {
+
+// One wish the plugin sent, as the host saw it.
+struct Wish
+{
+    QString account;
+    QString contact;
+    QDate date;
+};
+
+// A whole world around the real plugin library: the stand-in host with its
+// accounts, contacts and settings, the library loaded the way the messenger
+// loads it, and what the host itself did to the roster. Every step checks
+// afterwards the promises the plugin makes to the user:
+//
+// - a tick handles at most one contact, and does nothing at all while the
+//   plugin is not loaded;
+// - a wish goes out at most once per contact and date within one life of the
+//   library, only while auto_send_wish is checked, only on the contact's
+//   birthday (28 February for 29 February in a common year), only to a
+//   contact of the account it goes through;
+// - after an unload or a quit with every account logged in, no custom entry
+//   of the plugin is left, no renamable contact shows a mark, and a contact
+//   whose host-given names never held a mark text shows its last given name;
+// - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
+//   the wish text;
+// - nothing reaches the console (Qt's messages are caught while a World
+//   lives).
+//
+// The first broken promise stops the world: every later step answers false
+// and failure() says what went wrong.
+class World
+{
+public:
+    World(const QString &libraryPath, const QString &logDirectory,
+          const QString &pluginId = QStringLiteral("bonavo"));
+    ~World();
+
+    // A fresh host, a fresh life of the library, the log removed.
+    bool restart(const QDate &date);
+
+    int addAccount(const QString &id, const QString &protocol, bool loggedIn);
+    int addContact(int account, const StandIn::ContactSpec &spec);
+    int accountCount() const;
+    int contactCount() const;
+
+    bool loadLibrary();
+    void unloadLibrary();
+    KelvoPlugin *plugin() const;
+    // How many different addresses the library has been loaded at.
+    int libraryPlaces() const;
+
+    bool loadPlugin();
+    bool unloadPlugin();
+    bool quit();
+    bool logIn(int account);
+    bool logOut(int account);
+    bool rename(int contact, const QString &display);
+    bool protocolLoaded(const QList<KelvoArg> &args);
+    // A protocol that comes up while the messenger runs: it is registered,
+    // then "protocol_loaded" carries it second.
+    bool protocolLoadedWithPlugin(const QString &protocolId);
+    bool tick(int count = 1);
+    bool setDate(const QDate &date);
+    bool setSetting(const QString &key, const QVariant &value);
+
+    // The log's content, checked on demand: reading it is too dear for every
+    // step of a long run.
+    bool checkLog();
+
+    QDate date() const;
+    bool isPluginLoaded() const;
+    bool allLoggedIn() const;
+    QList<Wish> wishes() const;       // every wish since restart()
+    int handledCount() const;         // contacts handled, since restart()
+    QString display(int contact) const;
+
+    bool ok() const;
+    QString failure() const;
+
+private:
+    struct Contact
+    {
+        KelvoBuddy buddy;
+        int account;
+        QString id;
+        QString lastGiven;
+        bool everGivenMark;
+        bool renamable;
+        QList<KelvoField> extra;
+        bool valid;
+    };
+
+    // Every step starts here: told when tracing, refused after a failure.
+    bool begin(const QString &step) const;
+    void trace(const QString &step) const;
+    bool fail(const QString &message);
+    bool afterStep();
+    bool checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore);
+    bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text);
+    bool checkRestored(const QString &step);
+    QStringList rosterState() const;
+    qint64 logSize() const;
+    void rememberText(const QString &text);
+    int findAccount(const QString &id) const;
+
+    QString m_libraryPath;
+    QString m_logPath;
+    QString m_pluginId;
+    StandIn::PluginLibrary m_library;
+    QSet<KelvoPlugin *> m_places;
+    QList<KelvoAccountConnection *> m_accounts;
+    QList<Contact> m_contacts;
+    QHash<QString, QVariant> m_settings;
+    QDate m_date;
+    bool m_pluginLoaded;
+    bool m_connected;
+    QList<Wish> m_wishes;
+    QSet<QString> m_wishKeys;
+    int m_handled;
+    // Names, ids and wish texts that hold a character no fixed log line has,
+    // so that finding one in the log cannot be chance.
+    QStringList m_secrets;
+    QString m_failure;
+};
+
+// The marks the plugin appends to display names, as the user sees them.
+QStringList markTexts();
+bool holdsMark(const QString &name);
+
+} // namespace Reliability
+
+#endif // BONAVO_WORLD_H
