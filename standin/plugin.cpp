@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QTimerEvent>
 
 class KelvoPluginPrivate
@@ -19,6 +20,10 @@ class KelvoPluginPrivate
 public:
     QString id;
     QList<KelvoField> fields; // in order of registration
+    // Their ids, in the same order. A plugin reads its settings by id many
+    // times a tick; comparing against these spares a copy of every field's
+    // id at each read.
+    QStringList fieldIds;
 };
 
 namespace {
@@ -130,13 +135,13 @@ void KelvoPlugin::pluginPrefsUpdated() {}
 void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 {
     QList<KelvoField> &fields = d_kp->fields;
-    int i = 0;
-    while (i < fields.size() && fields.at(i).getId() != field.getId())
-        ++i;
-    if (i < fields.size())
+    const int i = d_kp->fieldIds.indexOf(field.getId());
+    if (i >= 0) {
         fields[i] = field;
-    else
+    } else {
         fields.append(field);
+        d_kp->fieldIds.append(field.getId());
+    }
 
     StandIn::Record::instance().append(StandIn::Call{QStringLiteral("field"), {}}
                                            .with(QStringLiteral("kind"), fieldKindName(field.getKind()))
@@ -147,11 +152,8 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
-    for (const KelvoField &field : d_kp->fields) {
-        if (field.getId() == id)
-            return field;
-    }
-    return KelvoField();
+    const int i = d_kp->fieldIds.indexOf(id);
+    return i >= 0 ? d_kp->fields.at(i) : KelvoField();
 }
 
 QString KelvoPlugin::getPluginId()
