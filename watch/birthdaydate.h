@@ -25,10 +25,11 @@ public:
     NextBirthday next(const QDate &birth) const;
 
 private:
-    QDate m_today;
     int m_year;
     int m_month;
     int m_day;
+    int m_dayOfYear;
+    int m_yearLength;
 };
 
 } // namespace Internal

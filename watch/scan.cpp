@@ -48,12 +48,17 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
 
     // One date for the whole tick, so that the reset and every contact's
     // distance agree even when a tick runs across midnight.
+    const QDate previous = scanDate;
     scanDate = QDate::currentDate();
-    const QString today = scanDate.toString("yyyy-MM-dd");
-    if (today != lastScanDate) {
-        lastScanDate = today;
-        resetRoster();
-        writeLog("Detected changed date - cleared plugin db...\n");
+    // After every tick lastScanDate is the text of that tick's date, so the
+    // text (dear to make) is wanted only when the date has moved.
+    if (scanDate != previous) {
+        const QString today = scanDate.toString("yyyy-MM-dd");
+        if (today != lastScanDate) {
+            lastScanDate = today;
+            resetRoster();
+            writeLog("Detected changed date - cleared plugin db...\n");
+        }
     }
 
     const BirthdayCalendar calendar(scanDate);
