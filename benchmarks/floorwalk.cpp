@@ -8,6 +8,7 @@ namespace Bench {
 
 namespace {
 const qint64 fileBound = 4 * 1024 * 1024;
+const int fileBufferSize = 16 * 1024;
 
 int birthdaysOnRosters()
 {
@@ -45,17 +46,18 @@ FloorWalk::FloorWalk(const QByteArray &tickLog, const QString &path)
 int FloorWalk::run()
 {
     const int found = birthdaysOnRosters();
-    if (m_file.isOpen())
-        m_file.write(m_tickLog);
-    return found;
-}
-
-void FloorWalk::rewindIfLarge()
-{
-    if (m_file.isOpen() && m_file.pos() > fileBound) {
-        m_file.resize(0);
-        m_file.seek(0);
+    if (!m_file.isOpen())
+        return found;
+    for (int at = 0; at < m_tickLog.size(); at += fileBufferSize) {
+        const int piece = qMin(fileBufferSize, m_tickLog.size() - at);
+        if (m_file.pos() + piece > fileBound) {
+            m_file.resize(0);
+            m_file.seek(0);
+        }
+        m_file.write(m_tickLog.constData() + at, piece);
+        m_file.flush();
     }
+    return found;
 }
 
 } // namespace Bench

@@ -10,6 +10,11 @@
 // list, contact from entry, isValid, getExtraInfo, getId and getDate), and,
 // when the plugin's log is open, the bytes a tick logs written to the same
 // kind of file as one buffered stream.
+//
+// The log reaches its file as the file object's write buffer fills, 16 KiB
+// at a time, and the plugin starts the file again at 4 MiB. Both are part of
+// what the bytes cost, so the floor streams its bytes through a QFile in
+// buffer-sized pieces and starts its own file again at the same size.
 namespace Bench {
 
 class FloorWalk
@@ -20,9 +25,6 @@ public:
 
     // Answers the number of birthdays found, so that nothing is left out.
     int run();
-
-    // Keeps the file from growing without end; not part of the floor.
-    void rewindIfLarge();
 
 private:
     QByteArray m_tickLog;

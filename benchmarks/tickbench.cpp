@@ -54,7 +54,6 @@ void tickAgainstFloor(benchmark::State &state, int contacts, LogState log)
         if (!floorFirst)
             floor = secondsOf([&] { benchmark::DoNotOptimize(world.floor().run()); });
         floorFirst = !floorFirst;
-        world.floor().rewindIfLarge();
         state.SetIterationTime(tick);
         tickTotal += tick;
         floorTotal += floor;
