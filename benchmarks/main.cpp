@@ -5,6 +5,7 @@
 // --smoke runs the small rosters only, for a quick check that everything
 // still builds and runs; it judges no timing.
 
+#include "benchoptions.h"
 #include "simdays.h"
 #include "tickbench.h"
 
@@ -12,28 +13,12 @@
 
 #include <QtCore/QCoreApplication>
 
-#include <cstring>
-
-namespace {
-bool takeFlag(int &argc, char **argv, const char *flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], flag) != 0)
-            continue;
-        for (int j = i; j < argc; ++j)
-            argv[j] = argv[j + 1];
-        --argc;
-        return true;
-    }
-    return false;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
     // The plugin's timer needs an application object before the library loads.
     QCoreApplication app(argc, argv);
-    const bool smoke = takeFlag(argc, argv, "--smoke");
+    const bool smoke = Bench::takeFlag(argc, argv, "--smoke");
 
     const QList<int> sizes = smoke ? QList<int>{100, 1000} : QList<int>{100, 1000, 10000, 100000};
     Bench::checkLearntLog({100, 1000});
