@@ -30,8 +30,9 @@ void splitDate(QDate date, int *year, int *month, int *day)
 
 BirthdayCalendar::BirthdayCalendar(const QDate &today)
 {
-    splitDate(today, &m_year, &m_month, &m_day);
-    m_dayOfYear = dayOfYear(m_year, m_month, m_day);
+    int month, day;
+    splitDate(today, &m_year, &month, &day);
+    m_dayOfYear = dayOfYear(m_year, month, day);
     m_yearLength = QDate::isLeapYear(m_year) ? 366 : 365;
 }
 

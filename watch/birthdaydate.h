@@ -19,15 +19,13 @@ class BirthdayCalendar
 public:
     explicit BirthdayCalendar(const QDate &today);
 
-    // This year's birthday if it is today or later, else next year's.
-    // Someone born on 29 February has it on 28 February in a year without
-    // that day.
+    // For a valid birth date: this year's birthday if it is today or later,
+    // else next year's. Someone born on 29 February has it on 28 February in
+    // a year without that day.
     NextBirthday next(const QDate &birth) const;
 
 private:
     int m_year;
-    int m_month;
-    int m_day;
     int m_dayOfYear;
     int m_yearLength;
 };
