@@ -24,6 +24,19 @@ public:
     // times a tick; comparing against these spares a copy of every field's
     // id at each read.
     QStringList fieldIds;
+
+    // The position of the field with this id, or -1. Ids seldom share a
+    // length, and comparing lengths first spares a call into QtCore for
+    // nearly every field passed over.
+    int fieldIndex(const QString &fieldId) const
+    {
+        for (int i = 0; i < fieldIds.size(); ++i) {
+            const QString &candidate = fieldIds.at(i);
+            if (candidate.size() == fieldId.size() && candidate == fieldId)
+                return i;
+        }
+        return -1;
+    }
 };
 
 namespace {
@@ -135,7 +148,7 @@ void KelvoPlugin::pluginPrefsUpdated() {}
 void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 {
     QList<KelvoField> &fields = d_kp->fields;
-    const int i = d_kp->fieldIds.indexOf(field.getId());
+    const int i = d_kp->fieldIndex(field.getId());
     if (i >= 0) {
         fields[i] = field;
     } else {
@@ -152,7 +165,7 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
-    const int i = d_kp->fieldIds.indexOf(id);
+    const int i = d_kp->fieldIndex(id);
     return i >= 0 ? d_kp->fields.at(i) : KelvoField();
 }
 
