@@ -32,8 +32,6 @@ qint64 logSize = 0;
 
 #if defined(Q_OS_WIN)
 const int storedNewline = 2;
-#else
-const int storedNewline = 1;
 #endif
 
 void handOver()
