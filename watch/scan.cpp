@@ -51,7 +51,7 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
     const QDate previous = scanDate;
     scanDate = QDate::currentDate();
     // After every tick lastScanDate is the text of that tick's date, so the
-    // text (dear to make) is wanted only when the date has moved.
+    // text, costly to make, is wanted only when the date has moved.
     if (scanDate != previous) {
         const QString today = scanDate.toString("yyyy-MM-dd");
         if (today != lastScanDate) {
