@@ -33,6 +33,7 @@ BonavoPlugin::BonavoPlugin()
 
 BonavoPlugin::~BonavoPlugin()
 {
+    finishLog();
 }
 
 QString BonavoPlugin::getName()

@@ -15,11 +15,28 @@ const qint64 MaxLogSize = 4 * 1024 * 1024;
 // Opens "bvp_log.txt" in the current directory, emptied.
 void openLog();
 void closeLog();
+// Hands the lines still waiting to the file object, for a library unload
+// that comes while the log is open: the file object is destroyed after the
+// plugin object and writes out what it holds.
+void finishLog();
 
-// Writes one whole line (a literal ending in "\n") with a single write. A
-// closed log drops it without a word: the messenger's console must not fill
-// with warnings because a log directory is not writable.
-void writeLog(const char *line);
+// Whether logFile is open, as openLog() and closeLog() left it. A tick writes
+// a line or more for every contact, and with the log closed that test is
+// all the line costs.
+extern bool logIsOpen;
+
+void writeOpenLog(const char *line);
+
+// Writes one whole line (a literal ending in "\n"); the file receives the
+// lines whole and in order, at the moments the file object's own buffer
+// would pass them on. A closed log drops the line without a word: the
+// messenger's console must not fill with warnings because a log directory
+// is not writable.
+inline void writeLog(const char *line)
+{
+    if (logIsOpen)
+        writeOpenLog(line);
+}
 
 } // namespace Internal
 } // namespace Bonavo

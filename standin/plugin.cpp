@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QTimerEvent>
 
 class KelvoPluginPrivate
@@ -19,6 +20,29 @@ class KelvoPluginPrivate
 public:
     QString id;
     QList<KelvoField> fields; // in order of registration
+    // Their ids, in the same order. A plugin reads its settings by id many
+    // times a tick; comparing against these spares a copy of every field's
+    // id at each read.
+    QStringList fieldIds;
+
+    // The position of the field with this id, or -1. Ids seldom share a
+    // length, and comparing lengths first spares a call into QtCore for
+    // nearly every field passed over.
+    int fieldIndex(const QString &fieldId) const
+    {
+        for (int i = 0; i < fieldIds.size(); ++i) {
+            const QString &candidate = fieldIds.at(i);
+            if (candidate.size() == fieldId.size() && candidate == fieldId)
+                return i;
+        }
+        return -1;
+    }
+
+    void clearFields()
+    {
+        fields.clear();
+        fieldIds.clear();
+    }
 };
 
 namespace {
@@ -130,13 +154,13 @@ void KelvoPlugin::pluginPrefsUpdated() {}
 void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 {
     QList<KelvoField> &fields = d_kp->fields;
-    int i = 0;
-    while (i < fields.size() && fields.at(i).getId() != field.getId())
-        ++i;
-    if (i < fields.size())
+    const int i = d_kp->fieldIndex(field.getId());
+    if (i >= 0) {
         fields[i] = field;
-    else
+    } else {
         fields.append(field);
+        d_kp->fieldIds.append(field.getId());
+    }
 
     StandIn::Record::instance().append(StandIn::Call{QStringLiteral("field"), {}}
                                            .with(QStringLiteral("kind"), fieldKindName(field.getKind()))
@@ -147,11 +171,8 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
-    for (const KelvoField &field : d_kp->fields) {
-        if (field.getId() == id)
-            return field;
-    }
-    return KelvoField();
+    const int i = d_kp->fieldIndex(id);
+    return i >= 0 ? d_kp->fields.at(i) : KelvoField();
 }
 
 QString KelvoPlugin::getPluginId()
@@ -331,36 +352,35 @@ QList<KelvoField> settingsFields(KelvoPlugin *plugin)
 
 void forgetSettings(KelvoPlugin *plugin)
 {
-    plugin->pluginPrivate()->fields.clear();
+    plugin->pluginPrivate()->clearFields();
 }
 
 bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
 {
-    QList<KelvoField> &fields = plugin->pluginPrivate()->fields;
-    for (KelvoField &field : fields) {
-        if (field.getId() != id)
-            continue;
-        switch (field.getKind()) {
-        case KelvoField::CheckBox:
-            if (value.userType() != QMetaType::Bool)
-                return false;
-            field.setChecked(value.toBool());
-            return true;
-        case KelvoField::SpinBox:
-            if (value.userType() != QMetaType::Int)
-                return false;
-            field.setIntValue(value.toInt());
-            return true;
-        case KelvoField::TextEdit:
-            if (value.userType() != QMetaType::QString)
-                return false;
-            field.setText(value.toString());
-            return true;
-        default:
+    KelvoPluginPrivate *d = plugin->pluginPrivate();
+    const int i = d->fieldIndex(id);
+    if (i < 0)
+        return false;
+    KelvoField &field = d->fields[i];
+    switch (field.getKind()) {
+    case KelvoField::CheckBox:
+        if (value.userType() != QMetaType::Bool)
             return false;
-        }
+        field.setChecked(value.toBool());
+        return true;
+    case KelvoField::SpinBox:
+        if (value.userType() != QMetaType::Int)
+            return false;
+        field.setIntValue(value.toInt());
+        return true;
+    case KelvoField::TextEdit:
+        if (value.userType() != QMetaType::QString)
+            return false;
+        field.setText(value.toString());
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 // Plugins hand in their own members cast to members of KelvoPlugin, and the

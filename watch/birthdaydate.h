@@ -6,10 +6,29 @@
 namespace Bonavo {
 namespace Internal {
 
-// The contact's next birthday as seen on `today`: this year's if it is today
-// or later, else next year's. Someone born on 29 February has it on 28
-// February in a year without that day.
-QDate nextBirthday(const QDate &birth, const QDate &today);
+struct NextBirthday
+{
+    qint64 days; // from today; 0 when it is today
+    int age;     // in calendar years, in the year of that birthday
+};
+
+// Birthdays as seen on one day. A tick looks at every birthday on the
+// rosters against the same day, so that day is taken apart only once.
+class BirthdayCalendar
+{
+public:
+    explicit BirthdayCalendar(const QDate &today);
+
+    // For a valid birth date: this year's birthday if it is today or later,
+    // else next year's. Someone born on 29 February has it on 28 February in
+    // a year without that day.
+    NextBirthday next(const QDate &birth) const;
+
+private:
+    int m_year;
+    int m_dayOfYear;
+    int m_yearLength;
+};
 
 } // namespace Internal
 } // namespace Bonavo

@@ -13,6 +13,28 @@
 
 using namespace Bonavo::Internal;
 
+namespace {
+// The ids a tick asks for again and again, made into text once.
+const QString &birthdayId()
+{
+    static const QString id("birthday");
+    return id;
+}
+
+struct OptionKeys
+{
+    QString grupa;
+    QString bday;
+    QString minAge;
+};
+
+const OptionKeys &optionKeys()
+{
+    static const OptionKeys keys = { QString("chkb_grupa"), QString("chkb_bday"), QString("min_age") };
+    return keys;
+}
+} // namespace
+
 void BonavoPlugin::timerEvent(QTimerEvent *)
 {
     // The timer runs for the library's whole life; only a loaded plugin scans.
@@ -26,21 +48,25 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
 
     // One date for the whole tick, so that the reset and every contact's
     // distance agree even when a tick runs across midnight.
+    const QDate previous = scanDate;
     scanDate = QDate::currentDate();
-    const QString today = scanDate.toString("yyyy-MM-dd");
-    if (today != lastScanDate) {
-        lastScanDate = today;
-        resetRoster();
-        writeLog("Detected changed date - cleared plugin db...\n");
+    // After every tick lastScanDate is the text of that tick's date, so the
+    // text, costly to make, is wanted only when the date has moved.
+    if (scanDate != previous) {
+        const QString today = scanDate.toString("yyyy-MM-dd");
+        if (today != lastScanDate) {
+            lastScanDate = today;
+            resetRoster();
+            writeLog("Detected changed date - cleared plugin db...\n");
+        }
     }
 
-    const QString birthdayId("birthday");
+    const BirthdayCalendar calendar(scanDate);
+    const OptionKeys &keys = optionKeys();
     const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
     for (int a = 0; a < logged.size(); ++a) {
         KelvoAccountConnection *account = logged.at(a);
         writeLog("KAM - logged in account loop... \n");
-        QTextCodec *codec = QTextCodec::codecForName(codecName);
-        const QString todayTail = codec->toUnicode(Cp1250::todayTail);
 
         const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(account);
         for (int e = 0; e < entries.size(); ++e) {
@@ -54,7 +80,7 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
             for (int f = 0; f < extra.size(); ++f) {
                 const KelvoField &field = extra.at(f);
                 writeLog("KF loop...\n");
-                if (field.getId() != birthdayId)
+                if (field.getId() != birthdayId())
                     continue;
                 writeLog("detected birthday field\n");
                 const QDate birth = field.getDate();
@@ -62,16 +88,15 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
                     continue;
                 writeLog("bithday field is not null - further processing will occur \n");
 
-                const QDate birthday = nextBirthday(birth, scanDate);
+                const NextBirthday birthday = calendar.next(birth);
                 writeLog("got cur date \n");
 
-                const KelvoField grupa = getPluginPref("chkb_grupa");
-                const KelvoField bday = getPluginPref("chkb_bday");
-                const KelvoField minAge = getPluginPref("min_age");
+                const KelvoField grupa = getPluginPref(keys.grupa);
+                const KelvoField bday = getPluginPref(keys.bday);
+                const KelvoField minAge = getPluginPref(keys.minAge);
                 writeLog("got KelvoField \n");
 
-                // Age in calendar years, in the year of the coming birthday.
-                if (birthday.year() - birth.year() < minAge.getIntValue())
+                if (birthday.age < minAge.getIntValue())
                     continue;
                 writeLog("Contact is within selcted age \n");
 
@@ -79,18 +104,21 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
                     continue;
                 writeLog("Contact does not exist in DB \n");
 
-                const qint64 days = scanDate.daysTo(birthday);
-                if (days == 14) {
-                    remindInAdvance(reminder14, contact, grupa, bday, codec);
+                // Nearly every field ends here; the codec is looked up only
+                // for the one contact a tick hands on, as a lookup costs far
+                // more than all the rest of a contact's turn.
+                if (birthday.days == 14) {
+                    remindInAdvance(reminder14, contact, grupa, bday, QTextCodec::codecForName(codecName));
                     return;
                 }
-                if (days == 7) {
-                    remindInAdvance(reminder7, contact, grupa, bday, codec);
+                if (birthday.days == 7) {
+                    remindInAdvance(reminder7, contact, grupa, bday, QTextCodec::codecForName(codecName));
                     return;
                 }
-                if (days == 0) {
+                if (birthday.days == 0) {
                     writeLog("Contact has birthday today \n");
-                    celebrateToday(contact, account, grupa, bday, codec, todayTail);
+                    QTextCodec *codec = QTextCodec::codecForName(codecName);
+                    celebrateToday(contact, account, grupa, bday, codec, codec->toUnicode(Cp1250::todayTail));
                     return;
                 }
             }

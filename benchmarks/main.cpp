@@ -1,0 +1,35 @@
+// bonavo-bench: what a tick of the plugin costs on the host's thread.
+//
+//   bonavo-bench [--smoke] [Google Benchmark options]
+//
+// --smoke runs the small rosters only, for a quick check that everything
+// still builds and runs; it judges no timing.
+
+#include "benchoptions.h"
+#include "simdays.h"
+#include "tickbench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+
+
+int main(int argc, char **argv)
+{
+    // The plugin's timer needs an application object before the library loads.
+    QCoreApplication app(argc, argv);
+    const bool smoke = Bench::takeFlag(argc, argv, "--smoke");
+
+    const QList<int> sizes = smoke ? QList<int>{100, 1000} : QList<int>{100, 1000, 10000, 100000};
+    Bench::checkLearntLog({100, 1000});
+    Bench::registerTickBenchmarks(sizes);
+    Bench::registerSimulatedDays(smoke ? QList<int>{12} : QList<int>{12, 1000});
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    const bool met = Bench::reportTickFigures(!smoke);
+    benchmark::Shutdown();
+    return met ? 0 : 1;
+}

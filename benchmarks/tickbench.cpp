@@ -1,0 +1,153 @@
+#include "tickbench.h"
+
+#include "benchworld.h"
+#include "ticklog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QMap>
+#include <QtCore/QPair>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace Bench {
+
+namespace {
+
+struct TickFigures
+{
+    double tick = 0;  // seconds per tick
+    double floor = 0; // seconds per floor walk
+};
+
+// Keyed by (contacts, log state); the last run of a benchmark is the one
+// Google Benchmark reports, and it overwrites the earlier ones.
+QMap<QPair<int, int>, TickFigures> &figures()
+{
+    static QMap<QPair<int, int>, TickFigures> map;
+    return map;
+}
+
+template <typename Work>
+double secondsOf(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void tickAgainstFloor(benchmark::State &state, int contacts, LogState log)
+{
+    BenchWorld world(contacts, log);
+    double tickTotal = 0;
+    double floorTotal = 0;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        double tick = 0;
+        double floor = 0;
+        // Each warms the caches for the other; taking turns shares that out.
+        if (floorFirst)
+            floor = secondsOf([&] { benchmark::DoNotOptimize(world.floor().run()); });
+        tick = secondsOf([&] { world.tick(); });
+        if (!floorFirst)
+            floor = secondsOf([&] { benchmark::DoNotOptimize(world.floor().run()); });
+        floorFirst = !floorFirst;
+        state.SetIterationTime(tick);
+        tickTotal += tick;
+        floorTotal += floor;
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_us"] = floorTotal / n * 1e6;
+    state.counters["tick/floor"] = tickTotal / floorTotal;
+    state.counters["ns/contact"] = tickTotal / n / contacts * 1e9;
+    TickFigures &f = figures()[qMakePair(contacts, int(log))];
+    f.tick = tickTotal / n;
+    f.floor = floorTotal / n;
+}
+
+const char *logName(int log)
+{
+    return log == LogOpen ? "open" : "closed";
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+} // namespace
+
+void registerTickBenchmarks(const QList<int> &sizes)
+{
+    for (int contacts : sizes) {
+        for (LogState log : {LogClosed, LogOpen}) {
+            const std::string name = "Tick/contacts:" + std::to_string(contacts) + "/log:" + logName(log);
+            benchmark::RegisterBenchmark(name.c_str(), tickAgainstFloor, contacts, log)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+void checkLearntLog(const QList<int> &sizes)
+{
+    for (int contacts : sizes) {
+        const QByteArray captured = capturedTickLog(contacts, benchDate());
+        if (captured.isEmpty() || captured != steadyTickLog(contacts, benchDate()))
+            qFatal("over %d contacts the floor would not write what a tick logs", contacts);
+    }
+}
+
+bool reportTickFigures(bool judgeTargets)
+{
+    const QMap<QPair<int, int>, TickFigures> &all = figures();
+    if (all.isEmpty())
+        return true;
+    std::printf("\nSteady-state tick against its floor (mean per tick)\n");
+    std::printf("%9s %7s %11s %11s %11s %11s\n", "contacts", "log", "tick ms", "floor ms", "tick/floor",
+                "ns/contact");
+    double worstRatio = 0;
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const int contacts = it.key().first;
+        const double ratio = it->tick / it->floor;
+        worstRatio = qMax(worstRatio, ratio);
+        std::printf("%9d %7s %11.3f %11.3f %11.2f %11.1f\n", contacts, logName(it.key().second),
+                    it->tick * 1e3, it->floor * 1e3, ratio, it->tick / contacts * 1e9);
+    }
+
+    bool met = true;
+    std::printf("\n");
+    for (int log : {LogClosed, LogOpen}) {
+        const auto small = all.constFind(qMakePair(1000, log));
+        const auto large = all.constFind(qMakePair(100000, log));
+        if (small == all.constEnd() || large == all.constEnd())
+            continue;
+        const double growth = (large->tick / 100000) / (small->tick / 1000);
+        std::printf("per contact at 100000 against 1000, log %s: %.2fx", logName(log), growth);
+        if (judgeTargets) {
+            std::printf(" (target at most 1.5x: %s)", verdict(growth <= 1.5));
+            met = met && growth <= 1.5;
+        }
+        std::printf("\n");
+    }
+    const auto frame = all.constFind(qMakePair(10000, int(LogOpen)));
+    if (frame != all.constEnd()) {
+        std::printf("tick over 10000 contacts, log open: %.3f ms", frame->tick * 1e3);
+        if (judgeTargets) {
+            std::printf(" (target under 16 ms: %s)", verdict(frame->tick < 0.016));
+            met = met && frame->tick < 0.016;
+        }
+        std::printf("\n");
+    }
+    std::printf("worst tick/floor: %.2f", worstRatio);
+    if (judgeTargets) {
+        std::printf(" (target at most 2: %s)", verdict(worstRatio <= 2));
+        met = met && worstRatio <= 2;
+    }
+    std::printf("\n");
+    return met;
+}
+
+} // namespace Bench

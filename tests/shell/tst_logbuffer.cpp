@@ -1,0 +1,231 @@
+#include "log.h"
+
+#include <pluginfixture.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace Bonavo {
+namespace Internal {
+QFile logFile;
+}
+}
+
+using namespace Bonavo::Internal;
+
+namespace {
+const char logName[] = "bvp_log.txt";
+
+qint64 sizeOnDisk(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+QByteArray contentOnDisk(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray line(int length, char fill)
+{
+    return QByteArray(length - 1, fill) + '\n';
+}
+
+// The log as the file object alone would keep it: every line its own write,
+// and the file emptied when the next line would take it past the bound.
+class LineByLineLog
+{
+public:
+    explicit LineByLineLog(const QString &path) : m_file(path), m_size(0)
+    {
+        m_file.open(QIODevice::WriteOnly | QIODevice::Text);
+    }
+
+    void write(const QByteArray &line)
+    {
+        if (m_size + line.size() > MaxLogSize) {
+            m_file.resize(0);
+            m_file.seek(0);
+            m_size = 0;
+        }
+        m_file.write(line);
+        m_size += line.size();
+    }
+
+    void close() { m_file.close(); }
+
+private:
+    QFile m_file;
+    qint64 m_size;
+};
+} // namespace
+
+class tst_LogBuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fileMatchesLineByLineWrites_data();
+    void fileMatchesLineByLineWrites();
+    void closeWritesWaitingLines();
+    void linesWaitingAtLibraryUnloadReachTheFile();
+    void pluginLibraryUnloadedWhileLoggingKeepsEveryLine();
+    void openingAgainEmptiesTheFile();
+    void closedLogDropsLines_data();
+    void closedLogDropsLines();
+
+private:
+    QString logPath() const { return m_dir->filePath(logName); }
+
+    QString m_previousDir;
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void tst_LogBuffer::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void tst_LogBuffer::cleanup()
+{
+    closeLog();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void tst_LogBuffer::fileMatchesLineByLineWrites_data()
+{
+    QTest::addColumn<QList<QByteArray> >("lines");
+
+    const QList<QByteArray> tickLines = {
+        "KBC in KR loop \n", "Still inside KBC loop - Buddy is valid...\n", "KF loop...\n",
+        "detected birthday field\n", "bithday field is not null - further processing will occur \n",
+    };
+    QList<QByteArray> ticks;
+    for (int i = 0; i < 3000; ++i)
+        ticks << tickLines.at(i % tickLines.size());
+    QTest::newRow("a tick's lines, over several buffers") << ticks;
+
+    QList<QByteArray> exact;
+    for (int i = 0; i < 3 * 16384 / 64; ++i)
+        exact << line(64, 'e');
+    QTest::newRow("lines that fill the buffer exactly") << exact;
+
+    QList<QByteArray> long_;
+    for (int i = 0; i < 300; ++i)
+        long_ << (i == 150 ? line(20000, 'L') : line(40, 's'));
+    QTest::newRow("a line longer than the buffer") << long_;
+
+    QList<QByteArray> bound;
+    for (qint64 size = 0; size < MaxLogSize + 200000; size += 40)
+        bound << line(40, 'b');
+    QTest::newRow("past the size bound, and the file starts again") << bound;
+}
+
+void tst_LogBuffer::fileMatchesLineByLineWrites()
+{
+    QFETCH(QList<QByteArray>, lines);
+    const QString referencePath = m_dir->filePath("reference.txt");
+    LineByLineLog reference(referencePath);
+    openLog();
+    for (int i = 0; i < lines.size(); ++i) {
+        writeLog(lines.at(i).constData());
+        reference.write(lines.at(i));
+        if (sizeOnDisk(logPath()) != sizeOnDisk(referencePath))
+            QFAIL(qPrintable(QString("after line %1: %2 bytes on disk, line by line %3")
+                                 .arg(i).arg(sizeOnDisk(logPath())).arg(sizeOnDisk(referencePath))));
+    }
+    QCOMPARE(contentOnDisk(logPath()), contentOnDisk(referencePath));
+    closeLog();
+    reference.close();
+    QCOMPARE(contentOnDisk(logPath()), contentOnDisk(referencePath));
+}
+
+void tst_LogBuffer::closeWritesWaitingLines()
+{
+    openLog();
+    writeLog("Unloading plugin started....\n");
+    writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
+    QCOMPARE(sizeOnDisk(logPath()), qint64(0));
+    closeLog();
+    QCOMPARE(contentOnDisk(logPath()),
+             QByteArray("Unloading plugin started....\nPlugin ready for unload - LOGGING STOPPED. \n"));
+}
+
+// The plugin object goes before the file object; what it hands over then,
+// the file object writes out as it is destroyed.
+void tst_LogBuffer::linesWaitingAtLibraryUnloadReachTheFile()
+{
+    openLog();
+    writeLog("plugin loaded successfully\n");
+    finishLog();
+    logFile.close();
+    QCOMPARE(contentOnDisk(logPath()), QByteArray("plugin loaded successfully\n"));
+}
+
+void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
+{
+    PluginFixture host;
+    QVERIFY2(host.isLoaded(), qPrintable(host.loadError()));
+    host.load();
+    host.unloadLibrary();
+    QCOMPARE(host.logLines(), QStringList({
+        "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
+        "Kelvo Plugin Manager \n",
+        "Signals connected \n",
+        "ClearBDB()\n",
+        "Checking if group option is active \n",
+        "plugin loaded successfully\n",
+    }));
+}
+
+void tst_LogBuffer::openingAgainEmptiesTheFile()
+{
+    openLog();
+    writeLog("Timer Event()....\n");
+    openLog();
+    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+    closeLog();
+    QCOMPARE(contentOnDisk(logPath()), QByteArray("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+}
+
+void tst_LogBuffer::closedLogDropsLines_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("never opened") << "never opened";
+    QTest::newRow("closed after use") << "closed";
+    QTest::newRow("its file cannot be opened") << "blocked";
+}
+
+void tst_LogBuffer::closedLogDropsLines()
+{
+    QFETCH(QString, state);
+    QByteArray expected;
+    if (state == "closed") {
+        openLog();
+        writeLog("App Quiting - LOGGING STOPPED.\n");
+        closeLog();
+        expected = "App Quiting - LOGGING STOPPED.\n";
+    } else if (state == "blocked") {
+        QVERIFY(QDir(m_dir->path()).mkdir(logName));
+        openLog();
+        QVERIFY(!logFile.isOpen());
+    }
+    writeLog("Timer Event()....\n");
+    closeLog();
+    QCOMPARE(contentOnDisk(logPath()), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_LogBuffer)
+#include "tst_logbuffer.moc"

@@ -1,0 +1,82 @@
+#include "birthdaydate.h"
+
+#include <QtCore/QObject>
+#include <QtTest/QtTest>
+
+using Bonavo::Internal::BirthdayCalendar;
+using Bonavo::Internal::NextBirthday;
+
+class tst_BirthdayDate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextBirthday_data();
+    void nextBirthday();
+    void agreesWithDateArithmetic();
+};
+
+void tst_BirthdayDate::nextBirthday_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<qint64>("days");
+    QTest::addColumn<int>("age");
+
+    QTest::newRow("birthday today") << QDate(2026, 6, 1) << QDate(1990, 6, 1) << qint64(0) << 36;
+    QTest::newRow("birthday tomorrow") << QDate(2026, 6, 1) << QDate(1990, 6, 2) << qint64(1) << 36;
+    QTest::newRow("birthday yesterday: next year's") << QDate(2026, 6, 1) << QDate(1990, 5, 31) << qint64(364) << 37;
+    QTest::newRow("14 days across a month end") << QDate(2026, 5, 25) << QDate(2000, 6, 8) << qint64(14) << 26;
+    QTest::newRow("7 days across the year end") << QDate(2026, 12, 25) << QDate(2000, 1, 1) << qint64(7) << 27;
+    QTest::newRow("31 December seen on 1 January") << QDate(2026, 1, 1) << QDate(2016, 12, 31) << qint64(364) << 10;
+    QTest::newRow("1 January seen on 31 December") << QDate(2026, 12, 31) << QDate(2016, 1, 1) << qint64(1) << 11;
+    QTest::newRow("29 February in a leap year") << QDate(2028, 2, 15) << QDate(2000, 2, 29) << qint64(14) << 28;
+    QTest::newRow("29 February kept on 28 February") << QDate(2027, 2, 21) << QDate(2000, 2, 29) << qint64(7) << 27;
+    QTest::newRow("29 February seen on 28 February of a leap year") << QDate(2028, 2, 28) << QDate(1996, 2, 29) << qint64(1) << 32;
+    QTest::newRow("29 February on the day") << QDate(2028, 2, 29) << QDate(1996, 2, 29) << qint64(0) << 32;
+    QTest::newRow("29 February seen on 1 March before a leap year") << QDate(2027, 3, 1) << QDate(2000, 2, 29) << qint64(365) << 28;
+    QTest::newRow("28 February seen on 29 February") << QDate(2028, 2, 29) << QDate(1990, 2, 28) << qint64(365) << 39;
+    QTest::newRow("1 March seen on 29 February") << QDate(2028, 2, 29) << QDate(1990, 3, 1) << qint64(1) << 38;
+    QTest::newRow("March in a leap year counts the leap day") << QDate(2028, 2, 1) << QDate(1990, 3, 1) << qint64(29) << 38;
+    QTest::newRow("born later this year") << QDate(2026, 6, 1) << QDate(2026, 8, 1) << qint64(61) << 0;
+    QTest::newRow("born today") << QDate(2026, 6, 1) << QDate(2026, 6, 1) << qint64(0) << 0;
+}
+
+void tst_BirthdayDate::nextBirthday()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, birth);
+    QFETCH(qint64, days);
+    QFETCH(int, age);
+
+    const NextBirthday next = BirthdayCalendar(today).next(birth);
+    QCOMPARE(next.days, days);
+    QCOMPARE(next.age, age);
+}
+
+// The calendar counts from a table of month lengths; QDate counts from day
+// numbers. Over seven years of todays, one of them leap, and every birthday
+// of a leap year, both must tell the same distance and age.
+void tst_BirthdayDate::agreesWithDateArithmetic()
+{
+    for (QDate today(2026, 1, 1); today < QDate(2033, 1, 1); today = today.addDays(1)) {
+        const BirthdayCalendar calendar(today);
+        for (QDate birth(1988, 1, 1); birth.year() == 1988; birth = birth.addDays(1)) {
+            QDate next;
+            for (int year = today.year(); !next.isValid() || next < today; ++year) {
+                next = QDate(year, birth.month(), birth.day());
+                if (!next.isValid())
+                    next = QDate(year, 2, 28);
+            }
+            const NextBirthday answer = calendar.next(birth);
+            if (answer.days != today.daysTo(next) || answer.age != next.year() - birth.year())
+                QFAIL(qPrintable(QString("%1 seen on %2: %3 days, age %4; expected %5 days, age %6")
+                                     .arg(birth.toString(Qt::ISODate), today.toString(Qt::ISODate))
+                                     .arg(answer.days).arg(answer.age)
+                                     .arg(today.daysTo(next)).arg(next.year() - birth.year())));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_BirthdayDate)
+#include "tst_birthdaydate.moc"
