@@ -28,10 +28,9 @@ extern bool logIsOpen;
 void writeOpenLog(const char *line);
 
 // Writes one whole line (a literal ending in "\n"); the file receives the
-// lines whole and in order, at the moments the file object's own buffer
-// would pass them on. A closed log drops the line without a word: the
-// messenger's console must not fill with warnings because a log directory
-// is not writable.
+// lines whole and in order, a block at a time. A closed log drops the line
+// without a word: the messenger's console must not fill with warnings
+// because a log directory is not writable.
 inline void writeLog(const char *line)
 {
     if (logIsOpen)

@@ -36,33 +36,25 @@ QByteArray line(int length, char fill)
     return QByteArray(length - 1, fill) + '\n';
 }
 
-// The log as the file object alone would keep it: every line its own write,
-// and the file emptied when the next line would take it past the bound.
-class LineByLineLog
+// What the log holds once every line has reached the file: the lines in
+// order, emptied when the next line would take it past the bound.
+class ExpectedLog
 {
 public:
-    explicit LineByLineLog(const QString &path) : m_file(path), m_size(0)
-    {
-        m_file.open(QIODevice::WriteOnly | QIODevice::Text);
-    }
-
     void write(const QByteArray &line)
     {
-        if (m_size + line.size() > MaxLogSize) {
-            m_file.resize(0);
-            m_file.seek(0);
-            m_size = 0;
-        }
-        m_file.write(line);
-        m_size += line.size();
+        if (m_bytes.size() + line.size() > MaxLogSize)
+            m_bytes.clear();
+        m_bytes += line;
     }
-
-    void close() { m_file.close(); }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    QFile m_file;
-    qint64 m_size;
+    QByteArray m_bytes;
 };
+
+// How far the disk may lag: the log's block and the file object's buffer.
+const qint64 allowedLag = 256 * 1024 + 16 * 1024;
 } // namespace
 
 class tst_LogBuffer : public QObject
@@ -73,8 +65,8 @@ private slots:
     void init();
     void cleanup();
 
-    void fileMatchesLineByLineWrites_data();
-    void fileMatchesLineByLineWrites();
+    void fileFollowsTheLines_data();
+    void fileFollowsTheLines();
     void closeWritesWaitingLines();
     void linesWaitingAtLibraryUnloadReachTheFile();
     void pluginLibraryUnloadedWhileLoggingKeepsEveryLine();
@@ -104,7 +96,7 @@ void tst_LogBuffer::cleanup()
     m_dir.reset();
 }
 
-void tst_LogBuffer::fileMatchesLineByLineWrites_data()
+void tst_LogBuffer::fileFollowsTheLines_data()
 {
     QTest::addColumn<QList<QByteArray> >("lines");
 
@@ -113,43 +105,45 @@ void tst_LogBuffer::fileMatchesLineByLineWrites_data()
         "detected birthday field\n", "bithday field is not null - further processing will occur \n",
     };
     QList<QByteArray> ticks;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 30000; ++i)
         ticks << tickLines.at(i % tickLines.size());
-    QTest::newRow("a tick's lines, over several buffers") << ticks;
+    QTest::newRow("a big tick's lines, over several blocks") << ticks;
 
     QList<QByteArray> exact;
-    for (int i = 0; i < 3 * 16384 / 64; ++i)
+    for (int i = 0; i < 3 * 256 * 1024 / 64; ++i)
         exact << line(64, 'e');
-    QTest::newRow("lines that fill the buffer exactly") << exact;
+    QTest::newRow("lines that fill the block exactly") << exact;
 
     QList<QByteArray> long_;
-    for (int i = 0; i < 300; ++i)
-        long_ << (i == 150 ? line(20000, 'L') : line(40, 's'));
-    QTest::newRow("a line longer than the buffer") << long_;
+    for (int i = 0; i < 3000; ++i)
+        long_ << (i == 1500 ? line(300000, 'L') : i == 2000 ? line(20000, 'M') : line(40, 's'));
+    QTest::newRow("lines longer than the block and than the file's buffer") << long_;
 
     QList<QByteArray> bound;
-    for (qint64 size = 0; size < MaxLogSize + 200000; size += 40)
+    for (qint64 size = 0; size < MaxLogSize + 400000; size += 40)
         bound << line(40, 'b');
     QTest::newRow("past the size bound, and the file starts again") << bound;
 }
 
-void tst_LogBuffer::fileMatchesLineByLineWrites()
+void tst_LogBuffer::fileFollowsTheLines()
 {
     QFETCH(QList<QByteArray>, lines);
-    const QString referencePath = m_dir->filePath("reference.txt");
-    LineByLineLog reference(referencePath);
+    ExpectedLog expected;
     openLog();
     for (int i = 0; i < lines.size(); ++i) {
         writeLog(lines.at(i).constData());
-        reference.write(lines.at(i));
-        if (sizeOnDisk(logPath()) != sizeOnDisk(referencePath))
-            QFAIL(qPrintable(QString("after line %1: %2 bytes on disk, line by line %3")
-                                 .arg(i).arg(sizeOnDisk(logPath())).arg(sizeOnDisk(referencePath))));
+        expected.write(lines.at(i));
+        // Behind the lines by at most a block, and never ahead of them.
+        const qint64 onDisk = sizeOnDisk(logPath());
+        const qint64 lag = expected.bytes().size() - onDisk;
+        if (lag < 0 || lag > allowedLag)
+            QFAIL(qPrintable(QString("after line %1: %2 bytes on disk, %3 written")
+                                 .arg(i).arg(onDisk).arg(expected.bytes().size())));
+        if (i % 5000 == 0)
+            QVERIFY(expected.bytes().startsWith(contentOnDisk(logPath())));
     }
-    QCOMPARE(contentOnDisk(logPath()), contentOnDisk(referencePath));
     closeLog();
-    reference.close();
-    QCOMPARE(contentOnDisk(logPath()), contentOnDisk(referencePath));
+    QCOMPARE(contentOnDisk(logPath()), expected.bytes());
 }
 
 void tst_LogBuffer::closeWritesWaitingLines()
