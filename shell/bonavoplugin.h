@@ -96,7 +96,9 @@ private:
     // The date the scan is working on, fixed at the start of each tick.
     QDate scanDate;
     QDate wishDate;
-    QList<QPair<const KelvoAccountConnection *, QString> > wished;
+    // Today's wishes, by account id and contact id: an account object the
+    // messenger makes anew keeps its id.
+    QList<QPair<QString, QString> > wished;
 };
 
 extern "C" {

@@ -62,10 +62,10 @@ bool BonavoPlugin::wishedToday(const KelvoAccountConnection *account, const QStr
         wished.clear();
         wishDate = scanDate;
     }
-    return wished.contains(qMakePair(account, contactId));
+    return wished.contains(qMakePair(account->getId(), contactId));
 }
 
 void BonavoPlugin::rememberWish(const KelvoAccountConnection *account, const QString &contactId)
 {
-    wished.append(qMakePair(account, contactId));
+    wished.append(qMakePair(account->getId(), contactId));
 }

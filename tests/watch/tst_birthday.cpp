@@ -136,6 +136,7 @@ void tst_Birthday::oneWishPerContactADay_data()
     QTest::newRow("plugin reloaded") << "reload";
     QTest::newRow("host renamed the contact") << "rename";
     QTest::newRow("app quit, plugin loaded again") << "quit";
+    QTest::newRow("account made anew by the host") << "account";
 }
 
 void tst_Birthday::oneWishPerContactADay()
@@ -144,11 +145,16 @@ void tst_Birthday::oneWishPerContactADay()
     PluginFixture host(today);
     host.set("auto_send_wish", true);
     host.set("chkb_bday", true);
-    const KelvoBuddy ania = host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    const KelvoBuddy ania = host.addContact(account, "1", "Ania", born);
     host.load();
     host.tick();
     if (between == "rename") {
         StandIn::setDisplay(ania, "Ania Nowak");
+    } else if (between == "account") {
+        // The same account and contact on a new connection object.
+        account->setLoggedIn(false);
+        host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
     } else {
         between == "quit" ? host.quit() : host.unload();
         host.load();
