@@ -1,0 +1,415 @@
+#include "engine.h"
+
+#include <clock.h>
+#include <host.h>
+#include <record.h>
+#include <rostercontrol.h>
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvoarg.h>
+#include <kelvopluginmanager.h>
+#include <kelvoplugin.h>
+#include <kelvoprotocol.h>
+#include <kelvoroster.h>
+
+#include <QtCore/QCoreApplication>
+
+namespace KelvoSim {
+
+namespace {
+const qint64 TickSeconds = 10;
+
+QPair<QString, QVariant> field(const char *key, const QVariant &value)
+{
+    return qMakePair(QString::fromLatin1(key), value);
+}
+
+KelvoAccountConnection *findAccount(const QString &id)
+{
+    return KelvoAccountManager::getInstance()->findAccount(id);
+}
+
+// The host's wall clock in the form every event carries (see world.h).
+QDateTime wallClock()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QVariant rosterAtEnd()
+{
+    QVariantList entries;
+    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
+        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account)) {
+            QVariantMap entry;
+            entry.insert(QStringLiteral("account"), account->getId());
+            entry.insert(QStringLiteral("contact"), StandIn::contactId(buddy));
+            entry.insert(QStringLiteral("display"), buddy.getDisplay());
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
+
+QVariant groupsAtEnd()
+{
+    QStringList names;
+    for (const KelvoBuddyGroup &group : StandIn::groups())
+        names.append(group.getDisplay());
+    return names;
+}
+
+QVariant customsAtEnd()
+{
+    QVariantList entries;
+    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("display"), custom.getDisplay());
+        entry.insert(QStringLiteral("group"), StandIn::customGroup(custom));
+        entry.insert(QStringLiteral("owner"), StandIn::customOwner(custom));
+        entries.append(entry);
+    }
+    return entries;
+}
+} // namespace
+
+Engine::Engine(const World &world)
+    : m_world(world), m_length(world.start.secsTo(world.end))
+{
+    m_actionSeconds.reserve(m_world.actions.size());
+    for (const Action &action : m_world.actions)
+        m_actionSeconds.append(m_world.start.secsTo(action.at));
+}
+
+Engine::~Engine()
+{
+    StandIn::Record::instance().setObserver(nullptr);
+    m_library.unload();
+}
+
+void Engine::setEventSink(const EventSink &sink)
+{
+    m_eventSink = sink;
+}
+
+void Engine::setWarningSink(const WarningSink &sink)
+{
+    m_warningSink = sink;
+}
+
+bool Engine::start(const QString &pluginPath)
+{
+    if (!loadLibrary(pluginPath))
+        return false;
+    advanceTo(0); // the actions at start
+    return true;
+}
+
+bool Engine::startLive(const QString &pluginPath)
+{
+    m_live = true;
+    if (!loadLibrary(pluginPath))
+        return false;
+    Action load;
+    load.kind = Action::Load;
+    carryOut(load);
+    return true;
+}
+
+QString Engine::errorString() const
+{
+    return m_error;
+}
+
+bool Engine::isRunning() const
+{
+    return m_running;
+}
+
+bool Engine::isLive() const
+{
+    return m_live;
+}
+
+QDateTime Engine::now() const
+{
+    return m_live ? wallClock() : m_world.start.addSecs(m_now);
+}
+
+QDateTime Engine::nextTickTime() const
+{
+    const qint64 tick = m_lastTick + TickSeconds;
+    if (m_live || tick > m_length)
+        return QDateTime();
+    return m_world.start.addSecs(tick);
+}
+
+int Engine::ticks() const
+{
+    return m_ticks;
+}
+
+void Engine::runUntil(const QDateTime &time)
+{
+    advanceTo(m_world.start.secsTo(time));
+}
+
+void Engine::nextTick()
+{
+    advanceTo(m_lastTick + TickSeconds);
+}
+
+void Engine::nextDay()
+{
+    advanceTo(m_world.start.secsTo(now().addDays(1)));
+}
+
+bool Engine::apply(const Action &action)
+{
+    if (!m_running)
+        return false;
+    KelvoAccountConnection *account = nullptr;
+    switch (action.kind) {
+    case Action::Login:
+    case Action::Logout:
+    case Action::Rename:
+        account = findAccount(action.account);
+        if (!account)
+            return false;
+        if (action.kind == Action::Rename && !StandIn::findContact(account, action.contact).entry())
+            return false;
+        break;
+    case Action::Set:
+        if (!findSettingKey(action.key))
+            return false;
+        break;
+    case Action::Protocol:
+        if (KelvoPluginManager::getInstance()->findProtocol(action.protocol))
+            return false;
+        break;
+    default:
+        break;
+    }
+    carryOut(action);
+    return true;
+}
+
+void Engine::finish()
+{
+    if (!m_running || m_live)
+        return;
+    advanceTo(m_length);
+    unloadLibrary();
+}
+
+void Engine::stopLive()
+{
+    if (!m_running || !m_live)
+        return;
+    Action quit;
+    quit.kind = Action::Quit;
+    carryOut(quit);
+    unloadLibrary();
+}
+
+const World &Engine::world() const
+{
+    return m_world;
+}
+
+KelvoPlugin *Engine::plugin() const
+{
+    return m_running ? m_library.plugin() : nullptr;
+}
+
+bool Engine::loadLibrary(const QString &pluginPath)
+{
+    if (m_running || m_library.isLoaded()) {
+        m_error = QStringLiteral("the engine has already run");
+        return false;
+    }
+    if (!QCoreApplication::instance()) {
+        m_error = QStringLiteral("no QCoreApplication: the plugin needs one before its library is loaded");
+        return false;
+    }
+    if (!StandIn::Clock::isInEffect()) {
+        m_error = QStringLiteral("the stand-in host's clock is not in effect (QtCore is linked ahead of "
+                                 "the stand-in host's libraries), so the plugin would see the system date");
+        return false;
+    }
+
+    if (m_live) {
+        StandIn::Clock::useSystemDate();
+    } else {
+        const QDate first = m_world.start.date();
+        StandIn::Clock::setDate(first);
+        m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
+    }
+    buildHost();
+
+    StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
+    emitEvent(QStringLiteral("library-load"));
+    if (!m_library.load(pluginPath)) {
+        m_error = m_library.errorString();
+        StandIn::Record::instance().setObserver(nullptr);
+        return false;
+    }
+    KelvoPlugin *plugin = m_library.plugin();
+    StandIn::setPluginId(plugin, m_world.pluginId);
+    emitEvent(QStringLiteral("plugin"), {
+                                            field("api", m_library.apiVersion()),
+                                            field("name", plugin->getName()),
+                                            field("title", plugin->getTitle()),
+                                            field("version", plugin->getVersion()),
+                                            field("description", plugin->getDescription()),
+                                            field("author", plugin->getAuthor()),
+                                            field("website", plugin->getWebsite()),
+                                            field("email", plugin->getEmail()),
+                                        });
+    // The plugin has registered its fields while its library was loaded.
+    for (const QPair<QString, QVariant> &setting : m_world.settings) {
+        if (!StandIn::setSetting(plugin, setting.first, setting.second))
+            warn(QStringLiteral("the plugin registered no setting \"%1\" of that type; the world's value is not applied")
+                     .arg(setting.first));
+    }
+    m_running = true;
+    return true;
+}
+
+void Engine::buildHost()
+{
+    StandIn::resetHost();
+    for (const QString &protocol : m_world.protocols)
+        StandIn::registerProtocol(protocol);
+    for (const Account &account : m_world.accounts) {
+        KelvoAccountConnection *connection =
+            KelvoAccountManager::getInstance()->addAccount(account.id, account.protocol);
+        connection->setLoggedIn(account.loggedIn);
+        for (const Contact &contact : account.contacts) {
+            StandIn::ContactSpec spec;
+            spec.id = contact.id;
+            spec.display = contact.display;
+            spec.valid = contact.valid;
+            spec.renamable = contact.renamable;
+            for (const ExtraField &extra : contact.extra) {
+                spec.extra.append(extra.isDate ? KelvoField::dateInfo(extra.id, extra.date)
+                                               : KelvoField::textInfo(extra.id, extra.text));
+            }
+            StandIn::addContact(connection, spec);
+        }
+    }
+}
+
+// The hot loop of a run: a month is a quarter of a million ticks, so nothing
+// here allocates unless an action is due or the date changes.
+void Engine::advanceTo(qint64 second)
+{
+    if (!m_running || m_live)
+        return;
+    const qint64 target = qBound(m_now, second, m_length);
+    KelvoPlugin *plugin = m_library.plugin();
+    for (;;) {
+        const qint64 tick = m_lastTick + TickSeconds;
+        // An action at a tick's instant goes before the tick.
+        while (m_nextAction < m_actionSeconds.size()) {
+            const qint64 at = m_actionSeconds.at(m_nextAction);
+            if (at > tick || at > target)
+                break;
+            setClock(at);
+            carryOut(m_world.actions.at(m_nextAction++));
+        }
+        if (tick > target)
+            break;
+        setClock(tick);
+        m_lastTick = tick;
+        ++m_ticks;
+        StandIn::deliverTick(plugin);
+    }
+    setClock(target);
+}
+
+void Engine::setClock(qint64 second)
+{
+    m_now = second;
+    if (second < m_nextMidnight)
+        return;
+    const QDate date = m_world.start.addSecs(second).date();
+    StandIn::Clock::setDate(date);
+    m_nextMidnight = m_world.start.secsTo(QDateTime(date.addDays(1), QTime(0, 0), Qt::UTC));
+}
+
+void Engine::carryOut(const Action &action)
+{
+    emitEvent(QStringLiteral("action"), action.fields());
+    KelvoPlugin *plugin = m_library.plugin();
+    switch (action.kind) {
+    case Action::Load: {
+        const bool result = plugin->loadPlugin();
+        emitEvent(QStringLiteral("loaded"), {field("result", result)});
+        break;
+    }
+    case Action::Unload:
+        plugin->unloadPlugin();
+        break;
+    case Action::Quit:
+        StandIn::emitSignal(QLatin1String(StandIn::CoreId), QStringLiteral("app_quitting"));
+        break;
+    case Action::Login:
+        StandIn::logIn(findAccount(action.account));
+        break;
+    case Action::Logout:
+        StandIn::logOut(findAccount(action.account));
+        break;
+    case Action::Set:
+        if (!StandIn::setSetting(plugin, action.key, action.value))
+            warn(QStringLiteral("the plugin registered no setting \"%1\" of that type; it is not changed").arg(action.key));
+        break;
+    case Action::Rename:
+        StandIn::setDisplay(StandIn::findContact(findAccount(action.account), action.contact), action.display);
+        break;
+    case Action::Protocol: {
+        KelvoProtocol *protocol = StandIn::registerProtocol(action.protocol);
+        QList<KelvoArg> args;
+        args.append(KelvoArg(action.protocol));
+        if (!action.shortArgs)
+            args.append(KelvoArg(static_cast<KelvoPlugin *>(protocol)));
+        StandIn::emitSignal(QLatin1String(StandIn::CoreId), QStringLiteral("protocol_loaded"), args);
+        break;
+    }
+    }
+}
+
+void Engine::unloadLibrary()
+{
+    m_running = false;
+    m_library.unload();
+    emitEvent(QStringLiteral("library-unload"));
+    emitEvent(QStringLiteral("end"), {
+                                         field("roster", rosterAtEnd()),
+                                         field("groups", groupsAtEnd()),
+                                         field("customs", customsAtEnd()),
+                                     });
+    StandIn::Record::instance().setObserver(nullptr);
+}
+
+void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields)
+{
+    if (m_eventSink)
+        m_eventSink(Event{now(), ev, fields});
+}
+
+void Engine::emitCall(const StandIn::Call &call)
+{
+    emitEvent(call.ev, call.fields);
+}
+
+void Engine::warn(const QString &text)
+{
+    if (m_warningSink)
+        m_warningSink(text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+} // namespace KelvoSim

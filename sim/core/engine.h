@@ -1,0 +1,118 @@
+#ifndef KELVOSIM_ENGINE_H
+#define KELVOSIM_ENGINE_H
+
+#include "event.h"
+#include "world.h"
+
+#include <pluginlibrary.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+#include <functional>
+
+class KelvoPlugin;
+
+namespace StandIn {
+struct Call;
+}
+
+namespace KelvoSim {
+
+// Runs the plugin library in the stand-in host, set up as a world says.
+//
+// Simulated: start() empties the host, builds the world's protocols,
+// accounts and contacts, loads the library at the world's start, gives the
+// plugin its id and the world's settings, and carries out the actions at
+// start. From then on the clock moves only when asked: a tick falls every
+// ten simulated seconds after start, and each action runs at its time,
+// before a tick at the same instant. finish() runs to the end, unloads the
+// library and reports the roster. Every step is reported to the event sink
+// in the order it happens, plugin calls included.
+//
+// Live: startLive() builds the same host on the system clock, loads the
+// library and the plugin at once and leaves the ticks to the plugin's own
+// timer in the running event loop; stopLive() has the host quit and unloads
+// the library.
+//
+// A QCoreApplication must exist before either start. The host is the
+// process's own: one engine at a time.
+class Engine
+{
+public:
+    typedef std::function<void(const Event &)> EventSink;
+    typedef std::function<void(const QString &)> WarningSink;
+
+    explicit Engine(const World &world);
+    ~Engine(); // unloads the library if it is still loaded
+
+    void setEventSink(const EventSink &sink);
+    // Host-side trouble that does not stop the run, such as a setting the
+    // plugin never registered.
+    void setWarningSink(const WarningSink &sink);
+
+    // False, with errorString() set, when the library cannot be loaded, lacks
+    // an entry point or answers another API version, or when the process's
+    // date does not come from the stand-in host's clock.
+    bool start(const QString &pluginPath);
+    bool startLive(const QString &pluginPath);
+    QString errorString() const;
+
+    bool isRunning() const; // started and not finished
+    bool isLive() const;
+    QDateTime now() const;
+    QDateTime nextTickTime() const; // simulated only; invalid once past the last tick
+    int ticks() const;              // ticks delivered so far, simulated only
+
+    // Simulated stepping; each stops at the end at the latest, with the
+    // library still loaded.
+    void runUntil(const QDateTime &time);
+    void nextTick();
+    void nextDay(); // the same time of day on the next date
+    // Carries the action out at once, whatever its own time; in either mode.
+    // False, and nothing happens, when it names an account or contact the
+    // host does not have or the engine is not running.
+    bool apply(const Action &action);
+
+    void finish();   // simulated: to the end, then unload and report
+    void stopLive(); // live: "app_quitting", unload and report
+
+    const World &world() const;
+    KelvoPlugin *plugin() const; // null unless running
+
+private:
+    Engine(const Engine &);
+    Engine &operator=(const Engine &);
+
+    bool loadLibrary(const QString &pluginPath);
+    void buildHost();
+    void advanceTo(qint64 second);
+    void setClock(qint64 second);
+    void carryOut(const Action &action);
+    void unloadLibrary();
+    void emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields = {});
+    void emitCall(const StandIn::Call &call);
+    void warn(const QString &text);
+
+    World m_world;
+    EventSink m_eventSink;
+    WarningSink m_warningSink;
+    StandIn::PluginLibrary m_library;
+    QString m_error;
+    bool m_running = false;
+    bool m_live = false;
+    // The simulated clock, in seconds after start; the date it shows holds
+    // until nextMidnight.
+    qint64 m_now = 0;
+    qint64 m_length = 0;
+    qint64 m_lastTick = 0;
+    qint64 m_nextMidnight = 0;
+    int m_nextAction = 0;
+    int m_ticks = 0;
+    QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
+};
+
+} // namespace KelvoSim
+
+#endif // KELVOSIM_ENGINE_H

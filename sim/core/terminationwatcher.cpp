@@ -1,0 +1,60 @@
+#include "terminationwatcher.h"
+
+#include <QtCore/QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace KelvoSim {
+
+namespace {
+int writeSocket = -1;
+
+extern "C" void onTerminationSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    // Non-blocking: when the socket is full, a request is already waiting.
+    const ssize_t written = ::write(writeSocket, &byte, 1);
+    (void)written;
+    errno = savedErrno;
+}
+} // namespace
+
+TerminationWatcher::TerminationWatcher(QObject *parent)
+    : QObject(parent), m_sockets{-1, -1}, m_notifier(nullptr)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_sockets) != 0)
+        qFatal("kelvo-sim: socketpair: %s", strerror(errno));
+    writeSocket = m_sockets[0];
+    m_notifier = new QSocketNotifier(m_sockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationWatcher::readSignal);
+
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &m_previousInt);
+    sigaction(SIGTERM, &action, &m_previousTerm);
+}
+
+TerminationWatcher::~TerminationWatcher()
+{
+    sigaction(SIGINT, &m_previousInt, nullptr);
+    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    writeSocket = -1;
+    delete m_notifier;
+    ::close(m_sockets[0]);
+    ::close(m_sockets[1]);
+}
+
+void TerminationWatcher::readSignal()
+{
+    unsigned char byte = 0;
+    if (::read(m_sockets[1], &byte, 1) == 1)
+        emit requested(byte);
+}
+
+} // namespace KelvoSim

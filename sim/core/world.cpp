@@ -1,0 +1,94 @@
+#include "world.h"
+
+namespace KelvoSim {
+
+namespace {
+const char *const actionNameTable[] = {
+    "load", "unload", "quit", "login", "logout", "set", "rename", "protocol",
+};
+const int actionCount = sizeof actionNameTable / sizeof actionNameTable[0];
+} // namespace
+
+QList<QPair<QString, QVariant> > Action::fields() const
+{
+    QList<QPair<QString, QVariant> > result;
+    result.append(qMakePair(QStringLiteral("do"), QVariant(actionName(kind))));
+    switch (kind) {
+    case Login:
+    case Logout:
+        result.append(qMakePair(QStringLiteral("account"), QVariant(account)));
+        break;
+    case Set:
+        result.append(qMakePair(QStringLiteral("key"), QVariant(key)));
+        result.append(qMakePair(QStringLiteral("value"), value));
+        break;
+    case Rename:
+        result.append(qMakePair(QStringLiteral("account"), QVariant(account)));
+        result.append(qMakePair(QStringLiteral("contact"), QVariant(contact)));
+        result.append(qMakePair(QStringLiteral("display"), QVariant(display)));
+        break;
+    case Protocol:
+        result.append(qMakePair(QStringLiteral("id"), QVariant(protocol)));
+        if (shortArgs)
+            result.append(qMakePair(QStringLiteral("args"), QVariant(QStringLiteral("short"))));
+        break;
+    case Load:
+    case Unload:
+    case Quit:
+        break;
+    }
+    return result;
+}
+
+const QList<SettingKey> &settingKeys()
+{
+    // In the order the plugin registers its fields.
+    static const QList<SettingKey> keys = {
+        {"chkb_grupa", QMetaType::Bool},
+        {"chkb_bday", QMetaType::Bool},
+        {"auto_send_wish", QMetaType::Bool},
+        {"msg_wish", QMetaType::QString},
+        {"min_age", QMetaType::Int},
+    };
+    return keys;
+}
+
+const SettingKey *findSettingKey(const QString &key)
+{
+    for (const SettingKey &known : settingKeys()) {
+        if (key == QLatin1String(known.key))
+            return &known;
+    }
+    return nullptr;
+}
+
+QString actionName(Action::Kind kind)
+{
+    return QString::fromLatin1(actionNameTable[kind]);
+}
+
+bool actionKind(const QString &name, Action::Kind *kind)
+{
+    for (int i = 0; i < actionCount; ++i) {
+        if (name == QLatin1String(actionNameTable[i])) {
+            *kind = static_cast<Action::Kind>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList actionNames()
+{
+    QStringList names;
+    for (int i = 0; i < actionCount; ++i)
+        names.append(QString::fromLatin1(actionNameTable[i]));
+    return names;
+}
+
+QString timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+} // namespace KelvoSim

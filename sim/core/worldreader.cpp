@@ -1,0 +1,586 @@
+#include "worldreader.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonParseError>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace KelvoSim {
+
+namespace Internal {
+
+enum Need { Optional, Required };
+
+QString typeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("nothing");
+    }
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString member(const QString &place, const QString &key)
+{
+    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
+}
+
+QString item(const QString &place, int index)
+{
+    return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+QString settingNames()
+{
+    QStringList names;
+    for (const SettingKey &key : settingKeys())
+        names.append(QString::fromLatin1(key.key));
+    return names.join(QStringLiteral(", "));
+}
+
+// Walks a parsed world. Every reading function answers false once it has
+// set the error, so that the first fault found is the one reported.
+class Reader
+{
+public:
+    explicit Reader(const QString &fileName) : m_fileName(fileName) {}
+
+    bool readWorld(const QJsonObject &root, World *world);
+    QString error() const { return m_error; }
+
+private:
+    bool fail(const QString &place, const QString &what);
+
+    bool onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed);
+    // The value under key, or Undefined when an optional key is absent.
+    bool fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
+               QJsonValue *value);
+
+    bool text(const QJsonObject &object, const QString &place, const QString &key, Need need,
+              QString *out);
+    bool flag(const QJsonObject &object, const QString &place, const QString &key, bool *out);
+    bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out);
+    bool list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out);
+    bool objectAt(const QJsonValue &value, const QString &place, QJsonObject *out);
+
+    bool textValue(const QJsonValue &value, const QString &place, QString *out);
+    bool dateValue(const QJsonValue &value, const QString &place, QDate *out);
+    bool settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
+                      QVariant *out);
+
+    bool readSettings(const QJsonObject &root, World *world);
+    bool readProtocols(const QJsonObject &root, World *world);
+    bool readAccount(const QJsonValue &value, const QString &place, Account *account);
+    bool readContact(const QJsonValue &value, const QString &place, Contact *contact);
+    bool readExtraField(const QJsonValue &value, const QString &place, ExtraField *field);
+    bool readAction(const QJsonValue &value, const QString &place, const World &world,
+                    QStringList *protocols, Action *action);
+    bool checkAccountProtocols(const World &world, const QStringList &protocols);
+
+    QString m_fileName;
+    QString m_error;
+};
+
+bool Reader::fail(const QString &place, const QString &what)
+{
+    m_error = place.isEmpty() ? m_fileName + QStringLiteral(": ") + what
+                              : m_fileName + QStringLiteral(": ") + place + QStringLiteral(": ") + what;
+    return false;
+}
+
+bool Reader::onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed)
+{
+    for (QJsonObject::const_iterator it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!allowed.contains(it.key()))
+            return fail(member(place, it.key()), QStringLiteral("unknown key"));
+    }
+    return true;
+}
+
+bool Reader::fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
+                   QJsonValue *value)
+{
+    *value = object.value(key);
+    if (value->isUndefined() && need == Required)
+        return fail(member(place, key), QStringLiteral("missing (required)"));
+    return true;
+}
+
+bool Reader::textValue(const QJsonValue &value, const QString &place, QString *out)
+{
+    if (!value.isString())
+        return fail(place, QStringLiteral("expected a string, found ") + typeName(value));
+    *out = value.toString();
+    return true;
+}
+
+bool Reader::text(const QJsonObject &object, const QString &place, const QString &key, Need need,
+                  QString *out)
+{
+    QJsonValue value;
+    if (!fetch(object, place, key, need, &value))
+        return false;
+    return value.isUndefined() || textValue(value, member(place, key), out);
+}
+
+bool Reader::flag(const QJsonObject &object, const QString &place, const QString &key, bool *out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool())
+        return fail(member(place, key), QStringLiteral("expected true or false, found ") + typeName(value));
+    *out = value.toBool();
+    return true;
+}
+
+bool Reader::time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out)
+{
+    QJsonValue value;
+    QString text;
+    if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
+        return false;
+    // Date and time of day apart: a wall-clock time that daylight saving
+    // skips locally is still a valid time in a world.
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime clock = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    const QDateTime result(date, clock, Qt::UTC);
+    if (!date.isValid() || !clock.isValid() || timeText(result) != text) {
+        return fail(member(place, key),
+                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
+    }
+    *out = result;
+    return true;
+}
+
+bool Reader::list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return fail(member(place, key), QStringLiteral("expected an array, found ") + typeName(value));
+    *out = value.toArray();
+    return true;
+}
+
+bool Reader::objectAt(const QJsonValue &value, const QString &place, QJsonObject *out)
+{
+    if (!value.isObject())
+        return fail(place, QStringLiteral("expected an object, found ") + typeName(value));
+    *out = value.toObject();
+    return true;
+}
+
+bool Reader::dateValue(const QJsonValue &value, const QString &place, QDate *out)
+{
+    if (value.isNull()) {
+        *out = QDate();
+        return true;
+    }
+    if (!value.isString())
+        return fail(place, QStringLiteral("expected a date or null, found ") + typeName(value));
+    const QString text = value.toString();
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.toString(QStringLiteral("yyyy-MM-dd")) != text)
+        return fail(place, quoted(text) + QStringLiteral(" is not a valid date (YYYY-MM-DD)"));
+    *out = date;
+    return true;
+}
+
+bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
+                          QVariant *out)
+{
+    switch (key.type) {
+    case QMetaType::Bool:
+        if (!value.isBool())
+            return fail(place, QStringLiteral("expected true or false, found ") + typeName(value));
+        *out = value.toBool();
+        return true;
+    case QMetaType::Int: {
+        const double number = value.toDouble();
+        if (!value.isDouble())
+            return fail(place, QStringLiteral("expected an integer, found ") + typeName(value));
+        if (number != std::floor(number) || number < std::numeric_limits<int>::min()
+            || number > std::numeric_limits<int>::max()) {
+            return fail(place, QStringLiteral("expected an integer, found ") + QString::number(number));
+        }
+        *out = static_cast<int>(number);
+        return true;
+    }
+    default: {
+        QString text;
+        if (!textValue(value, place, &text))
+            return false;
+        *out = text;
+        return true;
+    }
+    }
+}
+
+bool Reader::readWorld(const QJsonObject &root, World *world)
+{
+    static const QStringList keys = {
+        QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("pluginId"),
+        QStringLiteral("settings"), QStringLiteral("protocols"), QStringLiteral("accounts"),
+        QStringLiteral("actions"),
+    };
+    if (!onlyKeys(root, QString(), keys) || !time(root, QString(), QStringLiteral("start"), &world->start)
+        || !time(root, QString(), QStringLiteral("end"), &world->end)) {
+        return false;
+    }
+    if (world->end <= world->start) {
+        return fail(QStringLiteral("end"), timeText(world->end) + QStringLiteral(" is not after start ")
+                                               + timeText(world->start));
+    }
+    if (!text(root, QString(), QStringLiteral("pluginId"), Optional, &world->pluginId)
+        || !readSettings(root, world) || !readProtocols(root, world)) {
+        return false;
+    }
+
+    QJsonArray accounts;
+    if (!list(root, QString(), QStringLiteral("accounts"), &accounts))
+        return false;
+    for (int i = 0; i < accounts.size(); ++i) {
+        const QString place = item(QStringLiteral("accounts"), i);
+        Account account;
+        if (!readAccount(accounts.at(i), place, &account))
+            return false;
+        for (const Account &earlier : world->accounts) {
+            if (earlier.id == account.id)
+                return fail(member(place, QStringLiteral("id")), QStringLiteral("duplicate account id ") + quoted(account.id));
+        }
+        world->accounts.append(account);
+    }
+
+    QJsonArray actions;
+    if (!list(root, QString(), QStringLiteral("actions"), &actions))
+        return false;
+    QStringList protocols = world->protocols;
+    for (int i = 0; i < actions.size(); ++i) {
+        Action action;
+        if (!readAction(actions.at(i), item(QStringLiteral("actions"), i), *world, &protocols, &action))
+            return false;
+        world->actions.append(action);
+    }
+    std::stable_sort(world->actions.begin(), world->actions.end(),
+                     [](const Action &a, const Action &b) { return a.at < b.at; });
+    return checkAccountProtocols(*world, protocols);
+}
+
+bool Reader::readSettings(const QJsonObject &root, World *world)
+{
+    const QString place = QStringLiteral("settings");
+    const QJsonValue value = root.value(place);
+    if (value.isUndefined())
+        return true;
+    QJsonObject settings;
+    if (!objectAt(value, place, &settings))
+        return false;
+    for (QJsonObject::const_iterator it = settings.constBegin(); it != settings.constEnd(); ++it) {
+        if (!findSettingKey(it.key())) {
+            return fail(member(place, it.key()),
+                        QStringLiteral("unknown setting (known: ") + settingNames() + QLatin1Char(')'));
+        }
+    }
+    for (const SettingKey &key : settingKeys()) {
+        const QString name = QString::fromLatin1(key.key);
+        if (!settings.contains(name))
+            continue;
+        QVariant setting;
+        if (!settingValue(key, settings.value(name), member(place, name), &setting))
+            return false;
+        world->settings.append(qMakePair(name, setting));
+    }
+    return true;
+}
+
+bool Reader::readProtocols(const QJsonObject &root, World *world)
+{
+    QJsonArray protocols;
+    if (!list(root, QString(), QStringLiteral("protocols"), &protocols))
+        return false;
+    for (int i = 0; i < protocols.size(); ++i) {
+        const QString place = item(QStringLiteral("protocols"), i);
+        QString id;
+        if (!textValue(protocols.at(i), place, &id))
+            return false;
+        if (world->protocols.contains(id))
+            return fail(place, QStringLiteral("duplicate protocol id ") + quoted(id));
+        world->protocols.append(id);
+    }
+    return true;
+}
+
+bool Reader::readAccount(const QJsonValue &value, const QString &place, Account *account)
+{
+    static const QStringList keys = {
+        QStringLiteral("id"), QStringLiteral("protocol"), QStringLiteral("loggedIn"),
+        QStringLiteral("contacts"),
+    };
+    QJsonObject object;
+    QJsonValue protocol;
+    if (!objectAt(value, place, &object) || !onlyKeys(object, place, keys)
+        || !text(object, place, QStringLiteral("id"), Required, &account->id)
+        || !fetch(object, place, QStringLiteral("protocol"), Required, &protocol)) {
+        return false;
+    }
+    if (!protocol.isNull() && !protocol.isString()) {
+        return fail(member(place, QStringLiteral("protocol")),
+                    QStringLiteral("expected a protocol id or null, found ") + typeName(protocol));
+    }
+    account->protocol = protocol.toString();
+    QJsonArray contacts;
+    if (!flag(object, place, QStringLiteral("loggedIn"), &account->loggedIn)
+        || !list(object, place, QStringLiteral("contacts"), &contacts)) {
+        return false;
+    }
+    for (int i = 0; i < contacts.size(); ++i) {
+        const QString contactPlace = item(member(place, QStringLiteral("contacts")), i);
+        Contact contact;
+        if (!readContact(contacts.at(i), contactPlace, &contact))
+            return false;
+        for (const Contact &earlier : account->contacts) {
+            if (earlier.id == contact.id) {
+                return fail(member(contactPlace, QStringLiteral("id")),
+                            QStringLiteral("duplicate contact id ") + quoted(contact.id)
+                                + QStringLiteral(" in account ") + quoted(account->id));
+            }
+        }
+        account->contacts.append(contact);
+    }
+    return true;
+}
+
+bool Reader::readContact(const QJsonValue &value, const QString &place, Contact *contact)
+{
+    static const QStringList keys = {
+        QStringLiteral("id"), QStringLiteral("display"), QStringLiteral("birthday"),
+        QStringLiteral("extra"), QStringLiteral("valid"), QStringLiteral("renamable"),
+    };
+    QJsonObject object;
+    if (!objectAt(value, place, &object) || !onlyKeys(object, place, keys)
+        || !text(object, place, QStringLiteral("id"), Required, &contact->id)
+        || !text(object, place, QStringLiteral("display"), Required, &contact->display)) {
+        return false;
+    }
+    const QJsonValue birthday = object.value(QStringLiteral("birthday"));
+    if (!birthday.isUndefined()) {
+        if (object.contains(QStringLiteral("extra")))
+            return fail(place, QStringLiteral("give either birthday or extra, not both"));
+        ExtraField field;
+        field.id = QStringLiteral("birthday");
+        if (!dateValue(birthday, member(place, QStringLiteral("birthday")), &field.date))
+            return false;
+        contact->extra.append(field);
+    }
+    QJsonArray extra;
+    if (!list(object, place, QStringLiteral("extra"), &extra))
+        return false;
+    for (int i = 0; i < extra.size(); ++i) {
+        ExtraField field;
+        if (!readExtraField(extra.at(i), item(member(place, QStringLiteral("extra")), i), &field))
+            return false;
+        contact->extra.append(field);
+    }
+    return flag(object, place, QStringLiteral("valid"), &contact->valid)
+           && flag(object, place, QStringLiteral("renamable"), &contact->renamable);
+}
+
+bool Reader::readExtraField(const QJsonValue &value, const QString &place, ExtraField *field)
+{
+    static const QStringList keys = {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("text")};
+    QJsonObject object;
+    if (!objectAt(value, place, &object) || !onlyKeys(object, place, keys)
+        || !text(object, place, QStringLiteral("id"), Required, &field->id)) {
+        return false;
+    }
+    const bool hasDate = object.contains(QStringLiteral("date"));
+    if (hasDate == object.contains(QStringLiteral("text")))
+        return fail(place, QStringLiteral("give exactly one of date and text"));
+    field->isDate = hasDate;
+    if (hasDate)
+        return dateValue(object.value(QStringLiteral("date")), member(place, QStringLiteral("date")), &field->date);
+    return text(object, place, QStringLiteral("text"), Required, &field->text);
+}
+
+bool Reader::readAction(const QJsonValue &value, const QString &place, const World &world,
+                        QStringList *protocols, Action *action)
+{
+    QJsonObject object;
+    QString name;
+    if (!objectAt(value, place, &object) || !time(object, place, QStringLiteral("at"), &action->at)
+        || !text(object, place, QStringLiteral("do"), Required, &name)) {
+        return false;
+    }
+    if (!actionKind(name, &action->kind)) {
+        return fail(member(place, QStringLiteral("do")), QStringLiteral("unknown action ") + quoted(name)
+                                                             + QStringLiteral(" (known: ")
+                                                             + actionNames().join(QStringLiteral(", "))
+                                                             + QLatin1Char(')'));
+    }
+    if (action->at < world.start || action->at > world.end) {
+        return fail(member(place, QStringLiteral("at")),
+                    timeText(action->at) + QStringLiteral(" is outside start..end (") + timeText(world.start)
+                        + QStringLiteral("..") + timeText(world.end) + QLatin1Char(')'));
+    }
+
+    // The keys of the action's kind, beyond "at" and "do".
+    QStringList keys;
+    switch (action->kind) {
+    case Action::Login:
+    case Action::Logout:
+        keys << QStringLiteral("account");
+        break;
+    case Action::Set:
+        keys << QStringLiteral("key") << QStringLiteral("value");
+        break;
+    case Action::Rename:
+        keys << QStringLiteral("account") << QStringLiteral("contact") << QStringLiteral("display");
+        break;
+    case Action::Protocol:
+        keys << QStringLiteral("id") << QStringLiteral("args");
+        break;
+    default:
+        break;
+    }
+    if (!onlyKeys(object, place, keys + QStringList{QStringLiteral("at"), QStringLiteral("do")}))
+        return false;
+
+    const Account *account = nullptr;
+    if (keys.contains(QStringLiteral("account"))) {
+        if (!text(object, place, QStringLiteral("account"), Required, &action->account))
+            return false;
+        for (const Account &known : world.accounts) {
+            if (known.id == action->account)
+                account = &known;
+        }
+        if (!account)
+            return fail(member(place, QStringLiteral("account")), QStringLiteral("no account ") + quoted(action->account));
+    }
+
+    switch (action->kind) {
+    case Action::Set: {
+        if (!text(object, place, QStringLiteral("key"), Required, &action->key))
+            return false;
+        const SettingKey *key = findSettingKey(action->key);
+        if (!key) {
+            return fail(member(place, QStringLiteral("key")), QStringLiteral("unknown setting ") + quoted(action->key)
+                                                                  + QStringLiteral(" (known: ") + settingNames()
+                                                                  + QLatin1Char(')'));
+        }
+        QJsonValue setting;
+        return fetch(object, place, QStringLiteral("value"), Required, &setting)
+               && settingValue(*key, setting, member(place, QStringLiteral("value")), &action->value);
+    }
+    case Action::Rename: {
+        if (!text(object, place, QStringLiteral("contact"), Required, &action->contact))
+            return false;
+        const bool known = std::any_of(account->contacts.begin(), account->contacts.end(),
+                                       [action](const Contact &c) { return c.id == action->contact; });
+        if (!known) {
+            return fail(member(place, QStringLiteral("contact")), QStringLiteral("no contact ") + quoted(action->contact)
+                                                                      + QStringLiteral(" in account ")
+                                                                      + quoted(action->account));
+        }
+        return text(object, place, QStringLiteral("display"), Required, &action->display);
+    }
+    case Action::Protocol: {
+        QString args;
+        if (!text(object, place, QStringLiteral("id"), Required, &action->protocol)
+            || !text(object, place, QStringLiteral("args"), Optional, &args)) {
+            return false;
+        }
+        if (object.contains(QStringLiteral("args")) && args != QLatin1String("short")) {
+            return fail(member(place, QStringLiteral("args")),
+                        QStringLiteral("expected \"short\", found ") + quoted(args));
+        }
+        action->shortArgs = !args.isEmpty();
+        if (protocols->contains(action->protocol)) {
+            return fail(member(place, QStringLiteral("id")), QStringLiteral("protocol ") + quoted(action->protocol)
+                                                                 + QStringLiteral(" is already registered"));
+        }
+        protocols->append(action->protocol);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool Reader::checkAccountProtocols(const World &world, const QStringList &protocols)
+{
+    for (int i = 0; i < world.accounts.size(); ++i) {
+        const QString &protocol = world.accounts.at(i).protocol;
+        if (!protocol.isEmpty() && !protocols.contains(protocol)) {
+            return fail(member(item(QStringLiteral("accounts"), i), QStringLiteral("protocol")),
+                        quoted(protocol) + QStringLiteral(" is not one of the protocols"));
+        }
+    }
+    return true;
+}
+
+} // namespace Internal
+
+bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const QByteArray before = json.left(parseError.offset);
+        const int line = before.count('\n') + 1;
+        const int column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
+        *error = QStringLiteral("%1: line %2, column %3: not valid JSON: %4")
+                     .arg(fileName)
+                     .arg(line)
+                     .arg(column)
+                     .arg(parseError.errorString());
+        return false;
+    }
+    if (!document.isObject()) {
+        *error = fileName + QStringLiteral(": expected an object at the top, found ")
+                 + Internal::typeName(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
+        return false;
+    }
+    Internal::Reader reader(fileName);
+    World result;
+    if (!reader.readWorld(document.object(), &result)) {
+        *error = reader.error();
+        return false;
+    }
+    *world = result;
+    return true;
+}
+
+bool readWorld(const QString &path, World *world, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": cannot read: ") + file.errorString();
+        return false;
+    }
+    return parseWorld(file.readAll(), path, world, error);
+}
+
+} // namespace KelvoSim

@@ -1,0 +1,22 @@
+#ifndef KELVOSIM_WORLDREADER_H
+#define KELVOSIM_WORLDREADER_H
+
+#include "world.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+namespace KelvoSim {
+
+// Reads a world file and checks all of it. On failure *error is one line
+// that names the file, the place in it (such as
+// "accounts[0].contacts[3].birthday") and what is wrong there, and *world is
+// left as it was.
+bool readWorld(const QString &path, World *world, QString *error);
+
+// The same for a world already in memory; fileName only names it in errors.
+bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error);
+
+} // namespace KelvoSim
+
+#endif // KELVOSIM_WORLDREADER_H
