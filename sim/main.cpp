@@ -25,10 +25,16 @@ void writeOut(const QByteArray &bytes, bool flush)
         std::fflush(stdout);
 }
 
-int complain(const QString &message, ExitCode code)
+// Messages go out in UTF-8, as the stream does, whatever the locale.
+void printMessage(const QString &message)
 {
     std::fflush(stdout);
-    std::fprintf(stderr, "kelvo-sim: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "kelvo-sim: %s\n", message.toUtf8().constData());
+}
+
+int fail(const QString &message, ExitCode code)
+{
+    printMessage(message);
     return code;
 }
 
@@ -114,30 +120,30 @@ int main(int argc, char *argv[])
     Options options;
     QString error;
     if (!parseCommandLine(parser, &options, &error))
-        return complain(error + QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] "
+        return fail(error + QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] "
                                                "[--workdir DIR] WORLD.json (see --help)"),
                         BadInput);
     if (parser.isSet(QStringLiteral("help"))) {
-        writeOut(parser.helpText().toLocal8Bit(), true);
+        writeOut(parser.helpText().toUtf8(), true);
         return Success;
     }
 
     KelvoSim::World world;
     if (!KelvoSim::readWorld(options.world, &world, &error) || !enterWorkdir(options.workdir, &error))
-        return complain(error, BadInput);
+        return fail(error, BadInput);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline;
     engine.setEventSink([&](const KelvoSim::Event &event) {
         writeOut(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live);
     });
-    engine.setWarningSink([](const QString &warning) { complain(QStringLiteral("warning: ") + warning, Success); });
+    engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
     if (!options.json)
         writeOut(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live);
 
     if (!options.live) {
         if (!engine.start(options.plugin))
-            return complain(QStringLiteral("cannot load the plugin: ") + engine.errorString(), PluginFailure);
+            return fail(engine.errorString(), PluginFailure);
         engine.finish();
         std::fflush(stdout);
         return Success;
@@ -151,6 +157,6 @@ int main(int argc, char *argv[])
         QCoreApplication::quit();
     });
     if (!engine.startLive(options.plugin))
-        return complain(QStringLiteral("cannot load the plugin: ") + engine.errorString(), PluginFailure);
+        return fail(engine.errorString(), PluginFailure);
     return app.exec();
 }

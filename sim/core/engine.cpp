@@ -86,6 +86,8 @@ Engine::~Engine()
 {
     StandIn::Record::instance().setObserver(nullptr);
     m_library.unload();
+    // The host was built for this engine's world; it goes with it.
+    StandIn::resetHost();
 }
 
 void Engine::setEventSink(const EventSink &sink)
@@ -225,8 +227,8 @@ KelvoPlugin *Engine::plugin() const
 
 bool Engine::loadLibrary(const QString &pluginPath)
 {
-    if (m_running || m_library.isLoaded()) {
-        m_error = QStringLiteral("the engine has already run");
+    if (m_started) {
+        m_error = QStringLiteral("the engine has already run; each run takes a new one");
         return false;
     }
     if (!QCoreApplication::instance()) {
@@ -246,12 +248,13 @@ bool Engine::loadLibrary(const QString &pluginPath)
         StandIn::Clock::setDate(first);
         m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
     }
+    m_started = true;
     buildHost();
 
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
     emitEvent(QStringLiteral("library-load"));
     if (!m_library.load(pluginPath)) {
-        m_error = m_library.errorString();
+        m_error = QStringLiteral("cannot load the plugin: ") + m_library.errorString();
         StandIn::Record::instance().setObserver(nullptr);
         return false;
     }

@@ -37,7 +37,8 @@ namespace KelvoSim {
 // the library.
 //
 // A QCoreApplication must exist before either start. The host is the
-// process's own: one engine at a time.
+// process's own: one engine at a time. The sinks are called in the middle of
+// the engine's work and must not step it or apply actions themselves.
 class Engine
 {
 public:
@@ -45,7 +46,7 @@ public:
     typedef std::function<void(const QString &)> WarningSink;
 
     explicit Engine(const World &world);
-    ~Engine(); // unloads the library if it is still loaded
+    ~Engine(); // unloads the library if it is still loaded and empties the host
 
     void setEventSink(const EventSink &sink);
     // Host-side trouble that does not stop the run, such as a setting the
@@ -53,8 +54,9 @@ public:
     void setWarningSink(const WarningSink &sink);
 
     // False, with errorString() set, when the library cannot be loaded, lacks
-    // an entry point or answers another API version, or when the process's
-    // date does not come from the stand-in host's clock.
+    // an entry point or answers another API version ("cannot load the
+    // plugin: " and the loader's reason), or when the process's date does not
+    // come from the stand-in host's clock.
     bool start(const QString &pluginPath);
     bool startLive(const QString &pluginPath);
     QString errorString() const;
@@ -100,6 +102,7 @@ private:
     WarningSink m_warningSink;
     StandIn::PluginLibrary m_library;
     QString m_error;
+    bool m_started = false; // once: an engine runs its world one time
     bool m_running = false;
     bool m_live = false;
     // The simulated clock, in seconds after start; the date it shows holds

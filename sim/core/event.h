@@ -15,7 +15,7 @@ namespace KelvoSim {
 // order in which the event stream shows them.
 struct Event
 {
-    QDateTime time;
+    QDateTime time; // the host's wall clock, simulated or not, kept as in a World
     QString ev;
     QList<QPair<QString, QVariant> > fields;
 

@@ -1,0 +1,46 @@
+#include "simprocess.h"
+
+#include <QtCore/QJsonDocument>
+
+QList<QJsonObject> SimRun::events() const
+{
+    QList<QJsonObject> result;
+    for (const QByteArray &line : out.split('\n')) {
+        if (!line.isEmpty())
+            result.append(QJsonDocument::fromJson(line).object());
+    }
+    return result;
+}
+
+QList<QJsonObject> SimRun::events(const QString &ev) const
+{
+    QList<QJsonObject> result;
+    for (const QJsonObject &event : events()) {
+        if (event.value(QStringLiteral("ev")).toString() == ev)
+            result.append(event);
+    }
+    return result;
+}
+
+SimRun runSim(const QStringList &args, const QString &dir)
+{
+    QProcess process;
+    if (!dir.isEmpty())
+        process.setWorkingDirectory(dir);
+    process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    SimRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString eventText(const QJsonObject &event)
+{
+    return QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
+}

@@ -1,0 +1,260 @@
+#include <engine.h>
+#include <jsonstream.h>
+#include <worldreader.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <functional>
+
+using KelvoSim::Action;
+using KelvoSim::Engine;
+using KelvoSim::Event;
+using KelvoSim::World;
+
+// How a test steps a started engine before it is finished.
+typedef std::function<void(Engine &)> Drive;
+Q_DECLARE_METATYPE(Drive)
+
+// The engine as another host program drives it: step by step, with actions
+// of its own.
+class tst_SimEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void steppingGivesTheStreamOfARunToTheEnd_data();
+    void steppingGivesTheStreamOfARunToTheEnd();
+    void ticksFallEveryTenSecondsUpToTheEnd_data();
+    void ticksFallEveryTenSecondsUpToTheEnd();
+    void appliedActionRunsAtTheCurrentTime();
+    void refusesActionsOnWhatTheHostLacks();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+};
+
+namespace {
+// A day and a bit: reminders on each date, an action at midnight's tick,
+// a logout over noon, a setting switched off, a quit and a load at one
+// instant, an unload at the end.
+const char steppingWorld[] = R"({
+  "start": "2026-12-19T22:00:00",
+  "end": "2026-12-21T03:00:00",
+  "settings": { "chkb_grupa": true, "chkb_bday": true, "auto_send_wish": true },
+  "protocols": ["gg"],
+  "accounts": [ { "id": "gg/1", "protocol": "gg", "contacts": [
+    { "id": "a", "display": "Ania", "birthday": "1990-01-03" },
+    { "id": "b", "display": "Bartek", "birthday": "1990-12-26" },
+    { "id": "c", "display": "Celina", "birthday": "1990-12-20" },
+    { "id": "d", "display": "Darek", "birthday": "1990-12-28" } ] } ],
+  "actions": [
+    { "at": "2026-12-19T22:00:00", "do": "load" },
+    { "at": "2026-12-20T00:00:00", "do": "rename", "account": "gg/1", "contact": "c", "display": "Celinka" },
+    { "at": "2026-12-20T12:00:05", "do": "logout", "account": "gg/1" },
+    { "at": "2026-12-20T12:30:00", "do": "login", "account": "gg/1" },
+    { "at": "2026-12-20T13:00:00", "do": "set", "key": "chkb_grupa", "value": false },
+    { "at": "2026-12-21T02:00:00", "do": "quit" },
+    { "at": "2026-12-21T02:00:00", "do": "load" },
+    { "at": "2026-12-21T03:00:00", "do": "unload" } ]
+})";
+
+World readWorld(const QByteArray &json)
+{
+    World world;
+    QString error;
+    if (!KelvoSim::parseWorld(json, QStringLiteral("test.json"), &world, &error))
+        qFatal("%s", qPrintable(error));
+    return world;
+}
+
+QDateTime at(const char *text)
+{
+    return QDateTime(QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate),
+                     QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate), Qt::UTC);
+}
+
+// The --json stream of a run that `drive` steps through, finished.
+QList<QByteArray> streamOf(const World &world, const Drive &drive)
+{
+    QList<QByteArray> lines;
+    Engine engine(world);
+    engine.setEventSink([&lines](const Event &event) { lines.append(KelvoSim::jsonLine(event)); });
+    if (!engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)))
+        qFatal("%s", qPrintable(engine.errorString()));
+    drive(engine);
+    engine.finish();
+    return lines;
+}
+} // namespace
+
+void tst_SimEngine::initTestCase()
+{
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path()); // where the plugin writes its log
+}
+
+void tst_SimEngine::cleanupTestCase()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+void tst_SimEngine::steppingGivesTheStreamOfARunToTheEnd_data()
+{
+    QTest::addColumn<Drive>("drive");
+    QTest::newRow("tick by tick") << Drive([](Engine &engine) {
+        while (engine.nextTickTime().isValid())
+            engine.nextTick();
+    });
+    QTest::newRow("day by day") << Drive([](Engine &engine) {
+        for (int i = 0; i < 3; ++i)
+            engine.nextDay();
+    });
+    QTest::newRow("to every action's time") << Drive([](Engine &engine) {
+        for (const Action &action : engine.world().actions)
+            engine.runUntil(action.at);
+    });
+    QTest::newRow("odd times, backwards and past the end") << Drive([](Engine &engine) {
+        engine.runUntil(at("2026-12-19T22:00:07"));
+        engine.runUntil(at("2026-12-19T22:00:07"));
+        engine.runUntil(at("2026-12-19T21:00:00"));
+        engine.nextTick();
+        engine.runUntil(at("2026-12-20T12:00:04"));
+        engine.nextDay();
+        engine.runUntil(at("2027-06-01T00:00:00"));
+    });
+}
+
+void tst_SimEngine::steppingGivesTheStreamOfARunToTheEnd()
+{
+    QFETCH(Drive, drive);
+    const World world = readWorld(steppingWorld);
+    const QList<QByteArray> whole = streamOf(world, [](Engine &) {});
+    const QList<QByteArray> stepped = streamOf(world, drive);
+    QCOMPARE(stepped, whole);
+
+    // The world's actions in time order, equal times in file order.
+    QStringList actions;
+    for (const QByteArray &line : whole) {
+        if (line.contains("\"ev\":\"action\""))
+            actions.append(QString::fromUtf8(line.mid(line.indexOf("\"do\":"))).trimmed());
+    }
+    QCOMPARE(actions, QStringList({"\"do\":\"load\"}", "\"do\":\"rename\",\"account\":\"gg/1\",\"contact\":\"c\",\"display\":\"Celinka\"}",
+                                   "\"do\":\"logout\",\"account\":\"gg/1\"}", "\"do\":\"login\",\"account\":\"gg/1\"}",
+                                   "\"do\":\"set\",\"key\":\"chkb_grupa\",\"value\":false}", "\"do\":\"quit\"}",
+                                   "\"do\":\"load\"}", "\"do\":\"unload\"}"}));
+}
+
+void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::newRow("end between ticks") << "2026-06-01T10:00:35"
+                                       << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20", "2026-06-01T10:00:30"};
+    QTest::newRow("end at a tick") << "2026-06-01T10:00:20"
+                                   << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20"};
+    QTest::newRow("end before the first tick") << "2026-06-01T10:00:09" << QStringList();
+}
+
+void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd()
+{
+    QFETCH(QString, end);
+    QFETCH(QStringList, ticks);
+    Engine engine(readWorld(QStringLiteral(R"({"start": "2026-06-01T10:00:00", "end": "%1"})").arg(end).toUtf8()));
+    QVERIFY2(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)), qPrintable(engine.errorString()));
+    QCOMPARE(engine.now(), at("2026-06-01T10:00:00"));
+    QStringList delivered;
+    while (engine.nextTickTime().isValid()) {
+        delivered.append(KelvoSim::timeText(engine.nextTickTime()));
+        engine.nextTick();
+        QCOMPARE(KelvoSim::timeText(engine.now()), delivered.last());
+        QCOMPARE(engine.ticks(), delivered.size());
+    }
+    QCOMPARE(delivered, ticks);
+    // Past the end, the clock stops at the end with the library still loaded.
+    engine.runUntil(at("2026-06-01T11:00:00"));
+    QCOMPARE(KelvoSim::timeText(engine.now()), end);
+    QVERIFY(engine.isRunning());
+    engine.finish();
+    QVERIFY(!engine.isRunning());
+    QCOMPARE(engine.ticks(), ticks.size());
+}
+
+void tst_SimEngine::appliedActionRunsAtTheCurrentTime()
+{
+    World world = readWorld(steppingWorld);
+    world.actions.clear();
+    Engine engine(world);
+    QList<Event> events;
+    engine.setEventSink([&events](const Event &event) { events.append(event); });
+    QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+    engine.runUntil(at("2026-12-20T00:00:05"));
+    events.clear();
+
+    Action load;
+    load.kind = Action::Load;
+    load.at = at("2030-01-01T00:00:00"); // not used
+    QVERIFY(engine.apply(load));
+    Action rename;
+    rename.kind = Action::Rename;
+    rename.account = QStringLiteral("gg/1");
+    rename.contact = QStringLiteral("a");
+    rename.display = QStringLiteral("Anka");
+    QVERIFY(engine.apply(rename));
+    QCOMPARE(engine.now(), at("2026-12-20T00:00:05"));
+    QVERIFY(!events.isEmpty());
+    for (const Event &event : events)
+        QCOMPARE(event.time, at("2026-12-20T00:00:05"));
+    QCOMPARE(events.first().ev, QStringLiteral("action"));
+    QCOMPARE(events.last().value(QStringLiteral("display")).toString(), QStringLiteral("Anka"));
+
+    // The first tick after the load sees the new name.
+    events.clear();
+    engine.nextTick();
+    QCOMPARE(events.first().ev, QStringLiteral("notify"));
+    QCOMPARE(events.first().value(QStringLiteral("text")).toString(), QStringLiteral("Anka ma za 14 dni urodziny !"));
+    QCOMPARE(events.first().time, at("2026-12-20T00:00:10"));
+
+    engine.finish();
+    QCOMPARE(events.last().ev, QStringLiteral("end"));
+    QCOMPARE(events.last().value(QStringLiteral("roster")).toList().first().toMap().value(QStringLiteral("display")),
+             QVariant(QStringLiteral("Anka")));
+    QVERIFY(!engine.apply(load));
+}
+
+void tst_SimEngine::refusesActionsOnWhatTheHostLacks()
+{
+    Engine engine(readWorld(steppingWorld));
+    QList<Event> events;
+    engine.setEventSink([&events](const Event &event) { events.append(event); });
+    Action login;
+    login.kind = Action::Login;
+    login.account = QStringLiteral("gg/1");
+    QVERIFY(!engine.apply(login)); // not started
+    QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+    events.clear();
+
+    login.account = QStringLiteral("gg/2");
+    Action rename;
+    rename.kind = Action::Rename;
+    rename.account = QStringLiteral("gg/1");
+    rename.contact = QStringLiteral("z");
+    Action set;
+    set.kind = Action::Set;
+    set.key = QStringLiteral("colour");
+    set.value = true;
+    Action protocol;
+    protocol.kind = Action::Protocol;
+    protocol.protocol = QStringLiteral("gg");
+    for (const Action &action : {login, rename, set, protocol})
+        QVERIFY(!engine.apply(action));
+    QCOMPARE(events.size(), 0);
+    engine.finish();
+}
+
+QTEST_GUILESS_MAIN(tst_SimEngine)
+#include "tst_simengine.moc"

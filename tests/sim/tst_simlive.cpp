@@ -1,0 +1,147 @@
+#include "simprocess.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <signal.h>
+
+// --live: the system clock, the plugin's own timer, and a clean stop on a
+// signal.
+class tst_SimLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stopsCleanlyOnSignal_data();
+    void stopsCleanlyOnSignal();
+    void ticksOnItsOwnTimer();
+};
+
+namespace {
+// A world whose times and actions live mode must ignore, with one contact
+// whose birthday is today.
+QString writeWorld(const QTemporaryDir &dir)
+{
+    const QDate today = QDate::currentDate();
+    const QJsonObject world{
+        {"start", "2020-01-01T00:00:00"},
+        {"end", "2020-01-02T00:00:00"},
+        {"settings", QJsonObject{{"chkb_bday", true}}},
+        {"protocols", QJsonArray{"gg"}},
+        {"accounts", QJsonArray{QJsonObject{
+                         {"id", "gg/1"},
+                         {"protocol", "gg"},
+                         {"contacts", QJsonArray{QJsonObject{{"id", "1"},
+                                                             {"display", "Ola"},
+                                                             {"birthday", QDate(1990, today.month(), today.day())
+                                                                              .toString(Qt::ISODate)}}}}}}},
+        {"actions", QJsonArray{QJsonObject{{"at", "2020-01-01T00:00:05"}, {"do", "unload"}}}},
+    };
+    QFile file(dir.filePath(QStringLiteral("live.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(world).toJson());
+    return file.fileName();
+}
+
+void startLive(QProcess *process, const QTemporaryDir &dir)
+{
+    process->start(QStringLiteral(KELVO_SIM_PATH),
+                   {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"),
+                    QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"), dir.path(), writeWorld(dir)});
+}
+
+// Reads standard output into *out until it holds needle.
+bool waitForOutput(QProcess *process, QByteArray *out, const QByteArray &needle, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!out->contains(needle)) {
+        if (timer.elapsed() > milliseconds || process->state() == QProcess::NotRunning)
+            return false;
+        process->waitForReadyRead(100);
+        out->append(process->readAllStandardOutput());
+    }
+    return true;
+}
+
+QStringList evs(const QByteArray &out)
+{
+    SimRun run;
+    run.out = out;
+    QStringList result;
+    for (const QJsonObject &event : run.events())
+        result.append(event.value(QStringLiteral("ev")).toString());
+    return result;
+}
+
+// Sends the signal and collects the rest of the run.
+void stop(QProcess *process, QByteArray *out, int signalNumber)
+{
+    ::kill(static_cast<pid_t>(process->processId()), signalNumber);
+    QVERIFY(process->waitForFinished(10000));
+    out->append(process->readAllStandardOutput());
+    QCOMPARE(process->readAllStandardError(), QByteArray());
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), 0);
+}
+} // namespace
+
+void tst_SimLive::stopsCleanlyOnSignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_SimLive::stopsCleanlyOnSignal()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    QProcess process;
+    startLive(&process, dir);
+    QByteArray out;
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    stop(&process, &out, signalNumber);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Loaded at once, the world's own actions not used; then the host quits
+    // and unloads the library.
+    QStringList tail = evs(out);
+    QCOMPARE(tail.mid(0, 8), QStringList({"library-load", "field", "field", "field", "field", "field", "plugin", "action"}));
+    tail = tail.mid(tail.lastIndexOf(QStringLiteral("loaded")));
+    QCOMPARE(tail, QStringList({"loaded", "action", "library-unload", "end"}));
+    QVERIFY(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"));
+    // Times come from the system clock.
+    QVERIFY(out.startsWith("{\"t\":\"" + QDate::currentDate().toString(Qt::ISODate).toLatin1()));
+}
+
+void tst_SimLive::ticksOnItsOwnTimer()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    startLive(&process, dir);
+    QByteArray out;
+    // The plugin's own ten-second timer; the contact's birthday is today by
+    // the system clock.
+    QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 20000), out.constData());
+    QVERIFY(out.contains("\"ev\":\"notify\""));
+    stop(&process, &out, SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Quitting took the mark off before the library went.
+    QVERIFY2(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"), out.constData());
+    const QByteArray afterQuit = out.mid(out.indexOf("\"do\":\"quit\""));
+    QVERIFY(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"));
+    QVERIFY(afterQuit.contains("\"ev\":\"library-unload\"}"));
+    QVERIFY(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+}
+
+QTEST_GUILESS_MAIN(tst_SimLive)
+#include "tst_simlive.moc"

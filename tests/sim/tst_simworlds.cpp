@@ -1,0 +1,215 @@
+#include "simprocess.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+// Whole worlds through the command, as a person runs them.
+class tst_SimWorlds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void streamIsAsExpected_data();
+    void streamIsAsExpected();
+    void exampleWorldShowsEveryReminder();
+    void readableTimelineUsesThePluginBuiltBeside();
+    void busyRosterHandlesOneContactPerTick();
+};
+
+namespace {
+QStringList jsonArgs(const QString &world, const QString &workdir)
+{
+    return {QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
+            QStringLiteral("--workdir"), workdir, world};
+}
+
+QList<QByteArray> lines(const QByteArray &text)
+{
+    QList<QByteArray> result = text.split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+QStringList texts(const QList<QJsonObject> &events, const char *key)
+{
+    QStringList result;
+    for (const QJsonObject &event : events)
+        result.append(event.value(QLatin1String(key)).toString());
+    return result;
+}
+} // namespace
+
+void tst_SimWorlds::streamIsAsExpected_data()
+{
+    QTest::addColumn<QString>("world");
+    // Everything on: the three reminders with marks, group entries and a
+    // wish; an unload at a tick's instant runs first and the tick does nothing.
+    QTest::newRow("reminders") << "reminders";
+    // Into the new year: a 14-day reminder across it, the reset at midnight,
+    // a protocol loaded later, a setting changed, a login, then quit.
+    QTest::newRow("midnight") << "midnight";
+    // A host that refuses a rename, an invalid entry, an account without
+    // protocol, "protocol_loaded" without its plugin, a contact renamed on
+    // its birthday (handled again, wished once), another plugin id.
+    QTest::newRow("host quirks") << "host-quirks";
+}
+
+void tst_SimWorlds::streamIsAsExpected()
+{
+    QFETCH(QString, world);
+    const QString base = QStringLiteral(SIM_WORLDS_DIR "/") + world;
+    QFile expectedFile(base + QStringLiteral(".jsonl"));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> expected = lines(expectedFile.readAll());
+
+    QTemporaryDir dir;
+    const SimRun run = runSim(jsonArgs(base + QStringLiteral(".json"), dir.path()));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> actual = lines(run.out);
+    for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
+        QCOMPARE(actual.at(i), expected.at(i));
+    QCOMPARE(actual.size(), expected.size());
+    // The plugin's log went to the working directory it was given.
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("bvp_log.txt"))));
+}
+
+void tst_SimWorlds::exampleWorldShowsEveryReminder()
+{
+    QTemporaryDir dir;
+    const SimRun run = runSim(jsonArgs(QStringLiteral(EXAMPLES_DIR "/birthdays.json"), dir.path()));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+
+    const QList<QJsonObject> notes = run.events(QStringLiteral("notify"));
+    QCOMPARE(texts(notes, "text"),
+             QStringList({QStringLiteral("Ania Kowalska ma za 14 dni urodziny !"),
+                          QStringLiteral("Bartek ma za 7 dni urodziny !"),
+                          QStringLiteral("Celinka ma dziś urodziny ! "),
+                          QStringLiteral("Wysłano życzenia do Celinka"),
+                          QStringLiteral("Zosia Nowak ma za 7 dni urodziny !"),
+                          QStringLiteral("Grzegorz Brzęczyszczykiewicz ma dziś urodziny ! "),
+                          QStringLiteral("Wysłano życzenia do Grzegorz Brzęczyszczykiewicz")}));
+    // Celina, renamed by the host the day before, at the first tick of her
+    // birthday; Zosia and Grzegorz only once their account is back.
+    QCOMPARE(texts(notes, "t").at(2), QStringLiteral("2026-12-21T00:00:00"));
+    QCOMPARE(texts(notes, "t").at(4), QStringLiteral("2026-12-22T09:00:00"));
+
+    const QList<QJsonObject> messages = run.events(QStringLiteral("sendMessage"));
+    QCOMPARE(texts(messages, "account"), QStringList({"gg/1234", "xmpp/ola@jabber.example"}));
+    QCOMPARE(texts(messages, "to"), QStringList({"5680", "grzes@jabber.example"}));
+    QCOMPARE(texts(messages, "text"), QStringList({"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
+
+    QCOMPARE(texts(run.events(QStringLiteral("addCustom")), "group"),
+             QStringList({QStringLiteral("Kontakty mające urodziny za 14 dni"),
+                          QStringLiteral("Kontakty mające urodziny za 7 dni"),
+                          QStringLiteral("Kontakty mające urodziny dziś"),
+                          QStringLiteral("Kontakty mające urodziny za 7 dni"),
+                          QStringLiteral("Kontakty mające urodziny dziś")}));
+    QCOMPARE(texts(run.events(QStringLiteral("rename")), "display").first(),
+             QStringLiteral("Ania Kowalska * urodziny za 14 dni"));
+
+    // The roster ends as the host left it: every mark and entry taken off.
+    const QJsonObject end = run.events().last();
+    QCOMPARE(end.value(QStringLiteral("ev")).toString(), QStringLiteral("end"));
+    QStringList names;
+    for (const QJsonValue &entry : end.value(QStringLiteral("roster")).toArray())
+        names.append(entry.toObject().value(QStringLiteral("display")).toString());
+    QCOMPARE(names, QStringList({"Ania Kowalska", "Bartek", "Celinka", "Darek", "Ewa (siostrzenica)", "Zosia Nowak",
+                                 QStringLiteral("Grzegorz Brzęczyszczykiewicz"), "Serwis", "Marta"}));
+    QCOMPARE(end.value(QStringLiteral("customs")).toArray(), QJsonArray());
+}
+
+void tst_SimWorlds::readableTimelineUsesThePluginBuiltBeside()
+{
+    QTemporaryDir dir;
+    const SimRun run = runSim({QStringLiteral("--workdir"), dir.path(), QStringLiteral(EXAMPLES_DIR "/birthdays.json")});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QString text = QString::fromUtf8(run.out);
+    const QStringList expected = {
+        QStringLiteral("== 2026-12-21, Monday ==\n"),
+        QStringLiteral("00:00:00  NOTIFICATION from Bonavo Plugin: \"Celinka ma dziś urodziny ! \"\n"),
+        QStringLiteral("00:00:00  MESSAGE to contact 5680 of gg/1234: \"Wszystkiego najlepszego, sto lat!\"\n"),
+        QStringLiteral("00:00:00  roster: contact 5680 of gg/1234 renamed \"Celinka * DZIŚ MA URODZINY\"\n"),
+        QStringLiteral("09:00:00  host: log in xmpp/ola@jabber.example\n"),
+        QStringLiteral("Roster at the end:\ngg/1234\n  ├── 5678  Ania Kowalska\n"),
+        QStringLiteral("  └── 5682  Ewa (siostrzenica)\nxmpp/ola@jabber.example\n"),
+        QStringLiteral("Groups:\nKontakty mające urodziny za 14 dni (empty)\n"),
+    };
+    for (const QString &part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part));
+}
+
+void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
+{
+    // A hundred contacts over two days, their birthdays spread so that
+    // dozens are due on each day: every tick, no contact missed, none twice.
+    const QDate first(2026, 3, 1);
+    const int offsets[] = {0, 1, 7, 8, 14, 15, 3, 30};
+    QJsonArray contacts;
+    QSet<QString> due[2];
+    for (int i = 0; i < 100; ++i) {
+        const int offset = offsets[i % 8];
+        const QString name = QStringLiteral("Kontakt %1").arg(i, 3, 10, QLatin1Char('0'));
+        contacts.append(QJsonObject{{"id", QString::number(i)},
+                                    {"display", name},
+                                    {"birthday", first.addDays(offset).addYears(-30).toString(Qt::ISODate)}});
+        for (int day = 0; day < 2; ++day) {
+            const int distance = offset - day;
+            if (distance == 0)
+                due[day].insert(name + QStringLiteral(" ma dziś urodziny ! "));
+            else if (distance == 7 || distance == 14)
+                due[day].insert(name + QStringLiteral(" ma za %1 dni urodziny !").arg(distance));
+        }
+    }
+    const QJsonObject world{
+        {"start", "2026-03-01T00:00:00"},
+        {"end", "2026-03-03T00:00:00"},
+        {"protocols", QJsonArray{"gg"}},
+        {"accounts", QJsonArray{QJsonObject{{"id", "gg/1"}, {"protocol", "gg"}, {"contacts", contacts}}}},
+        {"actions", QJsonArray{QJsonObject{{"at", "2026-03-01T00:00:00"}, {"do", "load"}}}},
+    };
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("busy.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(world).toJson());
+    file.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    const SimRun run = runSim(jsonArgs(file.fileName(), dir.path()));
+    qInfo("two days of ticks over 100 contacts: %lld ms", timer.elapsed());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+
+    QSet<QString> seen[2];
+    QSet<QString> ticks;
+    for (const QJsonObject &note : run.events(QStringLiteral("notify"))) {
+        const QString t = note.value(QStringLiteral("t")).toString();
+        const int day = QDate::fromString(t.left(10), Qt::ISODate).toJulianDay() - first.toJulianDay();
+        QVERIFY2(day == 0 || day == 1, qPrintable(eventText(note)));
+        QVERIFY2(!ticks.contains(t), qPrintable(QStringLiteral("two contacts at one tick: ") + eventText(note)));
+        ticks.insert(t);
+        const QString text = note.value(QStringLiteral("text")).toString();
+        QVERIFY2(!seen[day].contains(text), qPrintable(QStringLiteral("twice: ") + eventText(note)));
+        seen[day].insert(text);
+    }
+    QCOMPARE(seen[0], due[0]);
+    QCOMPARE(seen[1], due[1]);
+    // Quiet ticks print nothing: besides the notes, the stream holds only the
+    // library's load (library-load, five fields, plugin), the load action
+    // (action, three connects, loaded) and the end (library-unload, end).
+    QCOMPARE(run.events().size(), 7 + 5 + 2 + due[0].size() + due[1].size());
+}
+
+QTEST_GUILESS_MAIN(tst_SimWorlds)
+#include "tst_simworlds.moc"
