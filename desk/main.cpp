@@ -36,9 +36,10 @@ bool someoneSeesDialogs()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Messages go out in UTF-8, as kelvo-sim's do, whatever the locale.
 int complain(const QString &message, ExitCode code)
 {
-    std::fprintf(stderr, "kelvo-desk: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "kelvo-desk: %s\n", message.toUtf8().constData());
     if (someoneSeesDialogs())
         QMessageBox::critical(nullptr, QStringLiteral("kelvo-desk"), message);
     return code;
@@ -66,7 +67,7 @@ int main(int argc, char *argv[])
     if (!KelvoDesk::parseOptions(arguments, defaultPlugin, &options, &error))
         return complain(error + QLatin1Char('\n') + KelvoDesk::usageLine(), BadInput);
     if (options.help) {
-        std::fputs(KelvoDesk::helpText(defaultPlugin).toLocal8Bit().constData(), stdout);
+        std::fputs(KelvoDesk::helpText(defaultPlugin).toUtf8().constData(), stdout);
         return Success;
     }
 
@@ -84,7 +85,7 @@ int main(int argc, char *argv[])
     KelvoSim::TerminationWatcher watcher;
     KelvoDesk::Session session(world);
     if (!session.start(options.plugin, options.live))
-        return complain(QStringLiteral("cannot load the plugin: ") + session.errorString(), PluginFailure);
+        return complain(session.errorString(), PluginFailure);
 
     KelvoDesk::MainWindow window(&session, QFileInfo(options.world).fileName());
     QObject::connect(&watcher, &KelvoSim::TerminationWatcher::requested, &window, &QWidget::close);

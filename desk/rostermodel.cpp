@@ -91,8 +91,10 @@ QList<Row> groupRows()
                                  QStringLiteral("entry of ") + StandIn::customOwner(custom)));
     }
     for (Row &group : groups) {
-        group.detail = group.children.isEmpty() ? QStringLiteral("group, empty")
-                                                : QStringLiteral("group, %1 entries").arg(group.children.size());
+        const int entries = group.children.size();
+        group.detail = entries == 0   ? QStringLiteral("group, empty")
+                       : entries == 1 ? QStringLiteral("group, 1 entry")
+                                      : QStringLiteral("group, %1 entries").arg(entries);
     }
     return groups;
 }
