@@ -25,6 +25,7 @@ public:
     explicit SettingsPage(Session *session, QWidget *parent = nullptr);
 
     // The editor of the field with id, or null.
+    QWidget *editor(const QString &id) const;
     QCheckBox *checkBox(const QString &id) const;
     QPlainTextEdit *textEdit(const QString &id) const;
     QSpinBox *spinBox(const QString &id) const;
@@ -38,7 +39,6 @@ private:
 
     void build();
     void showStoredValues();
-    QWidget *editor(const QString &id) const;
 
     Session *m_session;
     QList<Editor> m_editors;
