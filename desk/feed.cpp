@@ -4,12 +4,12 @@ namespace KelvoDesk {
 
 namespace Internal {
 
+// The tooltip tells what a narrow column cuts off: by default the text itself.
 QStandardItem *cell(const QString &text, const QString &toolTip = QString())
 {
     QStandardItem *item = new QStandardItem(text);
     item->setEditable(false);
-    if (!toolTip.isEmpty())
-        item->setToolTip(toolTip);
+    item->setToolTip(toolTip.isEmpty() ? text : toolTip);
     return item;
 }
 
@@ -31,11 +31,11 @@ void Feed::take(const KelvoSim::Event &event)
     using Internal::cell;
     const auto value = [&event](const char *key) { return event.value(QString::fromLatin1(key)).toString(); };
     if (event.ev == QLatin1String("notify")) {
-        const QString from = value("title") + QStringLiteral(" (") + value("type") + QLatin1Char(')');
-        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(value("text"), from)});
+        const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
+        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(value("text"), from + value("text"))});
     } else if (event.ev == QLatin1String("sendMessage")) {
         m_messages.insertRow(0, {Internal::timeCell(event.time),
-                                 cell(value("to") + QStringLiteral(" of ") + value("account")),
+                                 cell(value("to"), QStringLiteral("contact %1 of account %2").arg(value("to"), value("account"))),
                                  cell(value("text"))});
     }
 }

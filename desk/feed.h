@@ -9,7 +9,8 @@ namespace KelvoDesk {
 
 // What reached the user and the contacts: the plugin's notifications and
 // the messages it sent, each newest first with its simulated time in
-// column 0.
+// column 0. A message's recipient is the contact's id, its account in the
+// tooltip.
 class Feed
 {
 public:

@@ -44,7 +44,9 @@ QTreeView *listView(QAbstractItemModel *model)
     view->setAlternatingRowColors(true);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Every column but the last, the text, as wide as its contents.
+    for (int column = 0; column + 1 < model->columnCount(); ++column)
+        view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return view;
 }
 
@@ -62,11 +64,10 @@ MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *pare
 
     QSplitter *columns = new QSplitter(Qt::Horizontal);
     columns->addWidget(buildRoster());
-    columns->addWidget(buildPluginSide());
     columns->addWidget(buildFeed());
-    columns->setStretchFactor(0, 4);
-    columns->setStretchFactor(1, 3);
-    columns->setStretchFactor(2, 4);
+    columns->addWidget(buildPluginSide());
+    // In proportion: room for a marked long name, and for a notification.
+    columns->setSizes({620, 600, 500});
     layout->addWidget(columns, 1);
     setCentralWidget(central);
 
@@ -75,7 +76,7 @@ MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *pare
     connect(&m_logTimer, &QTimer::timeout, session, &Session::refreshLog);
     m_logTimer.start(Internal::LogRefreshMilliseconds);
     showLog();
-    resize(1500, 860);
+    resize(1720, 900);
 }
 
 Player *MainWindow::player() const
@@ -115,7 +116,9 @@ QWidget *MainWindow::buildRoster()
     m_rosterView = new QTreeView;
     m_rosterView->setModel(m_session->roster());
     m_rosterView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_rosterView->header()->setSectionResizeMode(RosterModel::NameColumn, QHeaderView::ResizeToContents);
+    m_rosterView->setHeaderHidden(true);
+    m_rosterView->setIndentation(m_rosterView->fontMetrics().averageCharWidth() * 2);
+    m_rosterView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rosterView->expandAll();
     // New branches (a group the plugin adds) open as they come.
     connect(m_session->roster(), &QAbstractItemModel::rowsInserted, m_rosterView,
@@ -139,16 +142,19 @@ QWidget *MainWindow::buildPluginSide()
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_logView->setPlaceholderText(QStringLiteral("(nothing on disk yet)"));
-    QLabel *note = new QLabel(QStringLiteral("%1 as it is on disk. The plugin writes its log through a buffer: "
-                                             "lines reach the file when the buffer fills or the log is closed "
-                                             "(unload, quit), so the file can lag behind.")
-                                  .arg(QFileInfo(m_session->log().path()).absoluteFilePath()));
+    QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin writes its log through a buffer: lines "
+                                             "reach the file when the buffer fills or the log is closed (unload, "
+                                             "quit), so the file can lag behind."));
+    note->setToolTip(QFileInfo(m_session->log().path()).absoluteFilePath());
     note->setWordWrap(true);
     note->setObjectName(QStringLiteral("logNote"));
 
     QSplitter *side = new QSplitter(Qt::Vertical);
     side->addWidget(Internal::box(QStringLiteral("Settings: ") + title, m_settingsPage));
     side->addWidget(Internal::box(QStringLiteral("Log: ") + QLatin1String(LogReader::FileName), m_logView, note));
+    // The page as tall as its fields; the log takes the rest.
+    side->setStretchFactor(0, 0);
+    side->setStretchFactor(1, 1);
     return side;
 }
 
@@ -164,13 +170,16 @@ QWidget *MainWindow::buildFeed()
     return feed;
 }
 
+// Follows the end of the log, unless someone has scrolled back to read.
 void MainWindow::showLog()
 {
-    QScrollBar *bar = m_logView->verticalScrollBar();
-    const bool atBottom = bar->value() == bar->maximum();
+    const QScrollBar *bar = m_logView->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
     m_logView->setPlainText(m_session->log().text());
-    if (atBottom)
-        bar->setValue(bar->maximum());
+    if (atEnd) {
+        m_logView->moveCursor(QTextCursor::End);
+        m_logView->ensureCursorVisible();
+    }
 }
 
 } // namespace KelvoDesk

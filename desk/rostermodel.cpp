@@ -105,11 +105,11 @@ void setData(QStandardItem *item, const QVariant &value, int role)
         item->setData(value, role);
 }
 
-void fill(QStandardItem *name, QStandardItem *detail, const Row &row)
+void fill(QStandardItem *name, const Row &row)
 {
     setData(name, row.name, Qt::DisplayRole);
     setData(name, row.kind, RosterModel::KindRole);
-    setData(detail, row.detail, Qt::DisplayRole);
+    setData(name, row.detail, RosterModel::DetailRole);
     QFont font;
     font.setBold(row.emphasised);
     setData(name, row.emphasised ? QVariant(font) : QVariant(), Qt::FontRole);
@@ -120,11 +120,14 @@ void fill(QStandardItem *name, QStandardItem *detail, const Row &row)
 void apply(QStandardItem *parent, const QList<Row> &rows)
 {
     for (int i = 0; i < rows.size(); ++i) {
-        if (i == parent->rowCount())
-            parent->appendRow({new QStandardItem, new QStandardItem});
-        QStandardItem *name = parent->child(i, RosterModel::NameColumn);
-        fill(name, parent->child(i, RosterModel::DetailColumn), rows.at(i));
-        apply(name, rows.at(i).children);
+        if (i == parent->rowCount()) {
+            QStandardItem *item = new QStandardItem;
+            item->setEditable(false);
+            parent->appendRow(item);
+        }
+        QStandardItem *item = parent->child(i);
+        fill(item, rows.at(i));
+        apply(item, rows.at(i).children);
     }
     if (parent->rowCount() > rows.size())
         parent->removeRows(rows.size(), parent->rowCount() - rows.size());
@@ -132,9 +135,9 @@ void apply(QStandardItem *parent, const QList<Row> &rows)
 
 } // namespace Internal
 
-RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 2, parent)
+RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 1, parent)
 {
-    setHorizontalHeaderLabels({QStringLiteral("Roster"), QStringLiteral("")});
+    setHorizontalHeaderLabels({QStringLiteral("Roster")});
 }
 
 void RosterModel::setHostNames(const KelvoSim::World &world)
@@ -164,14 +167,14 @@ QStringList RosterModel::names(const QModelIndex &parent) const
 {
     QStringList list;
     for (int i = 0; i < rowCount(parent); ++i)
-        list.append(index(i, NameColumn, parent).data().toString());
+        list.append(index(i, 0, parent).data().toString());
     return list;
 }
 
 QModelIndex RosterModel::find(const QString &name, const QModelIndex &parent) const
 {
     for (int i = 0; i < rowCount(parent); ++i) {
-        const QModelIndex row = index(i, NameColumn, parent);
+        const QModelIndex row = index(i, 0, parent);
         if (row.data().toString() == name)
             return row;
     }

@@ -10,8 +10,8 @@
 namespace KelvoDesk {
 
 // The host's roster as the user sees it: each account with its contacts'
-// display names, then each group with its custom entries. Column 0 holds the
-// names exactly as the host shows them; column 1 says what each row is.
+// display names, then each group with its custom entries. The rows hold the
+// names exactly as the host shows them; their tooltips say what each row is.
 //
 // A contact whose display name is not the one the host gave it (the world's
 // name, or a later rename by the host) has been renamed by a plugin: its row
@@ -20,9 +20,9 @@ namespace KelvoDesk {
 class RosterModel : public QStandardItemModel
 {
 public:
-    enum Column { NameColumn, DetailColumn };
     enum Kind { AccountRow, ContactRow, GroupRow, EntryRow };
     static const int KindRole = Qt::UserRole + 1;
+    static const int DetailRole = Qt::ToolTipRole;
 
     explicit RosterModel(QObject *parent = nullptr);
 
@@ -34,7 +34,7 @@ public:
     // Reads the host's roster afresh.
     void sync();
 
-    // The names in column 0 under parent (the top level for an invalid index).
+    // The names under parent (the top level for an invalid index).
     QStringList names(const QModelIndex &parent = QModelIndex()) const;
     QModelIndex find(const QString &name, const QModelIndex &parent = QModelIndex()) const;
 

@@ -49,7 +49,8 @@ void tst_Feed::messagesNameTheRecipient()
                     {{"account", "gg/1"}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
 
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageTime), QStringList{"2026-12-20 08:00:20"});
-    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{"3 of gg/1"});
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{"3"});
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), "contact 3 of account gg/1");
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageText), QStringList{"Sto lat!"});
     QCOMPARE(feed.notifications()->rowCount(), 0);
 }

@@ -90,8 +90,8 @@ void tst_RosterModel::details()
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     RosterModel &roster = *desk.session().roster();
     const QModelIndex accountRow = roster.find("gg/1");
-    const QModelIndex name = row < 0 ? accountRow : roster.index(row, RosterModel::NameColumn, accountRow);
-    QCOMPARE(name.siblingAtColumn(RosterModel::DetailColumn).data().toString(), detail);
+    const QModelIndex name = row < 0 ? accountRow : roster.index(row, 0, accountRow);
+    QCOMPARE(name.data(RosterModel::DetailRole).toString(), detail);
 }
 
 void tst_RosterModel::namesAsThePluginLeavesThem()
@@ -126,15 +126,15 @@ void tst_RosterModel::groupEntriesComeAndGo()
 
     desk.session().nextTick();
     QCOMPARE(roster.names(roster.find(groupToday)), QStringList{"Ania"});
-    QCOMPARE(roster.find(groupToday).siblingAtColumn(RosterModel::DetailColumn).data().toString(),
+    QCOMPARE(roster.find(groupToday).data(RosterModel::DetailRole).toString(),
              "group, 1 entry");
-    const QModelIndex entry = roster.index(0, RosterModel::NameColumn, roster.find(groupToday));
-    QCOMPARE(entry.siblingAtColumn(RosterModel::DetailColumn).data().toString(), "entry of bonavo");
+    const QModelIndex entry = roster.index(0, 0, roster.find(groupToday));
+    QCOMPARE(entry.data(RosterModel::DetailRole).toString(), "entry of bonavo");
     QCOMPARE(entry.data(RosterModel::KindRole).toInt(), int(RosterModel::EntryRow));
 
     desk.session().runUntil(at("2026-12-21T00:00:00"));
     QCOMPARE(roster.names(roster.find(groupToday)), QStringList());
-    QCOMPARE(roster.find(groupToday).siblingAtColumn(RosterModel::DetailColumn).data().toString(), "group, empty");
+    QCOMPARE(roster.find(groupToday).data(RosterModel::DetailRole).toString(), "group, empty");
 }
 
 void tst_RosterModel::entryOfAGroupTheRosterLacks()
@@ -157,7 +157,7 @@ void tst_RosterModel::rowsStayInPlace()
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     RosterModel &roster = *desk.session().roster();
     const QPersistentModelIndex account = roster.find("gg/1");
-    const QPersistentModelIndex ania = roster.index(0, RosterModel::NameColumn, account);
+    const QPersistentModelIndex ania = roster.index(0, 0, account);
     const QPersistentModelIndex group = roster.find(groupToday);
 
     desk.session().nextTick();
