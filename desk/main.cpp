@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 #include "options.h"
+#include "player.h"
 #include "session.h"
 
 #include <terminationwatcher.h>
@@ -90,5 +91,7 @@ int main(int argc, char *argv[])
     KelvoDesk::MainWindow window(&session, QFileInfo(options.world).fileName());
     QObject::connect(&watcher, &KelvoSim::TerminationWatcher::requested, &window, &QWidget::close);
     window.show();
+    // The plugin at work from the first moment; the clock bar pauses it.
+    window.player()->setPlaying(true);
     return app->exec();
 }
