@@ -12,7 +12,8 @@ enum Screen { Offscreen, NoScreen };
 
 // kelvo-desk as a person starts it, in dir with world.json written there.
 // Qt's complaint about a missing runtime directory is kept off standard
-// error with one of its own.
+// error with one of its own, and so, in a sanitized build, is the report of
+// what Qt's offscreen platform leaves behind (see offscreen.supp).
 class Desk
 {
 public:
@@ -29,6 +30,9 @@ public:
         if (screen == Offscreen)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        const QString leaks = environment.value("LSAN_OPTIONS");
+        environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ":")
+                                               + "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" OFFSCREEN_SUPPRESSIONS);
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_dir.path());
         m_process.start(KELVO_DESK_PATH, args);
