@@ -7,6 +7,7 @@
 #include "session.h"
 
 #include <terminationwatcher.h>
+#include <workdir.h>
 #include <worldreader.h>
 
 #include <QtCore/QFileInfo>
@@ -73,7 +74,7 @@ int main(int argc, char *argv[])
     }
 
     KelvoSim::World world;
-    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoDesk::enterWorkdir(options.workdir, &error))
+    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoSim::enterWorkdir(options.workdir, &error))
         return complain(error, BadInput);
     if (!qobject_cast<QApplication *>(app.get())) {
         return complain(QStringLiteral("no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "

@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 namespace KelvoDesk {
@@ -77,17 +76,6 @@ QString helpText(const QString &defaultPlugin)
 QString usageLine()
 {
     return QStringLiteral("Usage: kelvo-desk [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
-}
-
-bool enterWorkdir(const QString &dir, QString *error)
-{
-    if (dir.isEmpty())
-        return true;
-    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
-        *error = QStringLiteral("--workdir %1: cannot create or enter the directory").arg(dir);
-        return false;
-    }
-    return true;
 }
 
 } // namespace KelvoDesk

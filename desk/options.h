@@ -24,9 +24,6 @@ bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Op
 QString helpText(const QString &defaultPlugin);
 QString usageLine();
 
-// Creates dir if it is missing and makes it current. False with *error set.
-bool enterWorkdir(const QString &dir, QString *error);
-
 } // namespace KelvoDesk
 
 #endif // KELVODESK_OPTIONS_H
