@@ -66,13 +66,13 @@ int Session::ticks() const
     return m_engine.ticks();
 }
 
-template <typename Step> void Session::step(Step step)
+template <typename Step> void Session::step(Step run)
 {
     if (!m_engine.isRunning() || m_engine.isLive())
         return;
     {
         TimerGate::Pass pass(m_gate);
-        step();
+        run();
         if (m_engine.now() >= m_engine.world().end)
             m_engine.finish();
     }

@@ -75,7 +75,7 @@ signals:
 private:
     void take(const KelvoSim::Event &event);
     void scheduleSync();
-    template <typename Step> void step(Step step);
+    template <typename Step> void step(Step run);
 
     // The engine goes last: until the library is unloaded the plugin object
     // exists and the gate may still be watching it.
