@@ -5,6 +5,7 @@
 #include "jsonstream.h"
 #include "terminationwatcher.h"
 #include "timeline.h"
+#include "workdir.h"
 #include "worldreader.h"
 
 #include <QtCore/QCommandLineParser>
@@ -98,17 +99,6 @@ bool parseCommandLine(QCommandLineParser &parser, Options *options, QString *err
     return true;
 }
 
-bool enterWorkdir(const QString &dir, QString *error)
-{
-    if (dir.isEmpty())
-        return true;
-    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
-        *error = QStringLiteral("--workdir %1: cannot create or enter the directory").arg(dir);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -129,7 +119,7 @@ int main(int argc, char *argv[])
     }
 
     KelvoSim::World world;
-    if (!KelvoSim::readWorld(options.world, &world, &error) || !enterWorkdir(options.workdir, &error))
+    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoSim::enterWorkdir(options.workdir, &error))
         return fail(error, BadInput);
 
     KelvoSim::Engine engine(world);

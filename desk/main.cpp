@@ -1,0 +1,98 @@
+// kelvo-desk: the plugin at work in a desktop window, the way a user of the
+// messenger would see it, on the simulated days of a world file or live.
+
+#include "mainwindow.h"
+#include "options.h"
+#include "player.h"
+#include "session.h"
+
+#include <terminationwatcher.h>
+#include <workdir.h>
+#include <worldreader.h>
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum ExitCode { Success = 0, NoDisplay = 1, BadInput = 2, PluginFailure = 3 };
+
+// Whether a window can be opened at all: a platform asked for by name, or a
+// display server to talk to. Without one Qt would abort the program.
+bool haveDisplay()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// On a screen nobody looks at, a message box would wait for ever.
+bool someoneSeesDialogs()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Messages go out in UTF-8, as kelvo-sim's do, whatever the locale.
+int complain(const QString &message, ExitCode code)
+{
+    std::fprintf(stderr, "kelvo-desk: %s\n", message.toUtf8().constData());
+    if (someoneSeesDialogs())
+        QMessageBox::critical(nullptr, QStringLiteral("kelvo-desk"), message);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Qt takes options of its own out of the command line it is given, among
+    // them "-plugin" and "--plugin"; it sees only the program's name, and the
+    // command line stays ours.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    std::unique_ptr<QCoreApplication> app(haveDisplay() ? new QApplication(qtArgc, qtArgv)
+                                                        : new QCoreApplication(qtArgc, qtArgv));
+    QCoreApplication::setApplicationName(QStringLiteral("kelvo-desk"));
+    const QString defaultPlugin = QStringLiteral(KELVO_DESK_PLUGIN);
+
+    KelvoDesk::Options options;
+    QString error;
+    if (!KelvoDesk::parseOptions(arguments, defaultPlugin, &options, &error))
+        return complain(error + QLatin1Char('\n') + KelvoDesk::usageLine(), BadInput);
+    if (options.help) {
+        std::fputs(KelvoDesk::helpText(defaultPlugin).toUtf8().constData(), stdout);
+        return Success;
+    }
+
+    KelvoSim::World world;
+    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoSim::enterWorkdir(options.workdir, &error))
+        return complain(error, BadInput);
+    if (!qobject_cast<QApplication *>(app.get())) {
+        return complain(QStringLiteral("no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
+                                       "to run without one)"),
+                        NoDisplay);
+    }
+
+    // Watching before the library loads: a signal that comes early waits in
+    // the socket until the event loop runs.
+    KelvoSim::TerminationWatcher watcher;
+    KelvoDesk::Session session(world);
+    if (!session.start(options.plugin, options.live))
+        return complain(session.errorString(), PluginFailure);
+
+    KelvoDesk::MainWindow window(&session, QFileInfo(options.world).fileName());
+    QObject::connect(&watcher, &KelvoSim::TerminationWatcher::requested, &window, &QWidget::close);
+    window.show();
+    // The plugin at work from the first moment; the clock bar pauses it.
+    window.player()->setPlaying(true);
+    return app->exec();
+}

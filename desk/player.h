@@ -1,0 +1,56 @@
+#ifndef KELVODESK_PLAYER_H
+#define KELVODESK_PLAYER_H
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+
+namespace KelvoDesk {
+
+class Session;
+
+// Plays the simulated clock forward at one of three speeds while the run
+// lasts. Each step moves the clock by the real time that passed since the
+// last one, times the speed; what is under a simulated second waits for the
+// next step.
+class Player : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Speed { RealTime, MinutePerSecond, DayPerTenSeconds };
+
+    explicit Player(Session *session, QObject *parent = nullptr);
+
+    static QStringList speedNames(); // in the order of Speed
+    // Simulated seconds per real second.
+    static qint64 factor(Speed speed);
+
+    Speed speed() const;
+    void setSpeed(Speed speed);
+    bool isPlaying() const;
+
+    // Moves the clock by realMilliseconds of play at the current speed, as
+    // each step of the timer does.
+    void play(qint64 realMilliseconds);
+
+public slots:
+    void setPlaying(bool playing);
+
+signals:
+    void playingChanged(bool playing);
+
+private:
+    void step();
+
+    Session *m_session;
+    Speed m_speed = MinutePerSecond;
+    QTimer m_timer;
+    QElapsedTimer m_sinceStep;
+    qint64 m_pending = 0; // simulated milliseconds not yet played
+};
+
+} // namespace KelvoDesk
+
+#endif // KELVODESK_PLAYER_H

@@ -1,0 +1,184 @@
+#include "rostermodel.h"
+
+#include <rostercontrol.h>
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
+#include <kelvoroster.h>
+
+#include <QtGui/QBrush>
+#include <QtGui/QFont>
+
+namespace KelvoDesk {
+
+namespace Internal {
+
+struct Row
+{
+    Row(RosterModel::Kind kind, const QString &name, const QString &detail) : kind(kind), name(name), detail(detail) {}
+
+    RosterModel::Kind kind;
+    QString name;
+    QString detail;
+    bool emphasised = false;
+    bool dimmed = false;
+    QList<Row> children;
+};
+
+QString hostNameKey(const QString &account, const QString &contact)
+{
+    return account + QLatin1Char('\n') + contact;
+}
+
+QDate birthday(const KelvoBuddy &buddy)
+{
+    for (const KelvoField &field : KelvoBuddyContact(buddy).getExtraInfo()) {
+        if (field.getKind() == KelvoField::DateInfo && field.getId() == QLatin1String("birthday"))
+            return field.getDate();
+    }
+    return QDate();
+}
+
+Row contactRow(const KelvoBuddy &buddy, const QString &hostName)
+{
+    Row row(RosterModel::ContactRow, buddy.getDisplay(), QStringLiteral("contact ") + StandIn::contactId(buddy));
+    if (!KelvoBuddyContact(buddy).isValid()) {
+        row.detail += QStringLiteral(", not a valid contact");
+        row.dimmed = true;
+    } else {
+        const QDate born = birthday(buddy);
+        if (born.isValid())
+            row.detail += QStringLiteral(", born ") + born.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    row.emphasised = !hostName.isNull() && row.name != hostName;
+    if (row.emphasised)
+        row.detail += QStringLiteral(", renamed by a plugin");
+    return row;
+}
+
+Row accountRow(KelvoAccountConnection *account, const QHash<QString, QString> &hostNames)
+{
+    const QString protocol = account->getProtocolId();
+    Row row(RosterModel::AccountRow, account->getId(),
+            (protocol.isEmpty() ? QStringLiteral("no protocol") : protocol)
+                + (account->isLoggedIn() ? QStringLiteral(", logged in") : QStringLiteral(", logged out")));
+    row.dimmed = !account->isLoggedIn();
+    for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
+        row.children.append(contactRow(buddy, hostNames.value(hostNameKey(account->getId(), StandIn::contactId(buddy)))));
+    return row;
+}
+
+// Groups in order of creation, each with its entries in order of addition;
+// an entry in a group the roster does not hold still shows, under its
+// group's name.
+QList<Row> groupRows()
+{
+    QList<Row> groups;
+    const auto groupNamed = [&groups](const QString &name) -> Row & {
+        for (Row &group : groups) {
+            if (group.name == name)
+                return group;
+        }
+        groups.append(Row(RosterModel::GroupRow, name, QString()));
+        return groups.last();
+    };
+    for (const KelvoBuddyGroup &group : StandIn::groups())
+        groupNamed(group.getDisplay());
+    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
+        groupNamed(StandIn::customGroup(custom))
+            .children.append(Row(RosterModel::EntryRow, custom.getDisplay(),
+                                 QStringLiteral("entry of ") + StandIn::customOwner(custom)));
+    }
+    for (Row &group : groups) {
+        const int entries = group.children.size();
+        group.detail = entries == 0   ? QStringLiteral("group, empty")
+                       : entries == 1 ? QStringLiteral("group, 1 entry")
+                                      : QStringLiteral("group, %1 entries").arg(entries);
+    }
+    return groups;
+}
+
+void setData(QStandardItem *item, const QVariant &value, int role)
+{
+    if (item->data(role) != value)
+        item->setData(value, role);
+}
+
+void fill(QStandardItem *name, const Row &row)
+{
+    setData(name, row.name, Qt::DisplayRole);
+    setData(name, row.kind, RosterModel::KindRole);
+    setData(name, row.detail, RosterModel::DetailRole);
+    QFont font;
+    font.setBold(row.emphasised);
+    setData(name, row.emphasised ? QVariant(font) : QVariant(), Qt::FontRole);
+    setData(name, row.dimmed ? QVariant(QBrush(Qt::gray)) : QVariant(), Qt::ForegroundRole);
+}
+
+// Brings parent's rows to rows, reusing the rows already there.
+void apply(QStandardItem *parent, const QList<Row> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == parent->rowCount()) {
+            QStandardItem *item = new QStandardItem;
+            item->setEditable(false);
+            parent->appendRow(item);
+        }
+        QStandardItem *item = parent->child(i);
+        fill(item, rows.at(i));
+        apply(item, rows.at(i).children);
+    }
+    if (parent->rowCount() > rows.size())
+        parent->removeRows(rows.size(), parent->rowCount() - rows.size());
+}
+
+} // namespace Internal
+
+RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 1, parent)
+{
+    setHorizontalHeaderLabels({QStringLiteral("Roster")});
+}
+
+void RosterModel::setHostNames(const KelvoSim::World &world)
+{
+    m_hostNames.clear();
+    for (const KelvoSim::Account &account : world.accounts) {
+        for (const KelvoSim::Contact &contact : account.contacts)
+            m_hostNames.insert(Internal::hostNameKey(account.id, contact.id), contact.display);
+    }
+}
+
+void RosterModel::noteHostRename(const QString &account, const QString &contact, const QString &display)
+{
+    m_hostNames.insert(Internal::hostNameKey(account, contact), display);
+}
+
+void RosterModel::sync()
+{
+    QList<Internal::Row> rows;
+    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
+        rows.append(Internal::accountRow(account, m_hostNames));
+    rows.append(Internal::groupRows());
+    Internal::apply(invisibleRootItem(), rows);
+}
+
+QStringList RosterModel::names(const QModelIndex &parent) const
+{
+    QStringList list;
+    for (int i = 0; i < rowCount(parent); ++i)
+        list.append(index(i, 0, parent).data().toString());
+    return list;
+}
+
+QModelIndex RosterModel::find(const QString &name, const QModelIndex &parent) const
+{
+    for (int i = 0; i < rowCount(parent); ++i) {
+        const QModelIndex row = index(i, 0, parent);
+        if (row.data().toString() == name)
+            return row;
+    }
+    return QModelIndex();
+}
+
+} // namespace KelvoDesk

@@ -1,0 +1,150 @@
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                              "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})";
+const QString usage = "\nUsage: kelvo-desk [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)";
+
+enum Screen { Offscreen, NoScreen };
+
+// kelvo-desk as a person starts it, in dir with world.json written there.
+// Qt's complaint about a missing runtime directory is kept off standard
+// error with one of its own, and so, in a sanitized build, is the report of
+// what Qt's offscreen platform leaves behind (see offscreen.supp).
+class Desk
+{
+public:
+    Desk(const QByteArray &world, const QStringList &args, Screen screen)
+    {
+        if (!world.isEmpty()) {
+            QFile file(m_dir.filePath("world.json"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(world);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
+        if (screen == Offscreen)
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        const QString leaks = environment.value("LSAN_OPTIONS");
+        environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ":")
+                                               + "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" OFFSCREEN_SUPPRESSIONS);
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_dir.path());
+        m_process.start(KELVO_DESK_PATH, args);
+    }
+
+    bool finish()
+    {
+        if (m_process.waitForFinished(60000))
+            return true;
+        m_process.kill();
+        m_process.waitForFinished();
+        return false;
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QProcess &process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Screen)
+
+// The command: how it refuses to run, and a run ended by a signal.
+class tst_Command : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refuses_data();
+    void refuses();
+    void terminationQuitsThePlugin();
+};
+
+void tst_Command::refuses_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // %1: the run's directory
+
+    QTest::newRow("bad world") << QByteArray(R"({"end": "2026-06-01T10:01:00"})") << QStringList{"world.json"}
+                               << Offscreen << 2 << "world.json: start: missing (required)";
+    QTest::newRow("bad world, no display") << QByteArray("[]") << QStringList{"world.json"} << NoScreen << 2
+                                           << "world.json: expected an object at the top, found an array";
+    QTest::newRow("no world given") << QByteArray() << QStringList() << Offscreen << 2 << "no world file given" + usage;
+    QTest::newRow("two worlds given") << QByteArray(plainWorld) << QStringList{"world.json", "world.json"} << Offscreen
+                                      << 2 << "one world file expected, 2 given" + usage;
+    QTest::newRow("an option of kelvo-sim's") << QByteArray(plainWorld) << QStringList{"--json", "world.json"}
+                                              << Offscreen << 2 << "Unknown option 'json'." + usage;
+    QTest::newRow("workdir that cannot be made")
+        << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << Offscreen << 2
+        << "--workdir world.json/log: cannot create or enter the directory";
+    // Qt has a "-plugin" option of its own; this one is the desk's.
+    QTest::newRow("missing plugin")
+        << QByteArray(plainWorld) << QStringList{"--plugin", "missing.so", "world.json"} << Offscreen << 3
+        << "cannot load the plugin: %1/missing.so: cannot open shared object file: No such file or directory";
+    QTest::newRow("library without the entry points")
+        << QByteArray(plainWorld) << QStringList{"--plugin", KELVO_DATA_PATH, "world.json"} << Offscreen << 3
+        << QString("cannot load the plugin: " KELVO_DATA_PATH ": undefined symbol: get_api_version");
+    QTest::newRow("no display") << QByteArray(plainWorld) << QStringList{"world.json"} << NoScreen << 1
+                                << "no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen to "
+                                   "run without one)";
+}
+
+void tst_Command::refuses()
+{
+    QFETCH(QByteArray, world);
+    QFETCH(QStringList, args);
+    QFETCH(Screen, screen);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    Desk desk(world, args, screen);
+    QVERIFY(desk.finish());
+    const QString dir = QFileInfo(desk.path("world.json")).absolutePath();
+    QCOMPARE(QString::fromUtf8(desk.process().readAllStandardError()), "kelvo-desk: " + QString(err).replace("%1", dir) + "\n");
+    QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(desk.process().exitCode(), exitCode);
+    // Nothing ran: the plugin never opened its log.
+    QVERIFY(!QFile::exists(desk.path("bvp_log.txt")));
+}
+
+void tst_Command::terminationQuitsThePlugin()
+{
+    // A day: the window plays from the start, and the world must outlast the test.
+    Desk desk(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-02T10:00:00",
+                  "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})",
+              {"--workdir", "run", "world.json"}, Offscreen);
+    const QString log = desk.path("run/bvp_log.txt");
+    // The plugin opens its log when it is loaded, at the world's start.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 30000);
+
+    desk.process().terminate();
+    QVERIFY(desk.finish());
+    QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(desk.process().exitCode(), 0);
+    // Closing the window is the messenger quitting.
+    const QByteArray text = fileContents(log);
+    QVERIFY2(text.startsWith("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"), text.left(200).constData());
+    QVERIFY2(text.endsWith("App Quiting - LOGGING STOPPED.\n"), text.right(200).constData());
+}
+
+QTEST_GUILESS_MAIN(tst_Command)
+#include "tst_command.moc"

@@ -1,0 +1,80 @@
+#include <feed.h>
+
+#include <QtTest/QtTest>
+
+using KelvoDesk::Feed;
+using KelvoSim::Event;
+
+namespace {
+Event makeEvent(const QString &time, const QString &ev, const QList<QPair<QString, QVariant> > &fields)
+{
+    return Event{QDateTime::fromString(time, Qt::ISODate), ev, fields};
+}
+
+Event notification(const QString &time, const QString &text)
+{
+    return makeEvent(time, "notify", {{"type", "info_notify"}, {"title", "Bonavo Plugin"}, {"text", text}});
+}
+} // namespace
+
+// What reached the user and the contacts, newest first.
+class tst_Feed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void notificationsNewestFirstWithTheirTime();
+    void messagesNameTheRecipient();
+    void otherEventsLeftOut_data();
+    void otherEventsLeftOut();
+};
+
+void tst_Feed::notificationsNewestFirstWithTheirTime()
+{
+    Feed feed;
+    feed.take(notification("2026-12-20T08:00:10", "Ania ma za 14 dni urodziny !"));
+    feed.take(notification("2026-12-20T08:00:20", QString::fromUtf8("Celina ma dziś urodziny ! ")));
+
+    QCOMPARE(Feed::texts(*feed.notifications(), Feed::NotificationText),
+             (QStringList{QString::fromUtf8("Celina ma dziś urodziny ! "), "Ania ma za 14 dni urodziny !"}));
+    QCOMPARE(Feed::texts(*feed.notifications(), Feed::NotificationTime),
+             (QStringList{"2026-12-20 08:00:20", "2026-12-20 08:00:10"}));
+    QCOMPARE(feed.messages()->rowCount(), 0);
+}
+
+void tst_Feed::messagesNameTheRecipient()
+{
+    Feed feed;
+    feed.take(makeEvent("2026-12-20T08:00:20", "sendMessage",
+                    {{"account", "gg/1"}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
+
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageTime), QStringList{"2026-12-20 08:00:20"});
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{"3"});
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), "contact 3 of account gg/1");
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageText), QStringList{"Sto lat!"});
+    QCOMPARE(feed.notifications()->rowCount(), 0);
+}
+
+void tst_Feed::otherEventsLeftOut_data()
+{
+    QTest::addColumn<QString>("ev");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("a mark on a name") << "rename" << "display";
+    QTest::newRow("a group entry") << "addCustom" << "display";
+    QTest::newRow("a host action with a text") << "action" << "text";
+    QTest::newRow("a settings field") << "field" << "label";
+}
+
+void tst_Feed::otherEventsLeftOut()
+{
+    QFETCH(QString, ev);
+    QFETCH(QString, key);
+
+    Feed feed;
+    feed.take(makeEvent("2026-12-20T08:00:10", ev, {{key, "Ania * urodziny za 14 dni"}, {"text", "not for the user"}}));
+    QCOMPARE(feed.notifications()->rowCount(), 0);
+    QCOMPARE(feed.messages()->rowCount(), 0);
+}
+
+QTEST_MAIN(tst_Feed)
+#include "tst_feed.moc"

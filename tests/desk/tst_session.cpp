@@ -1,0 +1,160 @@
+#include "deskfixture.h"
+
+#include <kelvoplugin.h>
+
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+
+using KelvoSim::Action;
+
+Q_DECLARE_METATYPE(Action::Kind)
+
+namespace {
+const QByteArray aniaToday = R"([{"id": "1", "display": "Ania", "birthday": "1990-12-20"}])";
+
+// Ania's birthday on the day the test runs, for live runs on the system's
+// date (QDateTime's own clock: QDate's is the stand-in host's). Twenty-eight
+// years back a 29 February is one too.
+QByteArray aniaTodayLive()
+{
+    const QString birthday = QDateTime::currentDateTime().date().addYears(-28).toString(Qt::ISODate);
+    return R"([{"id": "1", "display": "Ania", "birthday": ")" + birthday.toLatin1() + R"("}])";
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Action action(Action::Kind kind, const QString &account = QString())
+{
+    Action action;
+    action.kind = kind;
+    action.account = account;
+    return action;
+}
+} // namespace
+
+// A run as the desk drives it: stepping, host actions, the end, and the
+// plugin's own timer kept out of the simulated clock.
+class tst_Session : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pluginsOwnTimer_data();
+    void pluginsOwnTimer();
+    void theWorldsEndFinishesTheRun();
+    void hostActionsAndTheLog_data();
+    void hostActionsAndTheLog();
+    void loggedOutAccountIsNotScanned();
+    void quitting_data();
+    void quitting();
+};
+
+void tst_Session::pluginsOwnTimer_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<int>("notifications");
+    QTest::newRow("held back on the simulated clock") << false << 0;
+    QTest::newRow("driving the plugin live") << true << 1;
+}
+
+void tst_Session::pluginsOwnTimer()
+{
+    QFETCH(bool, live);
+    QFETCH(int, notifications);
+
+    DeskFixture desk(world(live ? aniaTodayLive() : aniaToday), live);
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QObject *plugin = dynamic_cast<QObject *>(desk.session().plugin());
+    QVERIFY(plugin);
+
+    // What the event loop delivers when the plugin's ten-second timer fires.
+    QCoreApplication::postEvent(plugin, new QTimerEvent(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(desk.notified().size(), notifications);
+}
+
+void tst_Session::theWorldsEndFinishesTheRun()
+{
+    DeskFixture desk(world(aniaToday));
+    QSignalSpy finished(&desk.session(), &KelvoDesk::Session::finished);
+    desk.session().runUntil(desk.session().world().end.addSecs(-10));
+    QVERIFY(desk.session().isRunning());
+    QCOMPARE(finished.size(), 0);
+
+    desk.session().nextTick();
+    QCOMPARE(desk.session().now(), desk.session().world().end);
+    QVERIFY(!desk.session().isRunning());
+    QVERIFY(!desk.session().plugin());
+    QCOMPARE(finished.size(), 1);
+
+    const int ticks = desk.session().ticks();
+    desk.session().nextDay();
+    QCOMPARE(desk.session().ticks(), ticks);
+    QVERIFY(!desk.session().apply(action(Action::Load)));
+}
+
+void tst_Session::hostActionsAndTheLog_data()
+{
+    QTest::addColumn<Action::Kind>("kind");
+    QTest::addColumn<QString>("lastLine");
+    // Closing the log puts its buffer on disk, where the desk reads it.
+    QTest::newRow("unload") << Action::Unload << "Plugin ready for unload - LOGGING STOPPED. \n";
+    QTest::newRow("quit") << Action::Quit << "App Quiting - LOGGING STOPPED.\n";
+}
+
+void tst_Session::hostActionsAndTheLog()
+{
+    QFETCH(Action::Kind, kind);
+    QFETCH(QString, lastLine);
+
+    DeskFixture desk(world(aniaToday));
+    desk.session().nextTick();
+    QVERIFY(desk.session().apply(action(kind)));
+
+    const QString log = desk.session().log().text();
+    QVERIFY2(log.endsWith(lastLine), qPrintable(log.right(200)));
+    QVERIFY(log.startsWith("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(log.toLatin1(), fileContents(desk.directory() + "/bvp_log.txt"));
+}
+
+void tst_Session::loggedOutAccountIsNotScanned()
+{
+    DeskFixture desk(world(aniaToday));
+    QVERIFY(desk.session().apply(action(Action::Logout, "gg/1")));
+    desk.session().nextTick();
+    QCOMPARE(desk.notified(), QStringList());
+
+    QVERIFY(desk.session().apply(action(Action::Login, "gg/1")));
+    desk.session().nextTick();
+    QCOMPARE(desk.notified(), QStringList{QString::fromUtf8("Ania ma dziś urodziny ! ")});
+
+    QVERIFY(!desk.session().apply(action(Action::Login, "gg/404")));
+}
+
+void tst_Session::quitting_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("runningAfter");
+    // On the simulated clock the library goes with the session.
+    QTest::newRow("simulated") << false << true;
+    QTest::newRow("live") << true << false;
+}
+
+void tst_Session::quitting()
+{
+    QFETCH(bool, live);
+    QFETCH(bool, runningAfter);
+
+    DeskFixture desk(world(aniaToday, R"("settings": {"chkb_bday": true})"), live);
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    desk.session().quit();
+    QCOMPARE(desk.session().isRunning(), runningAfter);
+    QVERIFY(desk.session().log().text().endsWith("App Quiting - LOGGING STOPPED.\n"));
+}
+
+QTEST_MAIN(tst_Session)
+#include "tst_session.moc"
