@@ -18,30 +18,29 @@
 class KelvoPluginPrivate
 {
 public:
-    QString id;
-    QList<KelvoField> fields; // in order of registration
-    // Their ids, in the same order. A plugin reads its settings by id many
-    // times a tick; comparing against these spares a copy of every field's
-    // id at each read.
-    QStringList fieldIds;
-
-    // The position of the field with this id, or -1. Ids seldom share a
-    // length, and comparing lengths first spares a call into QtCore for
-    // nearly every field passed over.
-    int fieldIndex(const QString &fieldId) const
+    // A registered field under its id. A plugin reads its settings by id
+    // many times a tick; keeping the id beside the field spares a copy of
+    // every field's id at each read.
+    struct Setting
     {
-        for (int i = 0; i < fieldIds.size(); ++i) {
-            const QString &candidate = fieldIds.at(i);
-            if (candidate.size() == fieldId.size() && candidate == fieldId)
+        QString id;
+        KelvoField field;
+    };
+
+    QString id;
+    QList<Setting> settings; // in order of registration
+
+    // The position of the setting with this id, or -1. Ids seldom share a
+    // length, and comparing lengths first spares a call into QtCore for
+    // nearly every setting passed over.
+    int settingIndex(const QString &settingId) const
+    {
+        for (int i = 0; i < settings.size(); ++i) {
+            const QString &candidate = settings.at(i).id;
+            if (candidate.size() == settingId.size() && candidate == settingId)
                 return i;
         }
         return -1;
-    }
-
-    void clearFields()
-    {
-        fields.clear();
-        fieldIds.clear();
     }
 };
 
@@ -153,14 +152,11 @@ void KelvoPlugin::pluginPrefsUpdated() {}
 
 void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 {
-    QList<KelvoField> &fields = d_kp->fields;
-    const int i = d_kp->fieldIndex(field.getId());
-    if (i >= 0) {
-        fields[i] = field;
-    } else {
-        fields.append(field);
-        d_kp->fieldIds.append(field.getId());
-    }
+    const int i = d_kp->settingIndex(field.getId());
+    if (i >= 0)
+        d_kp->settings[i].field = field;
+    else
+        d_kp->settings.append(KelvoPluginPrivate::Setting{field.getId(), field});
 
     StandIn::Record::instance().append(StandIn::Call{QStringLiteral("field"), {}}
                                            .with(QStringLiteral("kind"), fieldKindName(field.getKind()))
@@ -171,8 +167,8 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
-    const int i = d_kp->fieldIndex(id);
-    return i >= 0 ? d_kp->fields.at(i) : KelvoField();
+    const int i = d_kp->settingIndex(id);
+    return i >= 0 ? d_kp->settings.at(i).field : KelvoField();
 }
 
 QString KelvoPlugin::getPluginId()
@@ -347,21 +343,24 @@ void setPluginId(KelvoPlugin *plugin, const QString &id)
 
 QList<KelvoField> settingsFields(KelvoPlugin *plugin)
 {
-    return plugin->pluginPrivate()->fields;
+    QList<KelvoField> fields;
+    for (const KelvoPluginPrivate::Setting &setting : plugin->pluginPrivate()->settings)
+        fields.append(setting.field);
+    return fields;
 }
 
 void forgetSettings(KelvoPlugin *plugin)
 {
-    plugin->pluginPrivate()->clearFields();
+    plugin->pluginPrivate()->settings.clear();
 }
 
 bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
 {
     KelvoPluginPrivate *d = plugin->pluginPrivate();
-    const int i = d->fieldIndex(id);
+    const int i = d->settingIndex(id);
     if (i < 0)
         return false;
-    KelvoField &field = d->fields[i];
+    KelvoField &field = d->settings[i].field;
     switch (field.getKind()) {
     case KelvoField::CheckBox:
         if (value.userType() != QMetaType::Bool)
