@@ -150,11 +150,6 @@ QString contactId(const KelvoBuddy &buddy)
     return buddy.entry() ? buddy.entry()->contactId : QString();
 }
 
-KelvoAccountConnection *contactAccount(const KelvoBuddy &buddy)
-{
-    return buddy.entry() ? buddy.entry()->account : nullptr;
-}
-
 void setDisplay(const KelvoBuddy &buddy, const QString &display)
 {
     if (KelvoBuddyData *data = buddy.entry())

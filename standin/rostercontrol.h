@@ -37,7 +37,6 @@ struct KELVO_ROSTER_EXPORT ContactSpec
 KELVO_ROSTER_EXPORT KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec);
 KELVO_ROSTER_EXPORT KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId);
 KELVO_ROSTER_EXPORT QString contactId(const KelvoBuddy &buddy);
-KELVO_ROSTER_EXPORT KelvoAccountConnection *contactAccount(const KelvoBuddy &buddy);
 
 // A rename by the host itself (a server update, the user): not recorded.
 KELVO_ROSTER_EXPORT void setDisplay(const KelvoBuddy &buddy, const QString &display);

@@ -149,8 +149,3 @@ QStringList PluginFixture::roster() const
     }
     return result;
 }
-
-QDate daysBefore(int days, int month, int day, int year)
-{
-    return QDate(year, month, day).addDays(-days);
-}

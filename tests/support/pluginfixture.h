@@ -63,7 +63,4 @@ private:
     QString m_pluginId;
 };
 
-// A date `days` days before `birthday`'s next anniversary in `year`.
-QDate daysBefore(int days, int month, int day, int year = 2026);
-
 #endif // PLUGINFIXTURE_H
