@@ -36,17 +36,19 @@ public:
     BonavoPlugin();
     ~BonavoPlugin();
 
-    QString getName() override;
-    QString getTitle() override;
-    QString getIndexedText(int index) override;
-    QString getAuthor() override;
-    QString getDescription() override;
-    int getVersion() override;
-    QString getWebsite() override;
-    QString getEmail() override;
+    // KelvoPlugin's. No override markers: the plugin is built as C++98 for
+    // the messenger's Qt 4.
+    QString getName();
+    QString getTitle();
+    QString getIndexedText(int index);
+    QString getAuthor();
+    QString getDescription();
+    int getVersion();
+    QString getWebsite();
+    QString getEmail();
 
-    bool loadPlugin() override;
-    void unloadPlugin() override;
+    bool loadPlugin();
+    void unloadPlugin();
 
     // Handlers of the messenger's signals.
     void onProtocolLoaded(const QString &signal, QList<KelvoArg> &args);
@@ -54,8 +56,8 @@ public:
     void onAppQuitting(const QString &signal, QList<KelvoArg> &args);
 
 protected:
-    // One scan of the rosters; see watch/scan.cpp.
-    void timerEvent(QTimerEvent *event) override;
+    // QObject's: one scan of the rosters; see watch/scan.cpp.
+    void timerEvent(QTimerEvent *event);
 
 private:
     void registerSettings();
