@@ -70,13 +70,13 @@ QString fieldKindName(KelvoField::Kind kind)
 {
     switch (kind) {
     case KelvoField::CheckBox:
-        return QStringLiteral("checkBox");
+        return QLatin1String("checkBox");
     case KelvoField::TextEdit:
-        return QStringLiteral("textEdit");
+        return QLatin1String("textEdit");
     case KelvoField::SpinBox:
-        return QStringLiteral("spinBox");
+        return QLatin1String("spinBox");
     default:
-        return QStringLiteral("other");
+        return QLatin1String("other");
     }
 }
 
@@ -100,12 +100,12 @@ public:
     void sendMessage(KelvoAccountConnection *account, const QString &contactId,
                      const QString &text, const QString &client, const QString &extra) override
     {
-        StandIn::Record::instance().append(StandIn::Call{QStringLiteral("sendMessage"), {}}
-                                               .with(QStringLiteral("account"), account ? account->getId() : QString())
-                                               .with(QStringLiteral("to"), contactId)
-                                               .with(QStringLiteral("text"), text)
-                                               .with(QStringLiteral("text4"), client)
-                                               .with(QStringLiteral("text5"), extra));
+        StandIn::Record::instance().append(StandIn::Call{QLatin1String("sendMessage"), {}}
+                                               .with(QLatin1String("account"), account ? account->getId() : QString())
+                                               .with(QLatin1String("to"), contactId)
+                                               .with(QLatin1String("text"), text)
+                                               .with(QLatin1String("text4"), client)
+                                               .with(QLatin1String("text5"), extra));
     }
 
     // The host may delete its own protocols.
@@ -158,11 +158,11 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
     else
         d_kp->settings.append(KelvoPluginPrivate::Setting{field.getId(), field});
 
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("field"), {}}
-                                           .with(QStringLiteral("kind"), fieldKindName(field.getKind()))
-                                           .with(QStringLiteral("id"), field.getId())
-                                           .with(QStringLiteral("label"), field.getLabel())
-                                           .with(QStringLiteral("args"), QVariant(field.getFactoryArgs())));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("field"), {}}
+                                           .with(QLatin1String("kind"), fieldKindName(field.getKind()))
+                                           .with(QLatin1String("id"), field.getId())
+                                           .with(QLatin1String("label"), field.getLabel())
+                                           .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
 }
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
@@ -181,10 +181,10 @@ bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, Kelv
     const bool known = source == QLatin1String(StandIn::CoreId)
                        || KelvoPluginManager::getInstance()->findProtocol(source);
     connections().append(Connection{this, source, signal, handler});
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("connect"), {}}
-                                           .with(QStringLiteral("source"), source)
-                                           .with(QStringLiteral("signal"), signal)
-                                           .with(QStringLiteral("result"), known));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("connect"), {}}
+                                           .with(QLatin1String("source"), source)
+                                           .with(QLatin1String("signal"), signal)
+                                           .with(QLatin1String("result"), known));
     return known;
 }
 
@@ -192,14 +192,14 @@ void KelvoPlugin::postNotification(const QString &type, const QString &title, co
                                    const QString &text4, const QString &text5,
                                    const KelvoPluginAction &action, const QList<KelvoArg> &args)
 {
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("notify"), {}}
-                                           .with(QStringLiteral("type"), type)
-                                           .with(QStringLiteral("title"), title)
-                                           .with(QStringLiteral("text"), text)
-                                           .with(QStringLiteral("text4"), text4)
-                                           .with(QStringLiteral("text5"), text5)
-                                           .with(QStringLiteral("action"), action.hasHandler())
-                                           .with(QStringLiteral("args"), args.size()));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("notify"), {}}
+                                           .with(QLatin1String("type"), type)
+                                           .with(QLatin1String("title"), title)
+                                           .with(QLatin1String("text"), text)
+                                           .with(QLatin1String("text4"), text4)
+                                           .with(QLatin1String("text5"), text5)
+                                           .with(QLatin1String("action"), action.hasHandler())
+                                           .with(QLatin1String("args"), args.size()));
 }
 
 KelvoPluginPrivate *KelvoPlugin::pluginPrivate() const
@@ -440,7 +440,7 @@ void logIn(KelvoAccountConnection *account)
 {
     account->setLoggedIn(true);
     if (KelvoProtocol *protocol = account->getProtocol())
-        emitSignal(protocol->getPluginId(), QStringLiteral("account_logged_in"));
+        emitSignal(protocol->getPluginId(), QLatin1String("account_logged_in"));
 }
 
 void logOut(KelvoAccountConnection *account)

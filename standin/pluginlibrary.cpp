@@ -13,7 +13,7 @@ typedef KelvoPlugin *(*PluginHandleFunction)();
 QString loaderError()
 {
     const char *text = dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown loader error");
+    return text ? QString::fromLocal8Bit(text) : QString::fromLatin1("unknown loader error");
 }
 } // namespace
 
@@ -42,7 +42,7 @@ bool PluginLibrary::load(const QString &path)
     }
     m_apiVersion = version();
     if (m_apiVersion != ApiVersion) {
-        m_error = QStringLiteral("%1: get_api_version answered %2, expected %3")
+        m_error = QString::fromLatin1("%1: get_api_version answered %2, expected %3")
                       .arg(path)
                       .arg(m_apiVersion)
                       .arg(ApiVersion);
@@ -57,7 +57,7 @@ bool PluginLibrary::load(const QString &path)
     }
     m_plugin = handle();
     if (!m_plugin) {
-        m_error = QStringLiteral("%1: get_plugin_handle answered null").arg(path);
+        m_error = QString::fromLatin1("%1: get_plugin_handle answered null").arg(path);
         unload();
         return false;
     }

@@ -39,18 +39,18 @@ bool KelvoRoster::renameBuddy(const KelvoBuddy &buddy, const QString &display)
     if (accepted)
         data->display = display;
     StandIn::Record::instance().append(
-        StandIn::Call{QStringLiteral("rename"), {}}
-            .with(QStringLiteral("account"), isContact && data->account ? data->account->getId() : QString())
-            .with(QStringLiteral("contact"), isContact ? data->contactId : QString())
-            .with(QStringLiteral("display"), display)
-            .with(QStringLiteral("result"), accepted));
+        StandIn::Call{QLatin1String("rename"), {}}
+            .with(QLatin1String("account"), isContact && data->account ? data->account->getId() : QString())
+            .with(QLatin1String("contact"), isContact ? data->contactId : QString())
+            .with(QLatin1String("display"), display)
+            .with(QLatin1String("result"), accepted));
     return accepted;
 }
 
 KelvoBuddyGroup KelvoRoster::addGroup(const QString &name)
 {
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("addGroup"), {}}
-                                           .with(QStringLiteral("name"), name));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("addGroup"), {}}
+                                           .with(QLatin1String("name"), name));
     for (const KelvoBuddyGroup &group : d->groups) {
         if (group.getDisplay() == name)
             return group;
@@ -70,15 +70,15 @@ KelvoBuddyCustom KelvoRoster::addCustom(const QString &display, const QString &g
     QVariantMap table;
     for (QHash<QString, KelvoArg>::const_iterator it = args.constBegin(); it != args.constEnd(); ++it)
         table.insert(it.key(), it.value().toInt());
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("addCustom"), {}}
-                                           .with(QStringLiteral("display"), display)
-                                           .with(QStringLiteral("group"), group)
-                                           .with(QStringLiteral("text3"), text3)
-                                           .with(QStringLiteral("owner"), owner)
-                                           .with(QStringLiteral("args"), table)
-                                           .with(QStringLiteral("text6"), text6)
-                                           .with(QStringLiteral("text7"), text7)
-                                           .with(QStringLiteral("text8"), text8));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("addCustom"), {}}
+                                           .with(QLatin1String("display"), display)
+                                           .with(QLatin1String("group"), group)
+                                           .with(QLatin1String("text3"), text3)
+                                           .with(QLatin1String("owner"), owner)
+                                           .with(QLatin1String("args"), table)
+                                           .with(QLatin1String("text6"), text6)
+                                           .with(QLatin1String("text7"), text7)
+                                           .with(QLatin1String("text8"), text8));
     KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Custom);
     data->display = display;
     data->group = group;
@@ -101,10 +101,10 @@ QList<KelvoBuddyCustom> KelvoRoster::getCustomBuddiesByOwner(const QString &owne
 void KelvoRoster::removeCustom(const KelvoBuddyCustom &custom)
 {
     KelvoBuddyData *data = custom.entry();
-    StandIn::Record::instance().append(StandIn::Call{QStringLiteral("removeCustom"), {}}
-                                           .with(QStringLiteral("display"), custom.getDisplay())
-                                           .with(QStringLiteral("group"), data ? data->group : QString())
-                                           .with(QStringLiteral("owner"), data ? data->owner : QString()));
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("removeCustom"), {}}
+                                           .with(QLatin1String("display"), custom.getDisplay())
+                                           .with(QLatin1String("group"), data ? data->group : QString())
+                                           .with(QLatin1String("owner"), data ? data->owner : QString()));
     for (int i = 0; i < d->customs.size(); ++i) {
         if (d->customs.at(i).entry() == data) {
             data->valid = false;
