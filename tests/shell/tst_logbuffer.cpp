@@ -1,12 +1,12 @@
 #include "log.h"
 
 #include <pluginfixture.h>
+#include <qtcompat.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtCore/QScopedPointer>
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 namespace Bonavo {

@@ -6,6 +6,9 @@
 #include <QtCore/QObject>
 #include <QtTest/QtTest>
 
+#include <functional>
+#include <map>
+
 // The plugin object's answers to the messenger: identity, casts, roster
 // handler defaults.
 class tst_PluginObject : public QObject
@@ -61,7 +64,7 @@ void tst_PluginObject::identity()
     QFETCH(QString, query);
     QFETCH(QString, answer);
     KelvoPlugin *plugin = m_host->plugin();
-    const QMap<QString, std::function<QString()>> queries = {
+    const std::map<QString, std::function<QString()>> queries = {
         {"getName", [=] { return plugin->getName(); }},
         {"getTitle", [=] { return plugin->getTitle(); }},
         {"getAuthor", [=] { return plugin->getAuthor(); }},
@@ -70,10 +73,10 @@ void tst_PluginObject::identity()
         {"getWebsite", [=] { return plugin->getWebsite(); }},
         {"getEmail", [=] { return plugin->getEmail(); }},
     };
-    QCOMPARE(queries.value(query)(), answer);
+    QCOMPARE(queries.at(query)(), answer);
     // Built afresh each time, and the same before and after loading.
     plugin->loadPlugin();
-    QCOMPARE(queries.value(query)(), answer);
+    QCOMPARE(queries.at(query)(), answer);
     plugin->unloadPlugin();
 }
 
@@ -112,14 +115,14 @@ void tst_PluginObject::metaCast()
     QObject *o = object();
     QVERIFY(o);
     void *cast = o->qt_metacast(name.isNull() ? nullptr : name.constData());
-    const QMap<QString, void *> pointers = {
+    const std::map<QString, void *> pointers = {
         {"null", nullptr},
         {"object", o},
         {"handler", dynamic_cast<KelvoPluginRosterHandler *>(m_host->plugin())},
         {"plugin", m_host->plugin()},
     };
-    QVERIFY(pointers.value(expected) != nullptr || expected == "null");
-    QCOMPARE(cast, pointers.value(expected));
+    QVERIFY(pointers.at(expected) != nullptr || expected == "null");
+    QCOMPARE(cast, pointers.at(expected));
 }
 
 void tst_PluginObject::rosterHandlerOffersNothing()

@@ -3,6 +3,8 @@
 #include <record.h>
 #include <rostercontrol.h>
 
+#include <qtcompat.h>
+
 #include <kelvoaccountmanager.h>
 #include <kelvobuddycontact.h>
 #include <kelvoplugin.h>
@@ -34,7 +36,9 @@ public:
 
 QHash<QString, KelvoArg> noArgs()
 {
-    return {{"", KelvoArg(0)}};
+    QHash<QString, KelvoArg> args;
+    args.insert("", KelvoArg(0));
+    return args;
 }
 } // namespace
 

@@ -20,7 +20,7 @@ PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
     QDir::setCurrent(m_dir->path());
-    if (m_library.load(QStringLiteral(BONAVO_PLUGIN_PATH)))
+    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH)))
         StandIn::setPluginId(m_library.plugin(), pluginId);
 }
 

@@ -1,6 +1,8 @@
 #ifndef PLUGINFIXTURE_H
 #define PLUGINFIXTURE_H
 
+#include "qtcompat.h"
+
 #include <pluginlibrary.h>
 #include <record.h>
 #include <rostercontrol.h>
@@ -13,7 +15,6 @@
 #include <QtCore/QDate>
 #include <QtCore/QScopedPointer>
 #include <QtCore/QStringList>
-#include <QtCore/QTemporaryDir>
 
 // One life of the plugin library in a fresh stand-in host: the host is
 // emptied, the current directory moves to a new temporary directory (where

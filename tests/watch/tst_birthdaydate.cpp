@@ -1,5 +1,7 @@
 #include "birthdaydate.h"
 
+#include <qtcompat.h>
+
 #include <QtCore/QObject>
 #include <QtTest/QtTest>
 

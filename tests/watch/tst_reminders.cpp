@@ -127,12 +127,14 @@ void tst_Reminders::optionsOn()
     QCOMPARE(rename.value("display").toString(), "Ania" + b.mark);
     QCOMPARE(rename.value("result").toBool(), true);
     const StandIn::Call custom = host.calls("addCustom").first();
+    QVariantMap args;
+    args.insert("", 0);
     QCOMPARE(custom.fields,
              (QList<QPair<QString, QVariant>>{{"display", QString("Ania")},
                                               {"group", b.group},
                                               {"text3", QString()},
                                               {"owner", QString("bonavo")},
-                                              {"args", QVariantMap{{"", 0}}},
+                                              {"args", args},
                                               {"text6", QString()},
                                               {"text7", QString()},
                                               {"text8", QString()}}));
