@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, where missing.
-# Usage: scripts/deps.sh PACKAGE...   (the common build packages are always included)
+# Usage: scripts/deps.sh [--log FILE] PACKAGE...
+#   (the common build packages are always included). With --log, apt's
+#   output goes to FILE and the terminal gets one line.
 set -euo pipefail
+. "$(dirname "$0")/steps.sh"
+
+log=
+if [ "${1:-}" = "--log" ]; then
+    log=$2
+    shift 2
+fi
 
 packages=(cmake ninja-build g++ qtbase5-dev "$@")
 missing=()
@@ -10,12 +19,19 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "Run as root to install: ${missing[*]}" >&2; exit 1; }
     sudo=sudo
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install() {
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+if [ -z "$log" ]; then
+    echo "Installing: ${missing[*]}"
+    install
+else
+    step "$log" "Installing with apt: ${missing[*]} (and what they need; output in $log)" install
+fi

@@ -13,16 +13,21 @@ jobs=${FUZZ_JOBS:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-"$root/scripts/deps.sh" clang libclang-rt-14-dev
+"$root/scripts/deps.sh" clang libclang-rt-14-dev llvm-14
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBONAVO_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_world
+cmake --build "$build" --target fuzz_world -j "${BONAVO_JOBS:-$(nproc)}"
 
 # The seeds stay as they are in the repository; what the fuzzer learns goes
 # into a working corpus in the build folder.
 mkdir -p "$build/corpus" "$build/findings"
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# clang's runtimes symbolize through llvm-symbolizer only; without it a
+# finding comes as bare addresses.
+symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+[ -x "$symbolizer" ] || symbolizer=$(command -v llvm-symbolizer || true)
+symbolizer=${symbolizer:+:external_symbolizer_path=$symbolizer}
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1$symbolizer
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1$symbolizer
 cd "$build"
 # Leaks are looked for once, at exit, where every earlier life of the library
 # has to have given back what it took; looking after each input as well would

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Builds everything from nothing and runs every test: the suite as built for
-# users, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the fuzzer for a bounded time and a smoke run of the benchmarks.
+# users (with a smoke run of the benchmarks), the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer for a
+# bounded time. A line per step, the output of whatever failed, then a
+# summary whose last line is the whole run's count, "N passed, M failed".
+# Build output, the tests' output and the fuzzer's statistics go to
+# build/logs/. Exits 1 when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 
-scripts/deps.sh libbenchmark-dev clang libclang-rt-14-dev
-jobs=$(nproc)
+log=$(new_log run-tests)
+echo "Set-up output goes to $log"
+if ! scripts/deps.sh --log "$log" libbenchmark-dev clang libclang-rt-14-dev llvm-14; then
+    add_result "set-up: packages not installed ($log)" 0 1
+    summary
+fi
 
-echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
-
-echo "== sanitized build and test, then the fuzzer"
-scripts/reliability.sh
+run_stage suite_stage "plain suite" plain build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_stage suite_stage "sanitized suite" sanitized build-sanitize -DBONAVO_SANITIZE=ON
+run_stage fuzz_stage "${FUZZ_SECONDS:-60}"
+summary

@@ -23,7 +23,8 @@ class KelvoProtocol;
 //   answers an empty field (unchecked, 0, "").
 // - slotConnect records the connection and answers true when the source is
 //   "__KelvoPluginCore" or the id of a registered protocol, false otherwise
-//   (the connection is kept either way). emitSignal calls every matching
+//   (the connection is kept either way), and false for a connection the host
+//   was told to refuse (not kept). emitSignal calls every matching
 //   handler once, in order of connection; connections made during an
 //   emission take part from the next one. A plugin's connections go with it
 //   when its object is destroyed.
@@ -51,6 +52,10 @@ KELVO_PLUGIN_EXPORT bool setSetting(KelvoPlugin *plugin, const QString &id, cons
 KELVO_PLUGIN_EXPORT void emitSignal(const QString &source, const QString &signal,
                                     QList<KelvoArg> args = QList<KelvoArg>());
 KELVO_PLUGIN_EXPORT int connectionCount(KelvoPlugin *plugin);
+// A host fault: from now on slotConnect refuses this signal of this source.
+// acceptAllConnections() lifts every refusal, and so does resetHost().
+KELVO_PLUGIN_EXPORT void refuseConnection(const QString &source, const QString &signal);
+KELVO_PLUGIN_EXPORT void acceptAllConnections();
 
 // Delivers one timer event to the plugin object, as its ten-second timer does.
 KELVO_PLUGIN_EXPORT void deliverTick(KelvoPlugin *plugin);

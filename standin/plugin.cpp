@@ -66,6 +66,13 @@ QList<Connection> &connections()
     return list;
 }
 
+// Source and signal of each connection the host refuses.
+QList<QPair<QString, QString> > &refusedConnections()
+{
+    static QList<QPair<QString, QString> > list;
+    return list;
+}
+
 QString fieldKindName(KelvoField::Kind kind)
 {
     switch (kind) {
@@ -178,9 +185,12 @@ QString KelvoPlugin::getPluginId()
 
 bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, KelvoSignalHandler handler)
 {
-    const bool known = source == QLatin1String(StandIn::CoreId)
-                       || KelvoPluginManager::getInstance()->findProtocol(source);
-    connections().append(Connection{this, source, signal, handler});
+    const bool refused = refusedConnections().contains(qMakePair(source, signal));
+    const bool known = !refused
+                       && (source == QLatin1String(StandIn::CoreId)
+                           || KelvoPluginManager::getInstance()->findProtocol(source));
+    if (!refused)
+        connections().append(Connection{this, source, signal, handler});
     StandIn::Record::instance().append(StandIn::Call{QLatin1String("connect"), {}}
                                            .with(QLatin1String("source"), source)
                                            .with(QLatin1String("signal"), signal)
@@ -408,6 +418,16 @@ int connectionCount(KelvoPlugin *plugin)
             ++n;
     }
     return n;
+}
+
+void refuseConnection(const QString &source, const QString &signal)
+{
+    refusedConnections().append(qMakePair(source, signal));
+}
+
+void acceptAllConnections()
+{
+    refusedConnections().clear();
 }
 
 void deliverTick(KelvoPlugin *plugin)

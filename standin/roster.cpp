@@ -188,6 +188,7 @@ void resetHost()
     roster->customs.clear();
     KelvoAccountManager::getInstance()->clear();
     clearProtocols();
+    acceptAllConnections();
     Record::instance().clear();
 }
 

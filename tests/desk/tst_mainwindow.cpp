@@ -168,12 +168,8 @@ void tst_MainWindow::screenshot()
     const QImage image = example.window.grab().toImage();
     QVERIFY(!image.isNull());
 
-    QStringList paths{SCREENSHOT_PATH};
-    // The README's picture: `cmake --build build --target desk-screenshot`.
-    if (qEnvironmentVariableIsSet("KELVO_DESK_SCREENSHOT"))
-        paths << qEnvironmentVariable("KELVO_DESK_SCREENSHOT");
-    for (const QString &path : paths)
-        QVERIFY2(image.save(path), qPrintable(path));
+    // In the build folder; the README's picture is a copy of it.
+    QVERIFY2(image.save(SCREENSHOT_PATH), SCREENSHOT_PATH);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -46,6 +46,7 @@ class tst_Lifecycle : public QObject
 private slots:
     void loadConnectsEveryProtocolInOrder_data();
     void loadConnectsEveryProtocolInOrder();
+    void loadAnswersProtocolLoadedConnection_data();
     void loadAnswersProtocolLoadedConnection();
     void groupsCreatedOnlyWhenCheckedAtLoad_data();
     void groupsCreatedOnlyWhenCheckedAtLoad();
@@ -83,11 +84,31 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
     QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
 }
 
+void tst_Lifecycle::loadAnswersProtocolLoadedConnection_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("every connection made") << "" << "" << true;
+    QTest::newRow("protocol_loaded refused") << StandIn::CoreId << "protocol_loaded" << false;
+    QTest::newRow("app_quitting refused") << StandIn::CoreId << "app_quitting" << true;
+    QTest::newRow("a protocol's account_logged_in refused") << "gg" << "account_logged_in" << true;
+}
+
 void tst_Lifecycle::loadAnswersProtocolLoadedConnection()
 {
+    QFETCH(QString, source);
+    QFETCH(QString, signal);
+    QFETCH(bool, answer);
     PluginFixture host;
-    QVERIFY(host.load());
+    StandIn::registerProtocol("gg");
+    if (!source.isEmpty())
+        StandIn::refuseConnection(source, signal);
+    QCOMPARE(host.load(), answer);
+    // A refusal stops nothing else of the load.
+    QCOMPARE(connections(host).size(), 3);
     host.unload();
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
 }
 
 void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad_data()
@@ -142,9 +163,6 @@ void tst_Lifecycle::unloadAndQuitLogAndClose()
     else
         host.unload();
     QCOMPARE(host.logLines(), loadLines + QStringList{loadedLine} + closing);
-    // Closed: ticks afterwards leave no trace.
-    host.tick(3);
-    QCOMPARE(host.logLines().size(), loadLines.size() + 1 + closing.size());
 }
 
 void tst_Lifecycle::secondCloseAddsNothing()

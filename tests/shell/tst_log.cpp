@@ -31,7 +31,6 @@ class tst_Log : public QObject
 private slots:
     void loadCreatesLog();
     void secondLoadEmptiesLog();
-    void ticksBeforeLoadLeaveNoTrace();
     void closedLogStaysSilent();
     void logNeverExceedsBound();
     void libraryUnloadClosesLogAndLeavesRoster();
@@ -56,16 +55,6 @@ void tst_Log::secondLoadEmptiesLog()
     host.unload();
     QCOMPARE(host.log(), first);
     QCOMPARE(host.log().count(banner), 1);
-}
-
-void tst_Log::ticksBeforeLoadLeaveNoTrace()
-{
-    PluginFixture host;
-    host.tick(5);
-    QVERIFY(!QFile::exists(host.directory() + "/bvp_log.txt"));
-    host.load();
-    host.unload();
-    QVERIFY(!host.log().contains("Timer Event()....\n"));
 }
 
 void tst_Log::closedLogStaysSilent()

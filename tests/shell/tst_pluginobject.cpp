@@ -3,11 +3,30 @@
 #include <kelvoplugin.h>
 #include <kelvopluginrosterhandler.h>
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QObject>
 #include <QtTest/QtTest>
 
 #include <functional>
 #include <map>
+
+namespace {
+// The intervals of the timers the object has registered, in milliseconds.
+// Qt 4 answers (id, interval) pairs, Qt 5 TimerInfo records.
+QList<int> timerIntervals(QObject *object)
+{
+    QList<int> intervals;
+    const auto timers = QAbstractEventDispatcher::instance(object->thread())->registeredTimers(object);
+    for (const auto &timer : timers) {
+#if QT_VERSION >= 0x050000
+        intervals << timer.interval;
+#else
+        intervals << timer.second;
+#endif
+    }
+    return intervals;
+}
+} // namespace
 
 // The plugin object's answers to the messenger: identity, casts, roster
 // handler defaults.
@@ -27,6 +46,7 @@ private slots:
     void metaCast();
     void rosterHandlerOffersNothing();
     void hostDefaults();
+    void oneTimerOfTenSecondsFromLibraryLoad();
 
 private:
     QObject *object() const { return dynamic_cast<QObject *>(m_host->plugin()); }
@@ -150,6 +170,19 @@ void tst_PluginObject::hostDefaults()
     QVERIFY(!plugin->getRosterHandler());
     QCOMPARE(object()->metaObject()->className(), "BonavoPlugin");
     QCOMPARE(object()->metaObject()->superClass(), &QObject::staticMetaObject);
+}
+
+void tst_PluginObject::oneTimerOfTenSecondsFromLibraryLoad()
+{
+    const QList<int> tenSeconds{10000};
+    QCOMPARE(timerIntervals(object()), tenSeconds);
+    m_host->load();
+    QCOMPARE(timerIntervals(object()), tenSeconds);
+    m_host->unload();
+    QCOMPARE(timerIntervals(object()), tenSeconds);
+    m_host->load();
+    m_host->quit();
+    QCOMPARE(timerIntervals(object()), tenSeconds);
 }
 
 QTEST_GUILESS_MAIN(tst_PluginObject)

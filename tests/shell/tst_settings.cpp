@@ -15,7 +15,22 @@ private slots:
     void registeredInOrderAtLibraryLoad();
     void defaultsReadBack();
     void unknownKeyAnswersEmptyField();
+    void changeTakesEffectAtNextContact_data();
+    void changeTakesEffectAtNextContact();
 };
+
+namespace {
+// What the plugin did, by call, with the text of each message sent.
+QStringList whatHappened(const PluginFixture &host)
+{
+    QStringList result;
+    for (const StandIn::Call &call : host.calls()) {
+        result << (call.ev == QLatin1String("sendMessage") ? call.ev + ": " + call.value("text").toString()
+                                                          : call.ev);
+    }
+    return result;
+}
+} // namespace
 
 void tst_Settings::registration_data()
 {
@@ -94,6 +109,62 @@ void tst_Settings::unknownKeyAnswersEmptyField()
     QVERIFY(!field.isChecked());
     QCOMPARE(field.getIntValue(), 0);
     QCOMPARE(field.getText(), QString());
+}
+
+void tst_Settings::changeTakesEffectAtNextContact_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+    QTest::addColumn<QStringList>("nextContact");
+
+    // Every row sends "Sto lat!" unless it changes that; the second contact,
+    // 16 years old, is handled by the tick after the change.
+    const QStringList notified{"notify"};
+    const QStringList wished{"notify", "sendMessage: Sto lat!", "notify"};
+    QTest::newRow("min_age raised past the next contact") << "min_age" << QVariant(0) << QVariant(20) << QStringList();
+    QTest::newRow("min_age lowered to the next contact") << "min_age" << QVariant(20) << QVariant(0) << wished;
+    QTest::newRow("wish text changed") << "msg_wish" << QVariant(QString("Sto lat!")) << QVariant(QString("Zdrowia!"))
+                                       << QStringList{"notify", "sendMessage: Zdrowia!", "notify"};
+    QTest::newRow("sending switched off") << "auto_send_wish" << QVariant(true) << QVariant(false) << notified;
+    QTest::newRow("sending switched on") << "auto_send_wish" << QVariant(false) << QVariant(true) << wished;
+    QTest::newRow("marking switched on") << "chkb_bday" << QVariant(false) << QVariant(true)
+                                         << wished + QStringList{"rename"};
+    QTest::newRow("marking switched off") << "chkb_bday" << QVariant(true) << QVariant(false) << wished;
+    QTest::newRow("group entries switched on") << "chkb_grupa" << QVariant(false) << QVariant(true)
+                                               << wished + QStringList{"addCustom"};
+    QTest::newRow("group entries switched off") << "chkb_grupa" << QVariant(true) << QVariant(false) << wished;
+}
+
+void tst_Settings::changeTakesEffectAtNextContact()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+    QFETCH(QStringList, nextContact);
+
+    PluginFixture host(QDate(2026, 6, 1));
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    host.addContact(account, "1", "Ania", QDate(1990, 6, 1));
+    host.addContact(account, "2", "Basia", QDate(2010, 6, 1));
+    // The groups are made at load; whether entries go into them is read at
+    // each contact.
+    QVERIFY(host.set("chkb_grupa", true));
+    host.load();
+    QVERIFY(host.set("chkb_grupa", false));
+    QVERIFY(host.set("auto_send_wish", true));
+    QVERIFY(host.set("msg_wish", QString("Sto lat!")));
+    QVERIFY(host.set(key, before));
+    host.tick();
+    QVERIFY(host.calls("notify").first().value("text").toString().startsWith("Ania"));
+
+    QVERIFY(host.set(key, after));
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(whatHappened(host), nextContact);
+    if (!nextContact.isEmpty())
+        QVERIFY(host.calls("notify").first().value("text").toString().startsWith("Basia"));
+    host.unload();
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

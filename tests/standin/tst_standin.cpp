@@ -56,6 +56,7 @@ private slots:
     void groupsAreReusedByName();
     void settingsStore();
     void signalsReachHandlersInConnectionOrder();
+    void refusedConnectionUntilReset();
     void clockAnswersForQDate();
 };
 
@@ -170,6 +171,22 @@ void tst_StandIn::signalsReachHandlersInConnectionOrder()
     }
     // The plugin's connections went with it.
     StandIn::emitSignal("gg", "sig", args);
+}
+
+void tst_StandIn::refusedConnectionUntilReset()
+{
+    StandIn::registerProtocol("gg");
+    StandIn::refuseConnection("gg", "sig");
+    ProbePlugin probe;
+    QVERIFY(!probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
+    QVERIFY(probe.slotConnect("gg", "other", static_cast<KelvoSignalHandler>(&ProbePlugin::second)));
+    StandIn::emitSignal("gg", "sig");
+    QVERIFY(probe.heard.isEmpty());
+    QCOMPARE(StandIn::connectionCount(&probe), 1);
+
+    StandIn::resetHost();
+    StandIn::registerProtocol("gg");
+    QVERIFY(probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
 }
 
 void tst_StandIn::clockAnswersForQDate()

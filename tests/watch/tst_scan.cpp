@@ -268,6 +268,8 @@ void tst_Scan::nothingHappensWhileNotLoaded()
     QVERIFY(host.calls().isEmpty());
     QCOMPARE(host.roster(), roster);
     QCOMPARE(host.log(), log);
+    // Before the first load there is no log to write to, and none is made.
+    QCOMPARE(QFile::exists(host.directory() + "/bvp_log.txt"), state != "never");
 
     // The first tick after a later load scans again; the date seen at the
     // last scan is remembered, so only a new date resets.

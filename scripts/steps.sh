@@ -1,0 +1,151 @@
+# Sourced by the set-up commands, from the repository's top directory: each
+# step is one line on the terminal, its own output goes to a log file under
+# build/logs/, and a step that fails shows the end of its log.
+
+logs=build/logs
+jobs=${BONAVO_JOBS:-$(nproc)}
+
+# new_log NAME: an empty build/logs/NAME.log; prints its path.
+new_log() {
+    mkdir -p "$logs"
+    : >"$logs/$1.log"
+    echo "$logs/$1.log"
+}
+
+# show_tail LOG [LINES]: the end of a log, indented, on standard error.
+show_tail() {
+    echo "  last lines of $1:" >&2
+    tail -n "${2:-30}" "$1" | sed 's/^/  | /' >&2 || true
+}
+
+# step LOG WHAT COMMAND...: says what is done, runs COMMAND with its output
+# appended to LOG; on failure shows the end of LOG and answers the status.
+step() {
+    local log=$1 what=$2 status=0
+    shift 2
+    echo "$what"
+    "$@" >>"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAILED: $what (exit status $status)" >&2
+        show_tail "$log"
+    fi
+    return "$status"
+}
+
+# What the test stages found, for the summary.
+summary_lines=()
+passed_total=0
+failed_total=0
+
+add_result() {
+    summary_lines+=("$1")
+    passed_total=$((passed_total + $2))
+    failed_total=$((failed_total + $3))
+}
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j "$jobs"
+}
+
+# The output of every test that did not pass, from a log of
+# `ctest --output-on-failure`, without the lines of the checks that passed.
+show_ctest_failures() {
+    awk '
+        /^ *Start +[0-9]+: /          { show = 0; next }
+        /^ *[0-9]+\/[0-9]+ Test +#/   { show = ($0 !~ / Passed /) }
+        /^[0-9]+% tests passed/       { show = 0 }
+        /^The following tests FAILED/ { show = 1 }
+        show && !/^PASS   : /         { print }
+    ' "$1" | head -n 200 | sed 's/^/  | /' >&2 || true
+    echo "  (the whole output: $1)" >&2
+}
+
+# suite_stage LABEL NAME DIR CMAKE-ARGS...: builds DIR and runs its tests.
+suite_stage() {
+    local label=$1 name=$2 dir=$3
+    shift 3
+    local build_log=$logs/$name-build.log tests_log=$logs/$name-tests.log status=0 counts
+    : >"$build_log"
+    if ! step "$build_log" "Building the $label in $dir/" configure_and_build "$dir" "$@"; then
+        add_result "$label: not built ($build_log)" 0 1
+        return 0
+    fi
+    echo "Running the $label"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$tests_log" 2>&1 || status=$?
+    # ctest's own summary: "97% tests passed, 1 tests failed out of 29".
+    counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
+    if [ -z "$counts" ]; then
+        echo "FAILED: the $label did not run" >&2
+        show_tail "$tests_log"
+        add_result "$label: did not run ($tests_log)" 0 1
+        return 0
+    fi
+    local failed=${counts% *} total=${counts#* }
+    if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ]; then
+        echo "FAILED: $failed of $total tests in the $label:" >&2
+        show_ctest_failures "$tests_log"
+        [ "$failed" -ne 0 ] || failed=1
+    fi
+    add_result "$label: $((total - failed))/$total passed ($build_log, $tests_log)" $((total - failed)) "$failed"
+}
+
+# fuzz_stage SECONDS: builds and runs the fuzzer (scripts/fuzz.sh).
+fuzz_stage() {
+    local seconds=$1 log=$logs/fuzz.log findings=build-fuzz/findings status=0
+    mkdir -p "$findings"
+    local stamp
+    stamp=$(mktemp "$logs/.fuzz-start.XXXXXX")
+    echo "Building the fuzzer in build-fuzz/ and running it for $seconds s"
+    BONAVO_JOBS=$jobs scripts/fuzz.sh "$seconds" >"$log" 2>&1 || status=$?
+
+    local runs found done_line
+    runs=$(awk '/^stat::number_of_executed_units:/ { n += $NF; seen = 1 } END { if (seen) print n }' "$log")
+    found=$(find "$findings" -type f -newer "$stamp" | sort)
+    rm -f "$stamp"
+    done_line=$(sed -nE 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\2 s/p' "$log" | tail -n 1)
+    local count=0
+    [ -z "$found" ] || count=$(echo "$found" | wc -l)
+
+    if [ "$status" -eq 0 ]; then
+        add_result "fuzzer: ${done_line:-$seconds s}, ${runs:-0} runs, 0 findings ($log)" 1 0
+        return 0
+    fi
+    if [ -z "$runs" ]; then
+        echo "FAILED: the fuzzer did not run" >&2
+        show_tail "$log"
+        add_result "fuzzer: did not run ($log)" 0 1
+        return 0
+    fi
+    echo "FAILED: the fuzzer's report:" >&2
+    # From the first sanitizer or libFuzzer report on, where the finding is told.
+    local first
+    first=$(grep -nE '==[0-9]+==(ERROR|WARNING)|runtime error:|ERROR: libFuzzer' "$log" | head -n 1 | cut -d: -f1) || true
+    if [ -n "$first" ]; then
+        sed -n "${first},\$p" "$log" | head -n 80 | sed 's/^/  | /' >&2 || true
+    else
+        show_tail "$log" 40
+    fi
+    [ -z "$found" ] || echo "$found" | sed 's/^/  finding: /' >&2
+    add_result "fuzzer: stopped after ${runs} runs, $count finding(s) in $findings/ ($log)" 0 1
+}
+
+# run_stage STAGE ARGS...: a stage that breaks down itself still counts as a
+# failure and lets the rest run.
+run_stage() {
+    "$@" || add_result "$1: broke down (exit status $?)" 0 1
+}
+
+# The summary, then the whole run's count as the last line; answers 1 when
+# anything failed.
+summary() {
+    echo
+    echo "Summary:"
+    local line
+    for line in "${summary_lines[@]}"; do
+        echo "  $line"
+    done
+    echo "$passed_total passed, $failed_total failed"
+    [ "$failed_total" -eq 0 ]
+}
