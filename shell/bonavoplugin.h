@@ -14,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class KelvoAccountConnection;
@@ -75,6 +76,7 @@ private:
 
     // The register of contacts handled since the last reset.
     bool checkBdb(QString name);
+    void addToBdb(const QString &name);
     void ClearBDB();
 
     // Restoration of the roster.
@@ -89,6 +91,9 @@ private:
 
     QString lastScanDate;
     QList<QString> bdb;
+    // The names of bdb, so that a lookup costs the same however many there
+    // are; kept with bdb by addToBdb() and ClearBDB() alone.
+    QSet<QString> bdbIndex;
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.
