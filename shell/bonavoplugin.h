@@ -2,6 +2,7 @@
 #define BONAVOPLUGIN_H
 
 #include "bonavo_export.h"
+#include "nameindex.h"
 
 #include <kelvoarg.h>
 #include <kelvobuddycontact.h>
@@ -14,7 +15,6 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
-#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class KelvoAccountConnection;
@@ -93,7 +93,7 @@ private:
     QList<QString> bdb;
     // The names of bdb, so that a lookup costs the same however many there
     // are; kept with bdb by addToBdb() and ClearBDB() alone.
-    QSet<QString> bdbIndex;
+    Bonavo::Internal::NameIndex bdbIndex;
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.

@@ -30,5 +30,5 @@ void BonavoPlugin::ClearBDB()
         return;
     writeLog("DB not empty - clearing ...\n");
     bdb = QList<QString>();
-    bdbIndex = QSet<QString>();
+    bdbIndex.clear();
 }
