@@ -27,8 +27,8 @@ char pending[blockSize];
 int pendingSize = 0;
 
 // Bytes written since the log was opened or last emptied, counted as they
-// land in the file. Kept here because asking the file for its size would
-// flush its buffer.
+// land in the file. Kept here because asking the file for its size costs a
+// call to the system for every line.
 qint64 logSize = 0;
 
 // What a line takes in the file: text mode stores a newline as CR LF on
