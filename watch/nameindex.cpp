@@ -8,6 +8,11 @@ namespace Internal {
 namespace {
 const quint64 multiplier = Q_UINT64_C(0x9E3779B97F4A7C15);
 const int firstCapacity = 64;
+// Where the library was loaded, which differs from one run of the messenger
+// to the next: names chosen so that they share a slot in one run need not
+// in another.
+const char seedAnchor = 0;
+const quint64 seed = quint64(reinterpret_cast<quintptr>(&seedAnchor)) * multiplier;
 } // namespace
 
 NameIndex::NameIndex()
@@ -20,7 +25,7 @@ uint NameIndex::hashOf(const QString &name)
 {
     const ushort *unit = reinterpret_cast<const ushort *>(name.constData());
     int left = name.size();
-    quint64 hash = quint64(left) * multiplier;
+    quint64 hash = (quint64(left) ^ seed) * multiplier;
     for (; left >= 4; left -= 4, unit += 4) {
         quint64 word;
         memcpy(&word, unit, sizeof word);
