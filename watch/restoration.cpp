@@ -48,6 +48,21 @@ QString withoutMarks(const QString &name, const Mark *marks, bool *taken)
     return kept;
 }
 
+// What QString::remove() of the mark, ignoring case, gives, in one pass
+// over the name: Qt 4's moves the rest of the name back for every
+// occurrence. A mark never overlaps itself, so each occurrence is one of the
+// name as it was.
+QString withoutEvery(const QString &name, const QString &mark)
+{
+    QString kept;
+    kept.reserve(name.size());
+    int from = 0;
+    for (int at; (at = name.indexOf(mark, from, Qt::CaseInsensitive)) >= 0; from = at + mark.size())
+        kept += name.midRef(from, at - from);
+    kept += name.midRef(from);
+    return kept;
+}
+
 bool hasMark(const QString &name, const Mark *marks)
 {
     for (int m = 0; m < markKinds; ++m) {
@@ -101,9 +116,7 @@ void BonavoPlugin::ClearMarks()
                 if (!entry.getDisplay().contains(marks[m].text, Qt::CaseInsensitive))
                     continue;
                 writeLog(marks[m].found);
-                QString name = entry.getDisplay();
-                name.remove(marks[m].text, Qt::CaseInsensitive);
-                roster->renameBuddy(entry, name);
+                roster->renameBuddy(entry, withoutEvery(entry.getDisplay(), marks[m].text));
                 writeLog("Cleared.\n");
             }
 

@@ -101,6 +101,9 @@ void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
                                             << QStringList{f14, cleared, f7, cleared};
     QTest::newRow("the same mark many times") << "Ania" + mark14.repeated(50) << "Ania" << 1
                                               << QStringList{f14, cleared};
+    QTest::newRow("the same mark 20,000 times, other text between")
+        << QString("Ania" + mark7 + " ").repeated(20000) << QString("Ania ").repeated(20000) << 1
+        << QStringList{f7, cleared};
     QTest::newRow("what is left only looks like a mark")
         << "Ania * urodziny za 1" + mark14 + "5 dni" << "Ania * urodziny za 15 dni" << 1
         << QStringList{f14, cleared};
