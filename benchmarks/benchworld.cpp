@@ -5,6 +5,8 @@
 
 #include <host.h>
 
+#include <kelvoaccountconnection.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 
@@ -29,7 +31,7 @@ QDate benchDate()
     return QDate(2026, 6, 1);
 }
 
-BenchWorld::BenchWorld(int contacts, LogState log)
+BenchWorld::BenchWorld(int contacts, LogState log, int registered)
     : m_tickLog(log == LogOpen ? tickLogFor(contacts) : QByteArray()), m_host(benchDate())
 {
     if (!m_host.isLoaded())
@@ -39,11 +41,35 @@ BenchWorld::BenchWorld(int contacts, LogState log)
     // opened (here a directory of its name stands in the way).
     if (log == LogClosed && !dir.mkdir(logName))
         qFatal("cannot block %s", qPrintable(dir.filePath(logName)));
+    // Ahead of the roster's account, so that filling the register walks
+    // nothing else.
+    KelvoAccountConnection *filling = registered > 0 ? m_host.addAccount("gg/0") : 0;
+    if (filling)
+        m_filler = m_host.addContact(filling, "filler", QString(), QDate(1990, benchDate().month(), benchDate().day()));
     addContacts(m_host.addAccount("gg/1"), 0, contacts, benchDate());
     m_host.load();
     // The day's first tick resets the roster; every later one is steady.
     StandIn::deliverTick(m_host.plugin());
+    if (filling) {
+        fillRegister(registered);
+        filling->setLoggedIn(false);
+    }
     m_floor.reset(new FloorWalk(m_tickLog, log == LogOpen ? dir.filePath("floor_log.txt") : QString()));
+}
+
+// A contact with its birthday today, renamed by the host before each tick,
+// is handled under each of its names in turn: the register holds all of
+// them. The names are as long as most of the roster's, and none is on it.
+void BenchWorld::fillRegister(int names)
+{
+    m_host.clearCalls();
+    for (int i = 0; i < names; ++i) {
+        StandIn::setDisplay(m_filler, QStringLiteral("Kontakt %1").arg(i, 5, 10, QLatin1Char('0')));
+        StandIn::deliverTick(m_host.plugin());
+    }
+    if (m_host.calls(QStringLiteral("notify")).size() != names)
+        qFatal("the register does not hold the %d names it was given", names);
+    m_host.clearCalls();
 }
 
 void BenchWorld::tick()

@@ -10,7 +10,9 @@
 
 // A fresh stand-in host with one logged-in account holding a bench roster,
 // and the plugin loaded and past its first tick of the day, so that every
-// further tick is a steady-state one.
+// further tick is a steady-state one. With a register, the plugin has
+// handled that many other contacts today, and every birthday on the roster
+// is looked up among their names.
 namespace Bench {
 
 enum LogState { LogClosed, LogOpen };
@@ -21,7 +23,7 @@ QDate benchDate();
 class BenchWorld
 {
 public:
-    BenchWorld(int contacts, LogState log);
+    BenchWorld(int contacts, LogState log, int registered = 0);
 
     // One tick of the plugin, as its timer delivers it.
     void tick();
@@ -29,9 +31,12 @@ public:
     PluginFixture &host() { return m_host; }
 
 private:
+    void fillRegister(int names);
+
     // Learnt before m_host is built: learning runs hosts of its own.
     QByteArray m_tickLog;
     PluginFixture m_host;
+    KelvoBuddy m_filler;
     QScopedPointer<FloorWalk> m_floor;
 };
 

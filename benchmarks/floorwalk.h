@@ -11,10 +11,12 @@
 // when the plugin's log is open, the bytes a tick logs written to the same
 // kind of file as one buffered stream.
 //
-// The log reaches its file as the file object's write buffer fills, 16 KiB
-// at a time, and the plugin starts the file again at 4 MiB. Both are part of
+// The plugin hands its lines to the system in blocks and all of them at the
+// end of every tick, and starts the file again at 4 MiB. Both are part of
 // what the bytes cost, so the floor streams its bytes through a QFile in
-// buffer-sized pieces and starts its own file again at the same size.
+// pieces of the file object's buffer size, each handed to the system before
+// the next (the last one too, so nothing waits when the walk ends), and
+// starts its own file again at the same size.
 namespace Bench {
 
 class FloorWalk

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
 
     const QList<int> sizes = smoke ? QList<int>{100, 1000} : QList<int>{100, 1000, 10000, 100000};
     Bench::checkLearntLog({100, 1000});
-    Bench::registerTickBenchmarks(sizes);
+    Bench::registerTickBenchmarks(sizes, smoke ? QList<int>{1000} : QList<int>{1000, 100000});
     Bench::registerSimulatedDays(smoke ? QList<int>{12} : QList<int>{12, 1000});
 
     benchmark::Initialize(&argc, argv);

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QMap>
-#include <QtCore/QPair>
 
 #include <chrono>
 #include <cstdio>
@@ -22,11 +21,26 @@ struct TickFigures
     double floor = 0; // seconds per floor walk
 };
 
-// Keyed by (contacts, log state); the last run of a benchmark is the one
-// Google Benchmark reports, and it overwrites the earlier ones.
-QMap<QPair<int, int>, TickFigures> &figures()
+struct TickCase
 {
-    static QMap<QPair<int, int>, TickFigures> map;
+    int contacts;
+    int log;
+    int registered;
+    bool operator<(const TickCase &other) const
+    {
+        if (registered != other.registered)
+            return registered < other.registered;
+        if (contacts != other.contacts)
+            return contacts < other.contacts;
+        return log < other.log;
+    }
+};
+
+// Keyed by roster size, log state and register; the last run of a benchmark is the one
+// Google Benchmark reports, and it overwrites the earlier ones.
+QMap<TickCase, TickFigures> &figures()
+{
+    static QMap<TickCase, TickFigures> map;
     return map;
 }
 
@@ -38,9 +52,9 @@ double secondsOf(Work work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void tickAgainstFloor(benchmark::State &state, int contacts, LogState log)
+void tickAgainstFloor(benchmark::State &state, int contacts, LogState log, int registered)
 {
-    BenchWorld world(contacts, log);
+    BenchWorld world(contacts, log, registered);
     double tickTotal = 0;
     double floorTotal = 0;
     bool floorFirst = false;
@@ -62,7 +76,7 @@ void tickAgainstFloor(benchmark::State &state, int contacts, LogState log)
     state.counters["floor_us"] = floorTotal / n * 1e6;
     state.counters["tick/floor"] = tickTotal / floorTotal;
     state.counters["ns/contact"] = tickTotal / n / contacts * 1e9;
-    TickFigures &f = figures()[qMakePair(contacts, int(log))];
+    TickFigures &f = figures()[TickCase{contacts, int(log), registered}];
     f.tick = tickTotal / n;
     f.floor = floorTotal / n;
 }
@@ -79,16 +93,23 @@ const char *verdict(bool met)
 
 } // namespace
 
-void registerTickBenchmarks(const QList<int> &sizes)
+void registerTickBenchmarks(const QList<int> &sizes, const QList<int> &fullRegisterSizes)
 {
-    for (int contacts : sizes) {
+    const auto add = [](int contacts, int registered) {
         for (LogState log : {LogClosed, LogOpen}) {
-            const std::string name = "Tick/contacts:" + std::to_string(contacts) + "/log:" + logName(log);
-            benchmark::RegisterBenchmark(name.c_str(), tickAgainstFloor, contacts, log)
+            std::string name = "Tick/contacts:" + std::to_string(contacts);
+            if (registered > 0)
+                name += "/register:" + std::to_string(registered);
+            name += std::string("/log:") + logName(log);
+            benchmark::RegisterBenchmark(name.c_str(), tickAgainstFloor, contacts, log, registered)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
-    }
+    };
+    for (int contacts : sizes)
+        add(contacts, 0);
+    for (int contacts : fullRegisterSizes)
+        add(contacts, FullRegister);
 }
 
 void checkLearntLog(const QList<int> &sizes)
@@ -102,26 +123,26 @@ void checkLearntLog(const QList<int> &sizes)
 
 bool reportTickFigures(bool judgeTargets)
 {
-    const QMap<QPair<int, int>, TickFigures> &all = figures();
+    const QMap<TickCase, TickFigures> &all = figures();
     if (all.isEmpty())
         return true;
     std::printf("\nSteady-state tick against its floor (mean per tick)\n");
-    std::printf("%9s %7s %11s %11s %11s %11s\n", "contacts", "log", "tick ms", "floor ms", "tick/floor",
-                "ns/contact");
+    std::printf("%9s %9s %7s %11s %11s %11s %11s\n", "contacts", "register", "log", "tick ms", "floor ms",
+                "tick/floor", "ns/contact");
     double worstRatio = 0;
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
-        const int contacts = it.key().first;
+        const int contacts = it.key().contacts;
         const double ratio = it->tick / it->floor;
         worstRatio = qMax(worstRatio, ratio);
-        std::printf("%9d %7s %11.3f %11.3f %11.2f %11.1f\n", contacts, logName(it.key().second),
-                    it->tick * 1e3, it->floor * 1e3, ratio, it->tick / contacts * 1e9);
+        std::printf("%9d %9d %7s %11.3f %11.3f %11.2f %11.1f\n", contacts, it.key().registered,
+                    logName(it.key().log), it->tick * 1e3, it->floor * 1e3, ratio, it->tick / contacts * 1e9);
     }
 
     bool met = true;
     std::printf("\n");
     for (int log : {LogClosed, LogOpen}) {
-        const auto small = all.constFind(qMakePair(1000, log));
-        const auto large = all.constFind(qMakePair(100000, log));
+        const auto small = all.constFind(TickCase{1000, log, 0});
+        const auto large = all.constFind(TickCase{100000, log, 0});
         if (small == all.constEnd() || large == all.constEnd())
             continue;
         const double growth = (large->tick / 100000) / (small->tick / 1000);
@@ -132,7 +153,7 @@ bool reportTickFigures(bool judgeTargets)
         }
         std::printf("\n");
     }
-    const auto frame = all.constFind(qMakePair(10000, int(LogOpen)));
+    const auto frame = all.constFind(TickCase{10000, int(LogOpen), 0});
     if (frame != all.constEnd()) {
         std::printf("tick over 10000 contacts, log open: %.3f ms", frame->tick * 1e3);
         if (judgeTargets) {

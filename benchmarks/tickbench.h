@@ -4,10 +4,16 @@
 #include <QtCore/QList>
 
 // One steady-state tick against its floor, over rosters of the given sizes,
-// with the log closed and open; each iteration times both, in turn first.
+// with the log closed and open, and with an empty and a full register; each
+// iteration times both, in turn first.
 namespace Bench {
 
-void registerTickBenchmarks(const QList<int> &sizes);
+// The names in the register of the full-register cases: a busy birthday day
+// on a big roster.
+const int FullRegister = 1000;
+
+// The full-register sizes run with that many names in the register.
+void registerTickBenchmarks(const QList<int> &sizes, const QList<int> &fullRegisterSizes);
 
 // Fails the run when the bytes the floor writes are not those the plugin
 // logs, for the rosters small enough to take them from the log file.

@@ -6,9 +6,9 @@
 
 namespace KelvoDesk {
 
-// The plugin's diagnostic log as it stands on disk. The plugin writes
-// through a buffer, so lines reach the file only when the buffer fills or
-// the log is closed; what is read here can lag behind what the plugin did.
+// The plugin's diagnostic log as it stands on disk. The plugin hands its
+// lines to the file at the end of every tick and of every call from the
+// host, so between two of them what is read here is all it wrote.
 class LogReader
 {
 public:

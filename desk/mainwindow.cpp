@@ -142,9 +142,8 @@ QWidget *MainWindow::buildPluginSide()
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_logView->setPlaceholderText(QStringLiteral("(nothing on disk yet)"));
-    QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin writes its log through a buffer: lines "
-                                             "reach the file when the buffer fills or the log is closed (unload, "
-                                             "quit), so the file can lag behind."));
+    QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin hands its lines to the file at the end "
+                                             "of every tick and of every call from the host."));
     note->setToolTip(QFileInfo(m_session->log().path()).absoluteFilePath());
     note->setWordWrap(true);
     note->setObjectName(QStringLiteral("logNote"));

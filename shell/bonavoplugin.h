@@ -2,6 +2,7 @@
 #define BONAVOPLUGIN_H
 
 #include "bonavo_export.h"
+#include "nameindex.h"
 
 #include <kelvoarg.h>
 #include <kelvobuddycontact.h>
@@ -77,6 +78,7 @@ private:
 
     // The register of contacts handled since the last reset.
     bool checkBdb(QString name);
+    void addToBdb(const QString &name);
     void ClearBDB();
 
     // Restoration of the roster.
@@ -91,6 +93,9 @@ private:
 
     QString lastScanDate;
     QList<QString> bdb;
+    // The names of bdb, so that a lookup costs the same however many there
+    // are; kept with bdb by addToBdb() and ClearBDB() alone.
+    Bonavo::Internal::NameIndex bdbIndex;
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.

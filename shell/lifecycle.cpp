@@ -24,6 +24,7 @@ KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<K
 
 bool BonavoPlugin::loadPlugin()
 {
+    const LogHandOver handOver;
     openLog();
     writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
 
@@ -73,6 +74,7 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 
 void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 {
+    const LogHandOver handOver;
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
     // The messenger passes the new protocol second; a signal without it
     // connects nothing.
@@ -84,6 +86,7 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 
 void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
 {
+    const LogHandOver handOver;
     // The scan asks for the logged-in accounts at every tick.
 }
 

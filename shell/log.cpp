@@ -4,6 +4,12 @@
 
 #include <string.h>
 
+#if !defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace Bonavo {
 namespace Internal {
 
@@ -11,8 +17,8 @@ namespace {
 
 // A tick writes a line or more for every contact, and handing each line to
 // QFile costs far more than its bytes. Lines gather here and reach the file
-// in blocks of this size: the disk is at most one block behind, and the file
-// object's own buffer is passed by.
+// in blocks of this size, and whatever is left at the end of each call into
+// the plugin (see flushLog()); the file object's own buffer is passed by.
 const int blockSize = 256 * 1024;
 
 // Plain data: it stays usable until the library is gone, whatever the order
@@ -21,8 +27,8 @@ char pending[blockSize];
 int pendingSize = 0;
 
 // Bytes written since the log was opened or last emptied, counted as they
-// land in the file. Kept here because asking the file for its size would
-// flush its buffer.
+// land in the file. Kept here because asking the file for its size costs a
+// call to the system for every line.
 qint64 logSize = 0;
 
 // What a line takes in the file: text mode stores a newline as CR LF on
@@ -48,6 +54,34 @@ void handOver()
     pendingSize = 0;
 }
 
+const char logName[] = "bvp_log.txt";
+
+#if !defined(Q_OS_WIN)
+// Anyone who can write the messenger's directory decides what is at the
+// log's name. Only a file of its own is opened and emptied: never through a
+// symbolic link (a dangling one would have the file created at its target),
+// never another name of a file elsewhere, and never anything that can hold
+// the messenger's thread in open() or write(), such as a named pipe nobody
+// reads. The descriptor, or -1.
+int openOwnFile()
+{
+    const int fd = ::open(logName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
+    if (usable) {
+        const int flags = fcntl(fd, F_GETFL);
+        usable = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
+    }
+    if (!usable) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
 } // namespace
 
 bool logIsOpen = false;
@@ -58,8 +92,19 @@ void openLog()
     if (logIsOpen)
         closeLog();
     pendingSize = 0;
-    logFile.setFileName("bvp_log.txt");
+    logFile.setFileName(logName);
+#if defined(Q_OS_WIN)
     logIsOpen = logFile.open(QIODevice::WriteOnly | QIODevice::Text);
+#else
+    // Unbuffered: every block, and the rest at the end of a call, goes
+    // straight to the system, where a crash of the messenger cannot lose it.
+    const int fd = openOwnFile();
+    logIsOpen = fd >= 0
+                && logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered,
+                                QFile::AutoCloseHandle);
+    if (fd >= 0 && !logIsOpen)
+        ::close(fd);
+#endif
     logSize = 0;
 }
 
@@ -76,20 +121,22 @@ void finishLog()
         handOver();
 }
 
+void flushOpenLog()
+{
+    handOver();
+    logFile.flush();
+}
+
 void writeOpenLog(const char *line)
 {
     const int length = int(qstrlen(line));
     const qint64 stored = storedLength(line, length);
     if (logSize + stored > MaxLogSize) {
         // Rather than fill the user's disk: start the file again. What has
-        // not reached the file yet would be cut off with the rest. A device
-        // behind the name (a pipe, /dev/full) cannot be emptied, and asking
-        // it to seek only has Qt warn on the messenger's console.
+        // not reached the file yet would be cut off with the rest.
         pendingSize = 0;
-        if (!logFile.isSequential()) {
-            logFile.resize(0);
-            logFile.seek(0);
-        }
+        logFile.resize(0);
+        logFile.seek(0);
         logSize = 0;
     }
     if (pendingSize + length > blockSize)

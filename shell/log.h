@@ -12,7 +12,9 @@ extern QFile logFile;
 // The log never grows past this; see writeLog().
 const qint64 MaxLogSize = 4 * 1024 * 1024;
 
-// Opens "bvp_log.txt" in the current directory, emptied.
+// Opens "bvp_log.txt" in the current directory, emptied. Anything there
+// but a file of its own leaves the log closed for this load, as a directory
+// that cannot be written does.
 void openLog();
 void closeLog();
 // Hands the lines still waiting to the file object, for a library unload
@@ -26,9 +28,30 @@ void finishLog();
 extern bool logIsOpen;
 
 void writeOpenLog(const char *line);
+void flushOpenLog();
+
+// Hands every line written so far to the operating system.
+inline void flushLog()
+{
+    if (logIsOpen)
+        flushOpenLog();
+}
+
+// Flushes the log when a call into the plugin ends, however it returns: a
+// messenger killed or crashing between two calls loses none of their lines.
+class LogHandOver
+{
+public:
+    LogHandOver() {}
+    ~LogHandOver() { flushLog(); }
+
+private:
+    LogHandOver(const LogHandOver &);
+    LogHandOver &operator=(const LogHandOver &);
+};
 
 // Writes one whole line (a literal ending in "\n"); the file receives the
-// lines whole and in order, a block at a time. A closed log drops the line
+// lines whole and in order, a block at a time and at each flushLog(). A closed log drops the line
 // without a word: the messenger's console must not fill with warnings
 // because a log directory is not writable.
 inline void writeLog(const char *line)

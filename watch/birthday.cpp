@@ -52,7 +52,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         }
     }
 
-    bdb.append(contact.getDisplay());
+    addToBdb(contact.getDisplay());
     writeLog("Contact added to DB, user will not be notified again today\n");
 }
 

@@ -20,18 +20,29 @@ int dayOfYear(int year, int month, int day)
     return daysBeforeMonth[month - 1] + leapDay + day;
 }
 
-// Each of QDate's day(), month() and year() works the whole calendar out
-// afresh from the day number; this does it once.
-void splitDate(QDate date, int *year, int *month, int *day)
-{
-    date.getDate(year, month, day);
-}
 } // namespace
+
+// QDate asks its calendar system for the parts, which costs more than
+// everything else a birthday takes in a tick. This is the plain Gregorian
+// reckoning, in 400-year eras counted from 1 March of year 0.
+void dateParts(const QDate &date, int *year, int *month, int *day)
+{
+    const qint64 fromMarch0 = date.toJulianDay() - Q_INT64_C(1721120);
+    const qint64 era = (fromMarch0 >= 0 ? fromMarch0 : fromMarch0 - 146096) / 146097;
+    const qint64 dayOfEra = fromMarch0 - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    *day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    *month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const qint64 astronomical = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+    *year = int(astronomical > 0 ? astronomical : astronomical - 1);
+}
 
 BirthdayCalendar::BirthdayCalendar(const QDate &today)
 {
     int month, day;
-    splitDate(today, &m_year, &month, &day);
+    dateParts(today, &m_year, &month, &day);
     m_dayOfYear = dayOfYear(m_year, month, day);
     m_yearLength = QDate::isLeapYear(m_year) ? 366 : 365;
 }
@@ -39,7 +50,7 @@ BirthdayCalendar::BirthdayCalendar(const QDate &today)
 NextBirthday BirthdayCalendar::next(const QDate &birth) const
 {
     int year, month, day;
-    splitDate(birth, &year, &month, &day);
+    dateParts(birth, &year, &month, &day);
     // This year's and next year's birthday, counted from today's place in
     // this year: no calendar work beyond the birth date's own parts.
     NextBirthday result;

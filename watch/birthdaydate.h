@@ -12,6 +12,10 @@ struct NextBirthday
     int age;     // in calendar years, in the year of that birthday
 };
 
+// Year, month and day of a valid date, as QDate::getDate() gives them (no
+// year 0: the year before 1 is -1), worked out from the day number alone.
+void dateParts(const QDate &date, int *year, int *month, int *day);
+
 // Birthdays as seen on one day. A tick looks at every birthday on the
 // rosters against the same day, so that day is taken apart only once.
 class BirthdayCalendar

@@ -7,14 +7,20 @@ using namespace Bonavo::Internal;
 bool BonavoPlugin::checkBdb(QString name)
 {
     writeLog("Checking if contact is in db ....\n");
-    for (int i = 0; i < bdb.size(); ++i) {
-        if (bdb.at(i) == name) {
-            writeLog("Contact is in DB - theres no need to notify user, already notified \n");
-            return false;
-        }
+    // A busy birthday day fills the register, and every birthday field of
+    // every tick is looked up in it.
+    if (bdbIndex.contains(name)) {
+        writeLog("Contact is in DB - theres no need to notify user, already notified \n");
+        return false;
     }
     writeLog("Theres no such Contact in DB, user will be notified according to selected options \n");
     return true;
+}
+
+void BonavoPlugin::addToBdb(const QString &name)
+{
+    bdb.append(name);
+    bdbIndex.insert(name);
 }
 
 void BonavoPlugin::ClearBDB()
@@ -24,4 +30,5 @@ void BonavoPlugin::ClearBDB()
         return;
     writeLog("DB not empty - clearing ...\n");
     bdb = QList<QString>();
+    bdbIndex.clear();
 }

@@ -95,6 +95,6 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         }
     }
 
-    bdb.append(contact.getDisplay());
+    addToBdb(contact.getDisplay());
     writeLog(reminder.log[7]);
 }

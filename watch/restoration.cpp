@@ -11,6 +11,71 @@
 
 using namespace Bonavo::Internal;
 
+namespace Bonavo {
+namespace Internal {
+namespace {
+
+struct Mark
+{
+    QString text;
+    const char *found;
+};
+
+const int markKinds = 3;
+
+// The name without any mark, also those that taking marks out closes up
+// (" * urodziny za 1", a mark, "4 dni"), in one pass: the name is copied a
+// character at a time and a mark that then ends the copy is dropped from it
+// at once. No mark ends with a character another begins with, so at most one
+// can end at any point, and a tail checked once becomes a mark only through
+// what is appended after it. Letter case is ignored as contains() ignores it.
+QString withoutMarks(const QString &name, const Mark *marks, bool *taken)
+{
+    QString kept;
+    kept.reserve(name.size());
+    for (int i = 0; i < name.size(); ++i) {
+        kept.append(name.at(i));
+        for (int m = 0; m < markKinds; ++m) {
+            const int length = marks[m].text.size();
+            if (kept.size() >= length
+                && QStringRef(&kept, kept.size() - length, length).compare(marks[m].text, Qt::CaseInsensitive) == 0) {
+                kept.chop(length);
+                taken[m] = true;
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+// What QString::remove() of the mark, ignoring case, gives, in one pass
+// over the name: Qt 4's moves the rest of the name back for every
+// occurrence. A mark never overlaps itself, so each occurrence is one of the
+// name as it was.
+QString withoutEvery(const QString &name, const QString &mark)
+{
+    QString kept;
+    kept.reserve(name.size());
+    int from = 0;
+    for (int at; (at = name.indexOf(mark, from, Qt::CaseInsensitive)) >= 0; from = at + mark.size())
+        kept += name.midRef(from, at - from);
+    kept += name.midRef(from);
+    return kept;
+}
+
+bool hasMark(const QString &name, const Mark *marks)
+{
+    for (int m = 0; m < markKinds; ++m) {
+        if (name.contains(marks[m].text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+} // namespace Internal
+} // namespace Bonavo
+
 void BonavoPlugin::Clear_grupy()
 {
     writeLog("Clear_grupy()\n");
@@ -33,7 +98,7 @@ void BonavoPlugin::ClearMarks()
     // Tested in this order; a name may carry more than one kind (one left on
     // an account that was logged out at a reset, say), and every kind found
     // comes off in this one pass.
-    const struct { QString text; const char *found; } marks[] = {
+    const Mark marks[markKinds] = {
         { QString(mark14), "Found bdy14 modification .. clearing ...\n" },
         { QString(mark7), "Found bdy7 modofication.. clearing ... \n" },
         { codec->toUnicode(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
@@ -46,23 +111,31 @@ void BonavoPlugin::ClearMarks()
         for (int e = 0; e < entries.size(); ++e) {
             const KelvoBuddy &entry = entries.at(e);
             writeLog("KB loop \n");
-            // Taking a mark out can close up another from the text around it
-            // (" * urodziny za 1", a mark, "4 dni"), so the name is gone over
-            // again for as long as that makes it shorter; a host that keeps
-            // the name ends it.
-            int length;
-            do {
-                length = entry.getDisplay().size();
-                for (unsigned m = 0; m < sizeof marks / sizeof marks[0]; ++m) {
-                    if (!entry.getDisplay().contains(marks[m].text, Qt::CaseInsensitive))
-                        continue;
+            const int length = entry.getDisplay().size();
+            for (int m = 0; m < markKinds; ++m) {
+                if (!entry.getDisplay().contains(marks[m].text, Qt::CaseInsensitive))
+                    continue;
+                writeLog(marks[m].found);
+                roster->renameBuddy(entry, withoutEvery(entry.getDisplay(), marks[m].text));
+                writeLog("Cleared.\n");
+            }
+
+            // Taking marks out can close up others from the text around them.
+            // Going over the name again for each would take as many renames
+            // as the name has marks inside marks, and time growing with the
+            // square of its length: the rest comes off in memory, in one more
+            // rename. A host that kept the name has closed up nothing.
+            const QString name = entry.getDisplay();
+            if (name.size() >= length || !hasMark(name, marks))
+                continue;
+            bool taken[markKinds] = { false, false, false };
+            const QString restored = withoutMarks(name, marks, taken);
+            for (int m = 0; m < markKinds; ++m) {
+                if (taken[m])
                     writeLog(marks[m].found);
-                    QString name = entry.getDisplay();
-                    name.remove(marks[m].text, Qt::CaseInsensitive);
-                    roster->renameBuddy(entry, name);
-                    writeLog("Cleared.\n");
-                }
-            } while (entry.getDisplay().size() < length);
+            }
+            roster->renameBuddy(entry, restored);
+            writeLog("Cleared.\n");
         }
     }
 }

@@ -40,6 +40,7 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
     // The timer runs for the library's whole life; only a loaded plugin scans.
     if (!loaded)
         return;
+    const LogHandOver handOver;
 
     writeLog("Timer Event()....\n");
     KelvoRoster *roster = KelvoRoster::getInstance();

@@ -14,6 +14,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The plugin under a host that misbehaves and input that is wrong: in each
@@ -169,8 +171,35 @@ void tst_HostFaults::logThatCannotBeWritten_data()
     QTest::newRow("log directory removed under the host") << "removed directory";
     QTest::newRow("log directory on a read-only file system") << "read-only file system";
     QTest::newRow("bvp_log.txt is a directory") << "directory";
-    QTest::newRow("bvp_log.txt leads to a full disk") << "full disk";
+    QTest::newRow("bvp_log.txt leads to a device") << "link to a device";
+    QTest::newRow("bvp_log.txt on a full disk") << "full disk";
 }
+
+namespace {
+// Files of this process can grow no further than a few blocks while it
+// lives, as on a disk that fills up: writes past that fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous;
+    sighandler_t m_handler;
+};
+} // namespace
 
 void tst_HostFaults::logThatCannotBeWritten()
 {
@@ -196,9 +225,10 @@ void tst_HostFaults::logThatCannotBeWritten()
         QVERIFY(QDir::setCurrent("/proc"));
     } else if (fault == "directory") {
         QVERIFY(QDir().mkdir("bvp_log.txt"));
-    } else if (fault == "full disk") {
+    } else if (fault == "link to a device") {
         QVERIFY(QFile::link("/dev/full", "bvp_log.txt"));
     }
+    QScopedPointer<FileSizeLimit> fullDisk(fault == "full disk" ? new FileSizeLimit(64 * 1024) : 0);
 
     KelvoAccountConnection *account = host.addAccount("me");
     addFillers(host, account, LogFillers);
@@ -212,6 +242,8 @@ void tst_HostFaults::logThatCannotBeWritten()
     host.unload();
     QCOMPARE(host.roster(), before);
     QCOMPARE(StandIn::customs().size(), 0);
+    if (fullDisk)
+        QCOMPARE(QFileInfo("bvp_log.txt").size(), qint64(64 * 1024)); // the rest was refused
 
     // The library goes while its log is still open, as when the messenger
     // drops it without an unload.

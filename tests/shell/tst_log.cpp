@@ -1,7 +1,19 @@
 #include "pluginfixture.h"
 
+#include <host.h>
+
+#include <kelvoprotocol.h>
+
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray banner = "Bonavo Plugin 0.0.6 - LOGGING STARTED \n";
@@ -21,6 +33,31 @@ private:
     QtMessageHandler m_previous;
 };
 int WarningCounter::s_count = 0;
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What is at the log's name, as lstat(2) sees it; 0 when nothing is.
+mode_t kindAt(const QString &path)
+{
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+// Loads, ticks over a contact with a birthday today and unloads, and answers
+// whether the plugin still did its work: the log is no part of it.
+bool remindsWithoutWarnings(PluginFixture &host)
+{
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+    WarningCounter warnings;
+    const bool loaded = host.load();
+    host.tick();
+    host.unload();
+    return loaded && host.calls("notify").size() == 1 && warnings.count() == 0;
+}
 } // namespace
 
 // bvp_log.txt: opened and emptied at load, closed at unload, bounded.
@@ -34,6 +71,13 @@ private slots:
     void closedLogStaysSilent();
     void logNeverExceedsBound();
     void libraryUnloadClosesLogAndLeavesRoster();
+    void linkAtTheNameIsNotFollowed_data();
+    void linkAtTheNameIsNotFollowed();
+    void otherThanAFileAtTheNameIsRefused_data();
+    void otherThanAFileAtTheNameIsRefused();
+    void linesReachTheSystemAtTheEndOfEachCall_data();
+    void linesReachTheSystemAtTheEndOfEachCall();
+    void killedHostKeepsTheLogOfItsLastTick();
 };
 
 void tst_Log::loadCreatesLog()
@@ -126,6 +170,144 @@ void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
     QVERIFY(host.calls().isEmpty());
     QCOMPARE(host.roster(), QStringList{QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY")});
     QVERIFY(host.log().endsWith("Contact added to DB, user will not be notified again today\n"));
+}
+
+void tst_Log::linkAtTheNameIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("symbolic link to the user's file") << true << false;
+    QTest::newRow("dangling symbolic link") << false << false;
+    QTest::newRow("hard link to the user's file") << true << true;
+}
+
+// Whoever can write the messenger's directory must not be able to have the
+// plugin empty, fill or create a file elsewhere.
+void tst_Log::linkAtTheNameIsNotFollowed()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, hardLink);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("notes.txt");
+    const QByteArray notes = "the user's own notes\n";
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(notes), qint64(notes.size()));
+    }
+    PluginFixture host;
+    const QString name = host.directory() + "/bvp_log.txt";
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+    else
+        QVERIFY(QFile::link(target, name));
+
+    QVERIFY(remindsWithoutWarnings(host));
+    QCOMPARE(QFile::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(contentOf(target), notes);
+    QCOMPARE(kindAt(name), hardLink ? mode_t(S_IFREG) : mode_t(S_IFLNK));
+}
+
+void tst_Log::otherThanAFileAtTheNameIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe, nobody reading") << "fifo";
+    QTest::newRow("named pipe with a reader") << "read fifo";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("directory") << "directory";
+}
+
+// None of them may hold up the messenger's thread or take the log's lines.
+void tst_Log::otherThanAFileAtTheNameIsRefused()
+{
+    QFETCH(QString, kind);
+    PluginFixture host;
+    const QByteArray name = QFile::encodeName(host.directory() + "/bvp_log.txt");
+    int reader = -1;
+    int server = -1;
+    if (kind.endsWith("fifo")) {
+        QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        if (kind == "read fifo")
+            QVERIFY((reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    } else if (kind == "socket") {
+        server = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        qstrcpy(address.sun_path, name.constData());
+        QCOMPARE(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(listen(server, 1), 0);
+    } else {
+        QVERIFY(QDir(host.directory()).mkdir("bvp_log.txt"));
+    }
+    const mode_t before = kindAt(host.directory() + "/bvp_log.txt");
+
+    QVERIFY(remindsWithoutWarnings(host));
+    QCOMPARE(kindAt(host.directory() + "/bvp_log.txt"), before);
+    if (reader >= 0) {
+        char byte;
+        QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // no writer came, nothing was written
+        ::close(reader);
+    }
+    if (server >= 0)
+        ::close(server);
+}
+
+void tst_Log::linesReachTheSystemAtTheEndOfEachCall_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QByteArray>("lastLine");
+    QTest::newRow("loadPlugin") << "load" << QByteArray("plugin loaded successfully\n");
+    QTest::newRow("a tick") << "tick" << QByteArray("Contact added to DB, user will not be notified again today\n");
+    QTest::newRow("a tick that hands nobody on") << "idle tick"
+                                                << QByteArray("Contact does not exist in DB \n");
+    QTest::newRow("protocol_loaded") << "protocol" << QByteArray("Signal handler - proto loaded processed \n");
+}
+
+// A messenger killed, or crashing, between two calls into the plugin loses
+// none of the lines those calls wrote.
+void tst_Log::linesReachTheSystemAtTheEndOfEachCall()
+{
+    QFETCH(QString, call);
+    QFETCH(QByteArray, lastLine);
+    PluginFixture host(QDate(2026, 6, 1));
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, call == "idle tick" ? 9 : 6, 1));
+    host.load();
+    if (call.endsWith("tick"))
+        host.tick(call == "idle tick" ? 2 : 1);
+    if (call == "protocol") {
+        QList<KelvoArg> args;
+        args << KelvoArg(QString("irc")) << KelvoArg(StandIn::registerProtocol("irc"));
+        StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
+    }
+    const QByteArray onDisk = host.log();
+    QVERIFY(onDisk.startsWith(banner));
+    QVERIFY2(onDisk.endsWith(lastLine), onDisk.right(200).constData());
+    host.unload();
+    QVERIFY(host.log().startsWith(onDisk));
+}
+
+void tst_Log::killedHostKeepsTheLogOfItsLastTick()
+{
+    PluginFixture host(QDate(2026, 6, 1));
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        host.load();
+        host.tick();
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const QStringList lines = host.logLines();
+    QCOMPARE(lines.value(0), QString::fromLatin1(banner));
+    QVERIFY(lines.contains("Timer Event()....\n"));
+    QCOMPARE(lines.value(lines.size() - 1),
+             QString("Contact added to DB, user will not be notified again today\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_Log)

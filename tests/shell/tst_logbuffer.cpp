@@ -53,8 +53,9 @@ private:
     QByteArray m_bytes;
 };
 
-// How far the disk may lag: the log's block and the file object's buffer.
-const qint64 allowedLag = 256 * 1024 + 16 * 1024;
+// How far the disk may lag between two flushes: the log's block; the file
+// object holds nothing back.
+const qint64 allowedLag = 256 * 1024;
 } // namespace
 
 class tst_LogBuffer : public QObject
@@ -68,6 +69,7 @@ private slots:
     void fileFollowsTheLines_data();
     void fileFollowsTheLines();
     void closeWritesWaitingLines();
+    void flushHandsOverWaitingLines();
     void linesWaitingAtLibraryUnloadReachTheFile();
     void pluginLibraryUnloadedWhileLoggingKeepsEveryLine();
     void openingAgainEmptiesTheFile();
@@ -155,6 +157,19 @@ void tst_LogBuffer::closeWritesWaitingLines()
     closeLog();
     QCOMPARE(contentOnDisk(logPath()),
              QByteArray("Unloading plugin started....\nPlugin ready for unload - LOGGING STOPPED. \n"));
+}
+
+void tst_LogBuffer::flushHandsOverWaitingLines()
+{
+    openLog();
+    writeLog("Timer Event()....\n");
+    writeLog("Got Kelvo Roster and KAM instance.... \n");
+    flushLog();
+    QCOMPARE(contentOnDisk(logPath()), QByteArray("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"));
+    writeLog("KAM - logged in account loop... \n");
+    closeLog();
+    QCOMPARE(contentOnDisk(logPath()), QByteArray("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"
+                                                  "KAM - logged in account loop... \n"));
 }
 
 // The plugin object goes before the file object; what it hands over then,

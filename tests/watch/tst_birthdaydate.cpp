@@ -16,6 +16,8 @@ private slots:
     void nextBirthday_data();
     void nextBirthday();
     void agreesWithDateArithmetic();
+    void datePartsAgreeWithQDate_data();
+    void datePartsAgreeWithQDate();
 };
 
 void tst_BirthdayDate::nextBirthday_data()
@@ -77,6 +79,33 @@ void tst_BirthdayDate::agreesWithDateArithmetic()
                                      .arg(answer.days).arg(answer.age)
                                      .arg(today.daysTo(next)).arg(next.year() - birth.year())));
         }
+    }
+}
+
+void tst_BirthdayDate::datePartsAgreeWithQDate_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("days");
+    QTest::newRow("around year 1, no year 0") << QDate(-802, 1, 1) << 2 * 146097 * 2;
+    QTest::newRow("the 20th and 21st centuries") << QDate(1896, 1, 1) << 146097;
+    QTest::newRow("up to 9999 and past") << QDate(9600, 1, 1) << 146097 * 2;
+    QTest::newRow("far back") << QDate(-2000000, 2, 27) << 3000;
+    QTest::newRow("far ahead") << QDate(2000000, 2, 27) << 3000;
+}
+
+void tst_BirthdayDate::datePartsAgreeWithQDate()
+{
+    QFETCH(QDate, first);
+    QFETCH(int, days);
+    QDate date = first;
+    for (int i = 0; i < days; ++i, date = date.addDays(1)) {
+        int year, month, day, qYear, qMonth, qDay;
+        Bonavo::Internal::dateParts(date, &year, &month, &day);
+        date.getDate(&qYear, &qMonth, &qDay);
+        if (year != qYear || month != qMonth || day != qDay)
+            QFAIL(qPrintable(QString("day %1: %2-%3-%4, QDate says %5-%6-%7")
+                                 .arg(date.toJulianDay()).arg(year).arg(month).arg(day)
+                                 .arg(qYear).arg(qMonth).arg(qDay)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pluginfixture.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -18,6 +19,19 @@ QStringList notifiedPerTick(PluginFixture &host, int ticks)
     }
     return result;
 }
+
+qint64 fastestTickNs(PluginFixture &host, int runs)
+{
+    qint64 fastest = -1;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        host.tick();
+        const qint64 ns = timer.nsecsElapsed();
+        fastest = fastest < 0 ? ns : qMin(fastest, ns);
+    }
+    return fastest;
+}
 } // namespace
 
 // The register of contacts handled today: keyed by display name.
@@ -31,6 +45,7 @@ private slots:
     void entryIsTheNameAfterMarking_data();
     void entryIsTheNameAfterMarking();
     void lookupLines();
+    void lookupCostsTheSameWhateverTheRegisterHolds();
 };
 
 void tst_Register::keyedByExactDisplayName_data()
@@ -100,6 +115,41 @@ void tst_Register::lookupLines()
     // Unload empties a register that holds an entry.
     QCOMPARE(lines.mid(lines.lastIndexOf("ClearBDB()\n"), 2),
              (QStringList{"ClearBDB()\n", "DB not empty - clearing ...\n"}));
+}
+
+// A busy birthday day on a big roster fills the register; the ticks that
+// follow must not slow down with it.
+void tst_Register::lookupCostsTheSameWhateverTheRegisterHolds()
+{
+    PluginFixture host(today);
+    // The log stays closed, so that only the walk is timed.
+    QVERIFY(QDir(host.directory()).mkdir("bvp_log.txt"));
+    KelvoAccountConnection *walked = host.addAccount("gg/1");
+    KelvoAccountConnection *filling = host.addAccount("gg/2");
+    const KelvoBuddy filler = host.addContact(filling, "r", "", born);
+    host.load();
+    // A contact the host renames after every tick fills the register a name
+    // a tick.
+    const int registered = 4000;
+    for (int i = 0; i < registered; ++i) {
+        StandIn::setDisplay(filler, QString("r%1").arg(i, 5, 10, QLatin1Char('0')));
+        host.tick();
+    }
+    QCOMPARE(host.calls("notify").size(), registered);
+    filling->setLoggedIn(false);
+    // Names as long as the register's and none of them in it, each looked up
+    // at every tick.
+    for (int i = 0; i < 5000; ++i)
+        host.addContact(walked, QString::number(i), QString("w%1").arg(i, 5, 10, QLatin1Char('0')), QDate(1990, 9, 1));
+    host.clearCalls();
+
+    const qint64 full = fastestTickNs(host, 5);
+    host.unload();
+    host.load();
+    const qint64 empty = fastestTickNs(host, 5);
+    QVERIFY(host.calls("notify").isEmpty());
+    QVERIFY2(full < 2 * empty, qPrintable(QString("a tick takes %1 us with %2 names in the register, %3 us with none")
+                                              .arg(full / 1000).arg(registered).arg(empty / 1000)));
 }
 
 QTEST_GUILESS_MAIN(tst_Register)

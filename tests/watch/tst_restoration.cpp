@@ -2,6 +2,7 @@
 
 #include <kelvoroster.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -11,6 +12,14 @@ QHash<QString, KelvoArg> noArgs()
     args.insert("", KelvoArg(0));
     return args;
 }
+
+const QString f14 = "Found bdy14 modification .. clearing ...\n";
+const QString f7 = "Found bdy7 modofication.. clearing ... \n";
+const QString f0 = "Found bdy0 modification.. clearing ... \n";
+const QString cleared = "Cleared.\n";
+const QString mark14 = " * urodziny za 14 dni";
+const QString mark7 = " * urodziny za 7 dni";
+const QString today = QString::fromUtf8(" * DZIŚ MA URODZINY");
 } // namespace
 
 // Taking the plugin's marks off the names and its entries out of the groups.
@@ -21,6 +30,8 @@ class tst_Restoration : public QObject
 private slots:
     void marksComeOff_data();
     void marksComeOff();
+    void marksThatCloseUpComeOffInOneMoreRename_data();
+    void marksThatCloseUpComeOffInOneMoreRename();
     void loggedOutAccountsKeepTheirMarks();
     void refusedRenameIsHarmless();
     void pluginEntriesGoOthersStay();
@@ -74,6 +85,79 @@ void tst_Restoration::marksComeOff()
     const QStringList lines = host.logLines();
     const int entry = lines.indexOf("KB loop \n");
     QCOMPARE(lines.mid(entry + 1, expected.size() + 1), expected + QStringList{"ClearBDB()\n"});
+}
+
+void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("restored");
+    QTest::addColumn<int>("renames");
+    QTest::addColumn<QStringList>("lines");
+
+    // Names whose marks do not close up: a rename for each kind found.
+    QTest::newRow("no mark") << "Ania" << "Ania" << 0 << QStringList();
+    QTest::newRow("one mark") << "Ania" + mark7 << "Ania" << 1 << QStringList{f7, cleared};
+    QTest::newRow("14-day and 7-day marks") << "Ania" + mark14 + mark7 << "Ania" << 2
+                                            << QStringList{f14, cleared, f7, cleared};
+    QTest::newRow("the same mark many times") << "Ania" + mark14.repeated(50) << "Ania" << 1
+                                              << QStringList{f14, cleared};
+    QTest::newRow("the same mark 20,000 times, other text between")
+        << QString("Ania" + mark7 + " ").repeated(20000) << QString("Ania ").repeated(20000) << 1
+        << QStringList{f7, cleared};
+    QTest::newRow("what is left only looks like a mark")
+        << "Ania * urodziny za 1" + mark14 + "5 dni" << "Ania * urodziny za 15 dni" << 1
+        << QStringList{f14, cleared};
+    // A mark of a later kind closes up one of an earlier kind.
+    QTest::newRow("7-day mark closes up a 14-day one") << "Ania * urodziny za 1" + mark7 + "4 dni" << "Ania" << 2
+                                                       << QStringList{f7, cleared, f14, cleared};
+    QTest::newRow("today mark closes up a 7-day one") << "Ania * urodziny za" + today + " 7 dni" << "Ania" << 2
+                                                      << QStringList{f0, cleared, f7, cleared};
+    QTest::newRow("closing up in other capitals") << "Ania * URODZINY ZA 1" + mark7 + "4 DNI" << "Ania" << 2
+                                                  << QStringList{f7, cleared, f14, cleared};
+    QTest::newRow("today mark closes up two kinds")
+        << "Ania * urodziny za 1" + today + "4 dni * urodziny za" + today + " 7 dni (praca)"
+        << "Ania (praca)" << 2 << QStringList{f0, cleared, f14, f7, cleared};
+    // Marks inside marks: one rename for the first pass, one for the rest.
+    QTest::newRow("14-day marks nested three deep")
+        << "Ania" + QString(" * urodziny za 1").repeated(3) + mark14 + QString("4 dni").repeated(3) << "Ania" << 2
+        << QStringList{f14, cleared, f14, cleared};
+    QTest::newRow("one pass takes out what closes up of a later kind")
+        << "Ania * urodziny za 1 * urodziny za" + mark14 + " 7 dni4 dni" << "Ania" << 3
+        << QStringList{f14, cleared, f7, cleared, f14, cleared};
+    QTest::newRow("7-day mark in a 14-day one in a 7-day one")
+        << "Ania * urodziny za * urodziny za 1" + mark7 + "4 dni 7 dni" << "Ania" << 2
+        << QStringList{f7, cleared, f14, f7, cleared};
+    const int k = 4000;
+    QTest::newRow("crafted from 14-day marks, 4,000 deep")
+        << "X" + QString(" * urodziny za 1").repeated(k) + mark14 + QString("4 dni").repeated(k) << "X" << 2
+        << QStringList{f14, cleared, f14, cleared};
+    QTest::newRow("crafted from today marks, 4,000 deep")
+        << "X" + QString::fromUtf8(" * dziś ma").repeated(k) + today + QString(" urodziny").repeated(k) << "X" << 2
+        << QStringList{f0, cleared, f0, cleared};
+}
+
+// Taking marks out of a name can close up new ones from what was around
+// them; the name still ends with no mark, in time linear in its length.
+void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, restored);
+    QFETCH(int, renames);
+    QFETCH(QStringList, lines);
+
+    PluginFixture host;
+    host.addContact(host.addAccount("gg/1"), "1", display);
+    host.load();
+    QElapsedTimer timer;
+    timer.start();
+    host.unload();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=" + restored});
+    QCOMPARE(host.calls("rename").size(), renames);
+    const QStringList logged = host.logLines();
+    const int entry = logged.indexOf("KB loop \n");
+    QCOMPARE(logged.mid(entry + 1, logged.indexOf("ClearBDB()\n", entry) - entry - 1), lines);
+    QVERIFY2(elapsed < 1000, qPrintable(QString("%1 ms").arg(elapsed)));
 }
 
 void tst_Restoration::loggedOutAccountsKeepTheirMarks()
