@@ -4,6 +4,9 @@ namespace Bonavo {
 namespace Internal {
 
 namespace {
+// The day number of 15 October 1582, the first day of the Gregorian calendar.
+const qint64 gregorianReform = 2299161;
+
 // Days of the year before the first of each month, February taken as 28 days.
 const int daysBeforeMonth[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
 
@@ -24,9 +27,18 @@ int dayOfYear(int year, int month, int day)
 
 // QDate asks its calendar system for the parts, which costs more than
 // everything else a birthday takes in a tick. This is the plain Gregorian
-// reckoning, in 400-year eras counted from 1 March of year 0.
+// reckoning, in 400-year eras counted from 1 March of year 0. Qt 4's QDate
+// counts the days before 15 October 1582 in the Julian calendar, so those
+// (and whatever Qt 4 cannot hold in an int) still go to QDate itself: the
+// parts must be the ones QDate reports on every Qt.
 void dateParts(const QDate &date, int *year, int *month, int *day)
 {
+    if (date.toJulianDay() < gregorianReform) {
+        *year = date.year();
+        *month = date.month();
+        *day = date.day();
+        return;
+    }
     const qint64 fromMarch0 = date.toJulianDay() - Q_INT64_C(1721120);
     const qint64 era = (fromMarch0 >= 0 ? fromMarch0 : fromMarch0 - 146096) / 146097;
     const qint64 dayOfEra = fromMarch0 - era * 146097;

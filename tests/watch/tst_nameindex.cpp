@@ -1,4 +1,5 @@
 #include "nameindex.h"
+#include "qtcompat.h"
 
 #include <QtCore/QStringList>
 #include <QtTest/QtTest>
