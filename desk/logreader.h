@@ -9,10 +9,14 @@ namespace KelvoDesk {
 // The plugin's diagnostic log as it stands on disk. The plugin writes
 // through a buffer, so lines reach the file only when the buffer fills or
 // the log is closed; what is read here can lag behind what the plugin did.
+// Only a regular file is read, and of a longer one only its last MaxBytes
+// (from the first line that starts in them): anything else at the path, a
+// pipe or a device, reads as empty.
 class LogReader
 {
 public:
     static const char FileName[]; // "bvp_log.txt"
+    static const qint64 MaxBytes = 4 * 1024 * 1024;
 
     LogReader() = default;
     explicit LogReader(const QString &path);
