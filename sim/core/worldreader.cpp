@@ -68,6 +68,41 @@ QString settingNames()
     return names.join(QStringLiteral(", "));
 }
 
+// The digits of text from `from` on, count of them, as a number; -1 unless
+// all are ASCII digits.
+int digits(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
+// timeline can hold hundreds of thousands of times, and Qt's parser with a
+// format costs some ten microseconds a time.
+QDateTime parseTime(const QString &text)
+{
+    static const char shape[] = "0000-00-00T00:00:00";
+    if (text.size() != int(sizeof shape) - 1)
+        return QDateTime();
+    for (int i = 0; i < text.size(); ++i) {
+        if (shape[i] != '0' && text.at(i) != QLatin1Char(shape[i]))
+            return QDateTime();
+    }
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
+        return QDateTime();
+    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
+}
+
 // Walks a parsed world. Every reading function answers false once it has
 // set the error, so that the first fault found is the one reported.
 class Reader
@@ -177,10 +212,8 @@ bool Reader::time(const QJsonObject &object, const QString &place, const QString
         return false;
     // Date and time of day apart: a wall-clock time that daylight saving
     // skips locally is still a valid time in a world.
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime clock = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    const QDateTime result(date, clock, Qt::UTC);
-    if (!date.isValid() || !clock.isValid() || timeText(result) != text) {
+    const QDateTime result = parseTime(text);
+    if (!result.isValid()) {
         return fail(member(place, key),
                     quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
     }
