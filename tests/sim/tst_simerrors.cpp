@@ -342,6 +342,8 @@ void tst_SimErrors::lostOutputIsAFailure_data()
     QTest::newRow("stream on a full device") << DeviceFull << json << full;
     QTest::newRow("timeline on a full device") << DeviceFull << timeline << full;
     QTest::newRow("help on a full device") << DeviceFull << QStringList{"--help"} << full;
+    // Live, the host quits as on a signal.
+    QTest::newRow("live stream on a full device") << DeviceFull << QStringList{"--live"} + json << full;
     QTest::newRow("stream with output closed") << Closed << json << closed;
     QTest::newRow("timeline with output closed") << Closed << timeline << closed;
 }
