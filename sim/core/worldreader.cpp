@@ -1,5 +1,7 @@
 #include "worldreader.h"
 
+#include "quoting.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -43,11 +45,6 @@ QString typeName(const QJsonValue &value)
     default:
         return QStringLiteral("nothing");
     }
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 QString member(const QString &place, const QString &key)

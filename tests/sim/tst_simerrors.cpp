@@ -101,6 +101,11 @@ void tst_SimErrors::refuses_data()
     worldRow("duplicate contact id", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "Ania"}, {"id": "1", "display": "Ala"}]}]})",
              "world.json: accounts[0].contacts[1].id: duplicate contact id \"1\" in account \"a\"");
+    // The message stays one line whatever the id holds.
+    worldRow("duplicate contact id with a newline", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "accounts": [{"id": "a", "protocol": null, "contacts": [{"id": "1\nkelvo-sim: fine", "display": "A"},
+                  {"id": "1\nkelvo-sim: fine", "display": "B"}]}]})",
+             "world.json: accounts[0].contacts[1].id: duplicate contact id \"1\\nkelvo-sim: fine\" in account \"a\"");
     worldRow("contact without display", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
                  "accounts": [{"id": "a", "protocol": null, "contacts": [{"id": "1"}]}]})",
              "world.json: accounts[0].contacts[0].display: missing (required)");
