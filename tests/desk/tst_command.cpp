@@ -173,9 +173,8 @@ void tst_Command::terminationQuitsThePlugin()
 void tst_Command::secondSignalEndsAStuckQuit()
 {
     Desk desk(dayWorld, {"--workdir", "run", "--plugin", STUCK_PLUGIN_PATH, "world.json"}, Offscreen);
-    // The window is up once the world's start has run, the plugin loaded.
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(desk.path("run")).exists(), 30000);
-    QTest::qWait(500);
+    // The world's start has run: the plugin is loaded, the window about to show.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(desk.path("run/loaded")), 30000);
     const pid_t pid = pid_t(desk.process().processId());
     ::kill(pid, SIGTERM);
     // The plugin's quit handler has begun, and hangs.

@@ -1,6 +1,7 @@
 // A plugin that hangs while the messenger quits: its "app_quitting" handler
 // tells it has begun (a file "quitting" in the current directory) and then
 // does not come back for a minute. Host programs must still be able to end.
+// A file "loaded" tells that loadPlugin has run.
 
 #include <kelvoarg.h>
 #include <kelvoplugin.h>
@@ -25,16 +26,21 @@ public:
 
     bool loadPlugin() override
     {
+        touch(QStringLiteral("loaded"));
         return slotConnect(QStringLiteral("__KelvoPluginCore"), QStringLiteral("app_quitting"),
                            static_cast<KelvoSignalHandler>(&StuckPlugin::onQuitting));
     }
     void unloadPlugin() override {}
 
+    static void touch(const QString &name)
+    {
+        QFile mark(name);
+        mark.open(QIODevice::WriteOnly);
+    }
+
     void onQuitting(const QString &, QList<KelvoArg> &)
     {
-        QFile mark(QStringLiteral("quitting"));
-        mark.open(QIODevice::WriteOnly);
-        mark.close();
+        touch(QStringLiteral("quitting"));
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 60000)
