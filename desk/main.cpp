@@ -6,6 +6,7 @@
 #include "player.h"
 #include "session.h"
 
+#include <standardstreams.h>
 #include <terminationwatcher.h>
 #include <workdir.h>
 #include <worldreader.h>
@@ -39,9 +40,14 @@ bool someoneSeesDialogs()
 }
 
 // Messages go out in UTF-8, as kelvo-sim's do, whatever the locale.
-int complain(const QString &message, ExitCode code)
+void printMessage(const QString &message)
 {
     std::fprintf(stderr, "kelvo-desk: %s\n", message.toUtf8().constData());
+}
+
+int complain(const QString &message, ExitCode code)
+{
+    printMessage(message);
     if (someoneSeesDialogs())
         QMessageBox::critical(nullptr, QStringLiteral("kelvo-desk"), message);
     return code;
@@ -51,6 +57,8 @@ int complain(const QString &message, ExitCode code)
 
 int main(int argc, char *argv[])
 {
+    // Before anything opens a file that could take a standard stream's number.
+    KelvoSim::guardStandardStreams();
     // Qt takes options of its own out of the command line it is given, among
     // them "-plugin" and "--plugin"; it sees only the program's name, and the
     // command line stays ours.
@@ -74,13 +82,18 @@ int main(int argc, char *argv[])
     }
 
     KelvoSim::World world;
-    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoSim::enterWorkdir(options.workdir, &error))
+    QString warning;
+    if (!KelvoSim::readWorld(options.world, &world, &error)
+        || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return complain(error, BadInput);
+    }
     if (!qobject_cast<QApplication *>(app.get())) {
         return complain(QStringLiteral("no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
                                        "to run without one)"),
                         NoDisplay);
     }
+    if (!warning.isEmpty())
+        printMessage(QStringLiteral("warning: ") + warning);
 
     // Watching before the library loads: a signal that comes early waits in
     // the socket until the event loop runs.

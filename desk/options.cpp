@@ -58,6 +58,10 @@ bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Op
                                   : QStringLiteral("one world file expected, %1 given").arg(worlds.size());
         return false;
     }
+    if (line.parser.isSet(line.plugin) && line.parser.value(line.plugin).isEmpty()) {
+        *error = QStringLiteral("--plugin: the path is empty");
+        return false;
+    }
     options->live = line.parser.isSet(line.live);
     // Absolute now: the current directory moves before the library is loaded.
     options->plugin = QFileInfo(line.parser.isSet(line.plugin) ? line.parser.value(line.plugin) : defaultPlugin)

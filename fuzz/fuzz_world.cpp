@@ -19,6 +19,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+
+// Each life of the library registers its static objects' destructors with
+// __cxa_atexit, and dlclose() runs and frees them. AddressSanitizer's
+// version of the call adds an exit handler of its own beside each one, for
+// no library, which nothing frees before exit: the process's list of exit
+// handlers grew with every input, and every unload walked all of it. The
+// fuzzer takes the C library's own (AddressSanitizer's handler serves its
+// check of initialization order, which is off).
+extern "C" int __cxa_atexit(void (*function)(void *), void *argument, void *library)
+{
+    typedef int (*Register)(void (*)(void *), void *, void *);
+    static const Register next = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+    return next(function, argument, library);
+}
 
 namespace {
 QTemporaryDir *logDirectory = nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "jsonstream.h"
+#include "standardstreams.h"
 #include "terminationwatcher.h"
 #include "timeline.h"
 #include "workdir.h"
@@ -12,19 +13,56 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-enum ExitCode { Success = 0, BadInput = 2, PluginFailure = 3 };
+enum ExitCode { Success = 0, BadInput = 2, PluginFailure = 3, OutputFailure = 4 };
 
-void writeOut(const QByteArray &bytes, bool flush)
+QString outputMessage(int errorNumber)
 {
-    std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
-    if (flush)
-        std::fflush(stdout);
+    return QStringLiteral("cannot write to standard output: ") + QString::fromLocal8Bit(std::strerror(errorNumber));
 }
+
+// Standard output, watched: what the run shows is its result, so the first
+// failed write or flush (a full disk, a closed descriptor) is kept, and
+// nothing is written after it.
+class Output
+{
+public:
+    // False once anything written has failed to go out.
+    bool write(const QByteArray &bytes, bool flush)
+    {
+        if (m_error == 0 && std::fwrite(bytes.constData(), 1, bytes.size(), stdout) != size_t(bytes.size()))
+            fault();
+        return flush ? this->flush() : check();
+    }
+
+    bool flush()
+    {
+        if (m_error == 0 && std::fflush(stdout) != 0)
+            fault();
+        return check();
+    }
+
+    bool failed() const { return m_error != 0; }
+    QString message() const { return outputMessage(m_error); }
+
+private:
+    void fault() { m_error = errno != 0 ? errno : EIO; }
+    bool check()
+    {
+        if (m_error == 0 && std::ferror(stdout))
+            fault();
+        return m_error == 0;
+    }
+
+    int m_error = 0;
+};
 
 // Messages go out in UTF-8, as the stream does, whatever the locale.
 void printMessage(const QString &message)
@@ -63,7 +101,7 @@ bool parseCommandLine(QCommandLineParser &parser, Options *options, QString *err
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per event on standard output."));
     const QCommandLineOption live(QStringLiteral("live"),
                                   QStringLiteral("Run on the system clock with the plugin's own timer until "
-                                                 "SIGINT or SIGTERM; the world's times and actions are not used."));
+                                                 "SIGINT, SIGTERM or SIGHUP; the world's times and actions are not used."));
     const QCommandLineOption plugin(QStringLiteral("plugin"),
                                     QStringLiteral("The plugin library to load (default: %1).").arg(defaultPluginPath()),
                                     QStringLiteral("PATH"));
@@ -89,6 +127,10 @@ bool parseCommandLine(QCommandLineParser &parser, Options *options, QString *err
                                   : QStringLiteral("one world file expected, %1 given").arg(worlds.size());
         return false;
     }
+    if (parser.isSet(plugin) && parser.value(plugin).isEmpty()) {
+        *error = QStringLiteral("--plugin: the path is empty");
+        return false;
+    }
     options->json = parser.isSet(json);
     options->live = parser.isSet(live);
     options->plugin = parser.isSet(plugin) ? parser.value(plugin) : defaultPluginPath();
@@ -103,6 +145,9 @@ bool parseCommandLine(QCommandLineParser &parser, Options *options, QString *err
 
 int main(int argc, char *argv[])
 {
+    // Before anything opens a file that could take standard output's number.
+    if (!KelvoSim::guardStandardStreams())
+        return fail(outputMessage(EBADF), OutputFailure);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
@@ -113,30 +158,50 @@ int main(int argc, char *argv[])
         return fail(error + QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] "
                                                "[--workdir DIR] WORLD.json (see --help)"),
                         BadInput);
-    if (parser.isSet(QStringLiteral("help"))) {
-        writeOut(parser.helpText().toUtf8(), true);
-        return Success;
-    }
+    Output out;
+    if (parser.isSet(QStringLiteral("help")))
+        return out.write(parser.helpText().toUtf8(), true) ? Success : fail(out.message(), OutputFailure);
 
     KelvoSim::World world;
-    if (!KelvoSim::readWorld(options.world, &world, &error) || !KelvoSim::enterWorkdir(options.workdir, &error))
+    QString warning;
+    if (!KelvoSim::readWorld(options.world, &world, &error)
+        || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
+    }
+    if (!warning.isEmpty())
+        printMessage(QStringLiteral("warning: ") + warning);
 
     KelvoSim::Engine engine(world);
-    KelvoSim::Timeline timeline;
+    KelvoSim::Timeline timeline(world.settings);
+    bool stopping = false;
+    // Output that cannot go out ends the run: simulated, after the step in
+    // progress; live, as a quit would, once the event loop is back.
+    const auto outputFailed = [&]() {
+        if (stopping)
+            return;
+        stopping = true;
+        if (!options.live) {
+            engine.interrupt();
+            return;
+        }
+        QTimer::singleShot(0, &app, [&engine]() {
+            engine.stopLive();
+            QCoreApplication::exit(OutputFailure);
+        });
+    };
     engine.setEventSink([&](const KelvoSim::Event &event) {
-        writeOut(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live);
+        if (!out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live))
+            outputFailed();
     });
     engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
-    if (!options.json)
-        writeOut(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live);
+    if (!options.json && !out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live))
+        return fail(out.message(), OutputFailure);
 
     if (!options.live) {
         if (!engine.start(options.plugin))
             return fail(engine.errorString(), PluginFailure);
         engine.finish();
-        std::fflush(stdout);
-        return Success;
+        return out.flush() ? Success : fail(out.message(), OutputFailure);
     }
 
     // Watching before the library loads: a signal that comes early waits in
@@ -148,5 +213,6 @@ int main(int argc, char *argv[])
     });
     if (!engine.startLive(options.plugin))
         return fail(engine.errorString(), PluginFailure);
-    return app.exec();
+    const int code = app.exec();
+    return out.flush() ? code : fail(out.message(), OutputFailure);
 }

@@ -20,8 +20,10 @@ public:
     PluginLibrary();
     ~PluginLibrary(); // unloads
 
-    // False with errorString() set when the library cannot be loaded, lacks
-    // an entry point or answers another API version; nothing stays loaded.
+    // False with errorString() set when the library cannot be loaded (a file
+    // cut short included, which the loader itself would map past its end),
+    // lacks an entry point or answers another API version; nothing stays
+    // loaded.
     bool load(const QString &path);
     void unload();
 

@@ -25,7 +25,10 @@ Record &Record::instance()
 
 void Record::append(const Call &call)
 {
-    m_calls.append(call);
+    if (m_kept != 0) {
+        m_calls.append(call);
+        trim();
+    }
     if (m_observer)
         m_observer(call);
 }
@@ -58,6 +61,25 @@ void Record::clear()
 void Record::setObserver(const std::function<void(const Call &)> &observer)
 {
     m_observer = observer;
+}
+
+void Record::setKept(int calls)
+{
+    m_kept = calls < 0 ? KeepAll : calls;
+    trim();
+}
+
+int Record::kept() const
+{
+    return m_kept;
+}
+
+void Record::trim()
+{
+    if (m_kept == KeepAll)
+        return;
+    while (m_calls.size() > m_kept)
+        m_calls.removeFirst();
 }
 
 } // namespace StandIn

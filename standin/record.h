@@ -27,9 +27,16 @@ struct KELVO_DATA_EXPORT Call
 
 // Everything plugins did to the host, in order. Tests and host programs read
 // it; an observer sees each call as it is appended.
+//
+// By default every call is kept, for the life of the process or until
+// clear(). A consumer that takes each call from the observer as it comes
+// (a host program that runs for days) says so with setKept(): the record
+// then holds only the latest calls, as many as it was told (none for 0).
 class KELVO_DATA_EXPORT Record
 {
 public:
+    static const int KeepAll = -1;
+
     static Record &instance();
 
     void append(const Call &call);
@@ -39,10 +46,17 @@ public:
     void clear();
 
     void setObserver(const std::function<void(const Call &)> &observer);
+    // The calls kept from now on: KeepAll, or at most that many of the
+    // latest. Calls already kept beyond the bound go at once.
+    void setKept(int calls);
+    int kept() const;
 
 private:
+    void trim();
+
     QList<Call> m_calls;
     std::function<void(const Call &)> m_observer;
+    int m_kept = KeepAll;
 };
 
 } // namespace StandIn

@@ -13,6 +13,9 @@ class KelvoRosterPrivate
 {
 public:
     QHash<const KelvoAccountConnection *, QList<KelvoBuddy> > entries;
+    // Each account's first contact of each id, so that the host finds a
+    // contact in the same time however long the account's list.
+    QHash<const KelvoAccountConnection *, QHash<QString, KelvoBuddy> > contactsById;
     QList<KelvoBuddyGroup> groups;
     QList<KelvoBuddyCustom> customs;
 };
@@ -131,18 +134,17 @@ KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
     data->renamable = spec.renamable;
     data->account = account;
     KelvoBuddy buddy(data);
-    KelvoRoster::getInstance()->rosterPrivate()->entries[account].append(buddy);
+    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
+    roster->entries[account].append(buddy);
+    QHash<QString, KelvoBuddy> &byId = roster->contactsById[account];
+    if (!byId.contains(spec.id))
+        byId.insert(spec.id, buddy);
     return buddy;
 }
 
 KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
 {
-    const QList<KelvoBuddy> list = KelvoRoster::getInstance()->getBuddiesForAccount(account);
-    for (const KelvoBuddy &buddy : list) {
-        if (buddy.entry()->contactId == contactId)
-            return buddy;
-    }
-    return KelvoBuddy();
+    return KelvoRoster::getInstance()->rosterPrivate()->contactsById.value(account).value(contactId);
 }
 
 QString contactId(const KelvoBuddy &buddy)
@@ -184,6 +186,7 @@ void resetHost()
     for (const KelvoBuddyCustom &custom : roster->customs)
         custom.entry()->valid = false;
     roster->entries.clear();
+    roster->contactsById.clear();
     roster->groups.clear();
     roster->customs.clear();
     KelvoAccountManager::getInstance()->clear();

@@ -85,6 +85,7 @@ Engine::Engine(const World &world)
 Engine::~Engine()
 {
     StandIn::Record::instance().setObserver(nullptr);
+    StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
     m_library.unload();
     // The host was built for this engine's world; it goes with it.
     StandIn::resetHost();
@@ -205,6 +206,11 @@ void Engine::finish()
     unloadLibrary();
 }
 
+void Engine::interrupt()
+{
+    m_interrupted = true;
+}
+
 void Engine::stopLive()
 {
     if (!m_running || !m_live)
@@ -251,11 +257,15 @@ bool Engine::loadLibrary(const QString &pluginPath)
     m_started = true;
     buildHost();
 
+    // Every call goes to the sink as it comes; a run of many days would
+    // otherwise keep millions of them in the record.
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
+    StandIn::Record::instance().setKept(0);
     emitEvent(QStringLiteral("library-load"));
     if (!m_library.load(pluginPath)) {
         m_error = QStringLiteral("cannot load the plugin: ") + m_library.errorString();
         StandIn::Record::instance().setObserver(nullptr);
+        StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
         return false;
     }
     KelvoPlugin *plugin = m_library.plugin();
@@ -312,24 +322,25 @@ void Engine::advanceTo(qint64 second)
         return;
     const qint64 target = qBound(m_now, second, m_length);
     KelvoPlugin *plugin = m_library.plugin();
-    for (;;) {
+    while (!m_interrupted) {
         const qint64 tick = m_lastTick + TickSeconds;
         // An action at a tick's instant goes before the tick.
-        while (m_nextAction < m_actionSeconds.size()) {
+        while (m_nextAction < m_actionSeconds.size() && !m_interrupted) {
             const qint64 at = m_actionSeconds.at(m_nextAction);
             if (at > tick || at > target)
                 break;
             setClock(at);
             carryOut(m_world.actions.at(m_nextAction++));
         }
-        if (tick > target)
+        if (tick > target || m_interrupted)
             break;
         setClock(tick);
         m_lastTick = tick;
         ++m_ticks;
         StandIn::deliverTick(plugin);
     }
-    setClock(target);
+    if (!m_interrupted)
+        setClock(target);
 }
 
 void Engine::setClock(qint64 second)
@@ -394,6 +405,7 @@ void Engine::unloadLibrary()
                                          field("customs", customsAtEnd()),
                                      });
     StandIn::Record::instance().setObserver(nullptr);
+    StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
 }
 
 void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields)

@@ -36,6 +36,11 @@ namespace KelvoSim {
 // timer in the running event loop; stopLive() has the host quit and unloads
 // the library.
 //
+// While the library is loaded the engine hands every plugin call to the
+// event sink as it comes, and StandIn::Record keeps none of them (a test
+// that reads the record whole while an engine runs sets Record::setKept
+// after the start).
+//
 // A QCoreApplication must exist before either start. The host is the
 // process's own: one engine at a time. The sinks are called in the middle of
 // the engine's work and must not step it or apply actions themselves.
@@ -80,6 +85,11 @@ public:
     void finish();   // simulated: to the end, then unload and report
     void stopLive(); // live: "app_quitting", unload and report
 
+    // Simulated: the stepping in progress stops after its current step, and
+    // so does every later one; finish() then unloads and reports at once.
+    // Safe to call from a sink, for a host whose output has gone.
+    void interrupt();
+
     const World &world() const;
     KelvoPlugin *plugin() const; // null unless running
 
@@ -105,6 +115,7 @@ private:
     bool m_started = false; // once: an engine runs its world one time
     bool m_running = false;
     bool m_live = false;
+    bool m_interrupted = false;
     // The simulated clock, in seconds after start; the date it shows holds
     // until nextMidnight.
     qint64 m_now = 0;

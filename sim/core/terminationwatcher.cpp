@@ -10,10 +10,23 @@
 namespace KelvoSim {
 
 namespace {
+const int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 int writeSocket = -1;
+volatile sig_atomic_t requestCount = 0;
 
 extern "C" void onTerminationSignal(int signalNumber)
 {
+    // A second request while the first is being carried out: whatever holds
+    // the shutdown up, the user wants the process gone now. The signal's own
+    // default action ends it once this handler returns.
+    if (requestCount++ > 0) {
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signalNumber, &fallback, nullptr);
+        raise(signalNumber);
+        return;
+    }
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // Non-blocking: when the socket is full, a request is already waiting.
@@ -36,14 +49,15 @@ TerminationWatcher::TerminationWatcher(QObject *parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &m_previousInt);
-    sigaction(SIGTERM, &action, &m_previousTerm);
+    requestCount = 0;
+    for (int i = 0; i < SignalCount; ++i)
+        sigaction(watchedSignals[i], &action, &m_previous[i]);
 }
 
 TerminationWatcher::~TerminationWatcher()
 {
-    sigaction(SIGINT, &m_previousInt, nullptr);
-    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    for (int i = 0; i < SignalCount; ++i)
+        sigaction(watchedSignals[i], &m_previous[i], nullptr);
     writeSocket = -1;
     delete m_notifier;
     ::close(m_sockets[0]);

@@ -9,10 +9,14 @@ class QSocketNotifier;
 
 namespace KelvoSim {
 
-// Turns SIGINT and SIGTERM into a Qt signal in the event loop, where the host
-// can shut the plugin down in order. The handler only writes the signal's
-// number to a socket; everything else happens in requested(). One watcher
-// at a time; the previous handlers come back when it goes.
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal went away) into a Qt signal
+// in the event loop, where the host can shut the plugin down in order. The
+// handler only writes the signal's number to a socket; everything else
+// happens in requested(). A second of these signals, while the first is
+// still being handled, ends the process at once by the signal's default
+// action. SIGQUIT keeps its default, a core dump: it is the way to look
+// into a host that hangs. One watcher at a time; the previous handlers come
+// back when it goes.
 class TerminationWatcher : public QObject
 {
     Q_OBJECT
@@ -29,8 +33,8 @@ private:
 
     int m_sockets[2];
     QSocketNotifier *m_notifier;
-    struct sigaction m_previousInt;
-    struct sigaction m_previousTerm;
+    static const int SignalCount = 3;
+    struct sigaction m_previous[SignalCount];
 };
 
 } // namespace KelvoSim

@@ -1,16 +1,13 @@
 #include "timeline.h"
 
+#include "quoting.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
 
 namespace KelvoSim {
 
 namespace {
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString yesNo(bool value, const char *yes, const char *no)
 {
     return QString::fromLatin1(value ? yes : no);
@@ -22,67 +19,72 @@ QString valueText(const QVariant &value)
         return quoted(value.toString());
     if (value.userType() == QMetaType::Bool)
         return yesNo(value.toBool(), "true", "false");
-    return value.toString();
+    return escaped(value.toString());
+}
+
+QString quotedValue(const Event &event, const char *key)
+{
+    return quoted(event.value(QString::fromLatin1(key)).toString());
 }
 
 QString contactText(const Event &event)
 {
-    return QStringLiteral("contact ") + event.value(QStringLiteral("contact")).toString() + QStringLiteral(" of ")
-           + event.value(QStringLiteral("account")).toString();
+    return QStringLiteral("contact ") + quotedValue(event, "contact") + QStringLiteral(" of ")
+           + quotedValue(event, "account");
 }
 
+// A field as the plugin registers it: its kind, label and default value.
+// The world's settings are given to the host afterwards.
 QString fieldText(const Event &event)
 {
     const QString kind = event.value(QStringLiteral("kind")).toString();
     const QVariantList args = event.value(QStringLiteral("args")).toList();
-    const QString head = QStringLiteral("setting ") + event.value(QStringLiteral("id")).toString()
-                         + QStringLiteral(": ");
-    const QString label = quoted(event.value(QStringLiteral("label")).toString());
+    const QString head = QStringLiteral("setting ") + quotedValue(event, "id") + QStringLiteral(" registered: ");
+    const QString label = quotedValue(event, "label");
     if (kind == QLatin1String("checkBox") && !args.isEmpty())
-        return head + QStringLiteral("check box ") + label + QStringLiteral(", ")
+        return head + QStringLiteral("check box ") + label + QStringLiteral(", by default ")
                + yesNo(args.at(0).toBool(), "checked", "unchecked");
     if (kind == QLatin1String("textEdit") && !args.isEmpty())
-        return head + QStringLiteral("text ") + label + QStringLiteral(" = ") + quoted(args.at(0).toString());
+        return head + QStringLiteral("text ") + label + QStringLiteral(", by default ") + quoted(args.at(0).toString());
     if (kind == QLatin1String("spinBox") && args.size() >= 3) {
         return head + QStringLiteral("number %1..%2 ").arg(args.at(1).toInt()).arg(args.at(0).toInt()) + label
-               + QStringLiteral(" = ") + args.at(2).toString();
+               + QStringLiteral(", by default ") + QString::number(args.at(2).toInt());
     }
-    return head + kind + QLatin1Char(' ') + label;
+    return head + escaped(kind) + QLatin1Char(' ') + label;
 }
 
 QString actionText(const Event &event)
 {
     const QString what = event.value(QStringLiteral("do")).toString();
-    const QString account = event.value(QStringLiteral("account")).toString();
+    const QString account = quotedValue(event, "account");
     QString text = QStringLiteral("host: ");
     if (what == QLatin1String("login"))
         return text + QStringLiteral("log in ") + account;
     if (what == QLatin1String("logout"))
         return text + QStringLiteral("log out ") + account;
     if (what == QLatin1String("set")) {
-        return text + QStringLiteral("set ") + event.value(QStringLiteral("key")).toString() + QStringLiteral(" to ")
+        return text + QStringLiteral("set ") + quotedValue(event, "key") + QStringLiteral(" to ")
                + valueText(event.value(QStringLiteral("value")));
     }
     if (what == QLatin1String("rename")) {
         return text + QStringLiteral("rename ") + contactText(event) + QStringLiteral(" to ")
-               + quoted(event.value(QStringLiteral("display")).toString());
+               + quotedValue(event, "display");
     }
     if (what == QLatin1String("protocol")) {
-        text += QStringLiteral("protocol ") + event.value(QStringLiteral("id")).toString() + QStringLiteral(" loaded");
+        text += QStringLiteral("protocol ") + quotedValue(event, "id") + QStringLiteral(" loaded");
         if (event.value(QStringLiteral("args")).isValid())
             text += QStringLiteral(" (signal without the plugin)");
         return text;
     }
-    return text + what;
+    return text + escaped(what);
 }
 
 QString pluginText(const Event &event)
 {
-    return QStringLiteral("plugin: %1 (%2) version %3 by %4 <%5>, %6, API %7\n          %8")
-        .arg(event.value(QStringLiteral("title")).toString(), event.value(QStringLiteral("name")).toString(),
-             event.value(QStringLiteral("version")).toString(), event.value(QStringLiteral("author")).toString(),
-             event.value(QStringLiteral("email")).toString(), event.value(QStringLiteral("website")).toString(),
-             event.value(QStringLiteral("api")).toString(), event.value(QStringLiteral("description")).toString());
+    const auto text = [&event](const char *key) { return escaped(event.value(QString::fromLatin1(key)).toString()); };
+    return QStringLiteral("plugin: %1 (%2) version %3 by %4 <%5>, %6, API %7: %8")
+        .arg(quotedValue(event, "title"), quotedValue(event, "name"), text("version"), quotedValue(event, "author"),
+             text("email"), text("website"), text("api"), quotedValue(event, "description"));
 }
 
 // One line in words for an event other than "end".
@@ -104,12 +106,12 @@ QString eventText(const Event &event)
         return fieldText(event);
     if (ev == QLatin1String("connect")) {
         return QStringLiteral("connect %1 of %2: %3")
-            .arg(value("signal").toString(), value("source").toString(), valueText(value("result")));
+            .arg(quotedValue(event, "signal"), quotedValue(event, "source"), valueText(value("result")));
     }
     if (ev == QLatin1String("addGroup"))
         return QStringLiteral("roster: group ") + quoted(value("name").toString()) + QStringLiteral(" added");
     if (ev == QLatin1String("notify")) {
-        return QStringLiteral("NOTIFICATION from ") + value("title").toString() + QStringLiteral(": ")
+        return QStringLiteral("NOTIFICATION from ") + quotedValue(event, "title") + QStringLiteral(": ")
                + quoted(value("text").toString());
     }
     if (ev == QLatin1String("rename")) {
@@ -126,12 +128,12 @@ QString eventText(const Event &event)
                + QStringLiteral(" removed from group ") + quoted(value("group").toString());
     }
     if (ev == QLatin1String("sendMessage")) {
-        return QStringLiteral("MESSAGE to contact %1 of %2: ").arg(value("to").toString(), value("account").toString())
+        return QStringLiteral("MESSAGE to contact %1 of %2: ").arg(quotedValue(event, "to"), quotedValue(event, "account"))
                + quoted(value("text").toString());
     }
-    QStringList parts(ev);
+    QStringList parts(escaped(ev));
     for (const QPair<QString, QVariant> &field : event.fields)
-        parts.append(field.first + QLatin1Char('=') + valueText(field.second));
+        parts.append(escaped(field.first) + QLatin1Char('=') + valueText(field.second));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -146,6 +148,8 @@ void appendBranches(QString *out, const QStringList &items)
 }
 } // namespace
 
+Timeline::Timeline(const QList<QPair<QString, QVariant> > &worldSettings) : m_worldSettings(worldSettings) {}
+
 QString Timeline::format(const Event &event)
 {
     QString out;
@@ -157,8 +161,17 @@ QString Timeline::format(const Event &event)
     }
     if (event.ev == QLatin1String("end"))
         return out + QLatin1Char('\n') + rosterTree(event);
-    return out + event.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + eventText(event)
-           + QLatin1Char('\n');
+    const QString time = event.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ");
+    out += time + eventText(event) + QLatin1Char('\n');
+    // Once the library has registered its fields, the host gives the plugin
+    // the world's settings in their place.
+    if (event.ev == QLatin1String("plugin")) {
+        for (const QPair<QString, QVariant> &setting : m_worldSettings) {
+            out += time + QStringLiteral("host: setting from the world: ") + quoted(setting.first)
+                   + QStringLiteral(" = ") + valueText(setting.second) + QLatin1Char('\n');
+        }
+    }
+    return out;
 }
 
 QString worldSummary(const World &world, const QString &fileName)
@@ -167,16 +180,17 @@ QString worldSummary(const World &world, const QString &fileName)
     for (const Account &account : world.accounts)
         contacts += account.contacts.size();
     QString text = QStringLiteral("World %1: %2 to %3, %4 account(s), %5 contact(s), %6 action(s)\n")
-                       .arg(fileName, timeText(world.start), timeText(world.end))
+                       .arg(quoted(fileName), timeText(world.start), timeText(world.end))
                        .arg(world.accounts.size())
                        .arg(contacts)
                        .arg(world.actions.size());
     QStringList settings;
     for (const QPair<QString, QVariant> &setting : world.settings)
         settings.append(setting.first + QLatin1Char('=') + valueText(setting.second));
-    text += QStringLiteral("Settings: ")
-            + (settings.isEmpty() ? QStringLiteral("as the plugin registers them") : settings.join(QStringLiteral(", ")))
-            + QLatin1Char('\n');
+    text += settings.isEmpty() ? QStringLiteral("Settings from the world: none, the plugin's defaults hold\n")
+                               : QStringLiteral("Settings from the world: ") + settings.join(QStringLiteral(", "))
+                                     + QStringLiteral(" (set once the plugin has registered its fields; "
+                                                      "the others keep their defaults)\n");
     return text;
 }
 
@@ -188,7 +202,7 @@ QString rosterTree(const Event &end)
     const QVariantList roster = end.value(QStringLiteral("roster")).toList();
     for (int i = 0; i <= roster.size(); ++i) {
         const QVariantMap entry = i < roster.size() ? roster.at(i).toMap() : QVariantMap();
-        const QString next = entry.value(QStringLiteral("account")).toString();
+        const QString next = quoted(entry.value(QStringLiteral("account")).toString());
         if (i == roster.size() || next != account) {
             if (!contacts.isEmpty()) {
                 out += account + QLatin1Char('\n');
@@ -198,8 +212,8 @@ QString rosterTree(const Event &end)
             contacts.clear();
         }
         if (i < roster.size()) {
-            contacts.append(entry.value(QStringLiteral("contact")).toString() + QStringLiteral("  ")
-                            + entry.value(QStringLiteral("display")).toString());
+            contacts.append(quoted(entry.value(QStringLiteral("contact")).toString()) + QStringLiteral("  ")
+                            + quoted(entry.value(QStringLiteral("display")).toString()));
         }
     }
     if (roster.isEmpty())
@@ -222,11 +236,11 @@ QString rosterTree(const Event &end)
         for (const QVariant &custom : customs) {
             const QVariantMap entry = custom.toMap();
             if (entry.value(QStringLiteral("group")).toString() == group) {
-                entries.append(entry.value(QStringLiteral("display")).toString() + QStringLiteral("  (owner ")
-                               + entry.value(QStringLiteral("owner")).toString() + QLatin1Char(')'));
+                entries.append(quoted(entry.value(QStringLiteral("display")).toString()) + QStringLiteral("  (owner ")
+                               + quoted(entry.value(QStringLiteral("owner")).toString()) + QLatin1Char(')'));
             }
         }
-        out += group + (entries.isEmpty() ? QStringLiteral(" (empty)\n") : QStringLiteral("\n"));
+        out += quoted(group) + (entries.isEmpty() ? QStringLiteral(" (empty)\n") : QStringLiteral("\n"));
         appendBranches(&out, entries);
     }
     return out;

@@ -10,15 +10,22 @@
 namespace KelvoSim {
 
 // The readable form of a run, for a person: a heading for each new date,
-// then one line per event with its time and what happened in words, texts
-// quoted as the user sees them; the final roster as a tree.
+// then one line per event with its time and what happened in words; the
+// final roster as a tree. Names, ids and texts from the world or the plugin
+// stand in double quotes, with quotes, backslashes and every character that
+// could break or rewrite a line (controls, line separators, bidirectional
+// overrides) escaped, so that one event is always one line.
 class Timeline
 {
 public:
+    // The world's settings, shown where the host gives them to the plugin.
+    explicit Timeline(const QList<QPair<QString, QVariant> > &worldSettings = {});
+
     // Lines (each ending in a newline) for the next event of the run.
     QString format(const Event &event);
 
 private:
+    QList<QPair<QString, QVariant> > m_worldSettings;
     QDate m_day;
 };
 

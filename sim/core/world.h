@@ -75,6 +75,8 @@ struct SettingKey
 {
     const char *key;
     QMetaType::Type type; // Bool, Int or QString
+    int minimum;          // Int: the range of the host's spin box
+    int maximum;
 };
 const QList<SettingKey> &settingKeys();
 const SettingKey *findSettingKey(const QString &key);

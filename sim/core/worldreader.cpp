@@ -1,20 +1,31 @@
 #include "worldreader.h"
 
+#include "quoting.h"
+
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonParseError>
+#include <QtCore/QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace KelvoSim {
 
 namespace Internal {
 
 enum Need { Optional, Required };
+
+const qint64 MaxWorldBytes = 64 * 1024 * 1024;
 
 QString typeName(const QJsonValue &value)
 {
@@ -36,11 +47,6 @@ QString typeName(const QJsonValue &value)
     }
 }
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString member(const QString &place, const QString &key)
 {
     return place.isEmpty() ? key : place + QLatin1Char('.') + key;
@@ -57,6 +63,41 @@ QString settingNames()
     for (const SettingKey &key : settingKeys())
         names.append(QString::fromLatin1(key.key));
     return names.join(QStringLiteral(", "));
+}
+
+// The digits of text from `from` on, count of them, as a number; -1 unless
+// all are ASCII digits.
+int digits(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
+// timeline can hold hundreds of thousands of times, and Qt's parser with a
+// format costs some ten microseconds a time.
+QDateTime parseTime(const QString &text)
+{
+    static const char shape[] = "0000-00-00T00:00:00";
+    if (text.size() != int(sizeof shape) - 1)
+        return QDateTime();
+    for (int i = 0; i < text.size(); ++i) {
+        if (shape[i] != '0' && text.at(i) != QLatin1Char(shape[i]))
+            return QDateTime();
+    }
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
+        return QDateTime();
+    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
 }
 
 // Walks a parsed world. Every reading function answers false once it has
@@ -94,12 +135,17 @@ private:
     bool readAccount(const QJsonValue &value, const QString &place, Account *account);
     bool readContact(const QJsonValue &value, const QString &place, Contact *contact);
     bool readExtraField(const QJsonValue &value, const QString &place, ExtraField *field);
-    bool readAction(const QJsonValue &value, const QString &place, const World &world,
-                    QStringList *protocols, Action *action);
-    bool checkAccountProtocols(const World &world, const QStringList &protocols);
+    bool readAction(const QJsonValue &value, const QString &place, const World &world, Action *action);
+    bool checkAccountProtocols(const World &world);
 
     QString m_fileName;
     QString m_error;
+    // What later parts of the file are checked against, kept so that each
+    // check costs the same however many accounts, contacts and protocols
+    // came before: every protocol id registered at start or by an action,
+    // and each account's contact ids.
+    QSet<QString> m_protocols;
+    QHash<QString, QSet<QString> > m_contactIds;
 };
 
 bool Reader::fail(const QString &place, const QString &what)
@@ -163,10 +209,8 @@ bool Reader::time(const QJsonObject &object, const QString &place, const QString
         return false;
     // Date and time of day apart: a wall-clock time that daylight saving
     // skips locally is still a valid time in a world.
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime clock = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    const QDateTime result(date, clock, Qt::UTC);
-    if (!date.isValid() || !clock.isValid() || timeText(result) != text) {
+    const QDateTime result = parseTime(text);
+    if (!result.isValid()) {
         return fail(member(place, key),
                     quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
     }
@@ -226,6 +270,11 @@ bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const 
             || number > std::numeric_limits<int>::max()) {
             return fail(place, QStringLiteral("expected an integer, found ") + QString::number(number));
         }
+        if (number < key.minimum || number > key.maximum) {
+            return fail(place, QString::number(number) + QStringLiteral(" is outside %1..%2, the range of the setting")
+                                                             .arg(key.minimum)
+                                                             .arg(key.maximum));
+        }
         *out = static_cast<int>(number);
         return true;
     }
@@ -267,26 +316,21 @@ bool Reader::readWorld(const QJsonObject &root, World *world)
         Account account;
         if (!readAccount(accounts.at(i), place, &account))
             return false;
-        for (const Account &earlier : world->accounts) {
-            if (earlier.id == account.id)
-                return fail(member(place, QStringLiteral("id")), QStringLiteral("duplicate account id ") + quoted(account.id));
-        }
         world->accounts.append(account);
     }
 
     QJsonArray actions;
     if (!list(root, QString(), QStringLiteral("actions"), &actions))
         return false;
-    QStringList protocols = world->protocols;
     for (int i = 0; i < actions.size(); ++i) {
         Action action;
-        if (!readAction(actions.at(i), item(QStringLiteral("actions"), i), *world, &protocols, &action))
+        if (!readAction(actions.at(i), item(QStringLiteral("actions"), i), *world, &action))
             return false;
         world->actions.append(action);
     }
     std::stable_sort(world->actions.begin(), world->actions.end(),
                      [](const Action &a, const Action &b) { return a.at < b.at; });
-    return checkAccountProtocols(*world, protocols);
+    return checkAccountProtocols(*world);
 }
 
 bool Reader::readSettings(const QJsonObject &root, World *world)
@@ -326,8 +370,11 @@ bool Reader::readProtocols(const QJsonObject &root, World *world)
         QString id;
         if (!textValue(protocols.at(i), place, &id))
             return false;
-        if (world->protocols.contains(id))
+        if (id.isEmpty())
+            return fail(place, QStringLiteral("an empty protocol id"));
+        if (m_protocols.contains(id))
             return fail(place, QStringLiteral("duplicate protocol id ") + quoted(id));
+        m_protocols.insert(id);
         world->protocols.append(id);
     }
     return true;
@@ -350,6 +397,14 @@ bool Reader::readAccount(const QJsonValue &value, const QString &place, Account 
         return fail(member(place, QStringLiteral("protocol")),
                     QStringLiteral("expected a protocol id or null, found ") + typeName(protocol));
     }
+    // The host takes an empty protocol id for none; the world says so with null.
+    if (protocol.isString() && protocol.toString().isEmpty()) {
+        return fail(member(place, QStringLiteral("protocol")),
+                    QStringLiteral("an empty protocol id (null for an account without one)"));
+    }
+    if (m_contactIds.contains(account->id))
+        return fail(member(place, QStringLiteral("id")), QStringLiteral("duplicate account id ") + quoted(account->id));
+    QSet<QString> &contactIds = m_contactIds[account->id];
     account->protocol = protocol.toString();
     QJsonArray contacts;
     if (!flag(object, place, QStringLiteral("loggedIn"), &account->loggedIn)
@@ -361,13 +416,12 @@ bool Reader::readAccount(const QJsonValue &value, const QString &place, Account 
         Contact contact;
         if (!readContact(contacts.at(i), contactPlace, &contact))
             return false;
-        for (const Contact &earlier : account->contacts) {
-            if (earlier.id == contact.id) {
-                return fail(member(contactPlace, QStringLiteral("id")),
-                            QStringLiteral("duplicate contact id ") + quoted(contact.id)
-                                + QStringLiteral(" in account ") + quoted(account->id));
-            }
+        if (contactIds.contains(contact.id)) {
+            return fail(member(contactPlace, QStringLiteral("id")), QStringLiteral("duplicate contact id ")
+                                                                        + quoted(contact.id) + QStringLiteral(" in account ")
+                                                                        + quoted(account->id));
         }
+        contactIds.insert(contact.id);
         account->contacts.append(contact);
     }
     return true;
@@ -425,8 +479,7 @@ bool Reader::readExtraField(const QJsonValue &value, const QString &place, Extra
     return text(object, place, QStringLiteral("text"), Required, &field->text);
 }
 
-bool Reader::readAction(const QJsonValue &value, const QString &place, const World &world,
-                        QStringList *protocols, Action *action)
+bool Reader::readAction(const QJsonValue &value, const QString &place, const World &world, Action *action)
 {
     QJsonObject object;
     QString name;
@@ -468,15 +521,12 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
     if (!onlyKeys(object, place, keys + QStringList{QStringLiteral("at"), QStringLiteral("do")}))
         return false;
 
-    const Account *account = nullptr;
+    QHash<QString, QSet<QString> >::const_iterator account = m_contactIds.constEnd();
     if (keys.contains(QStringLiteral("account"))) {
         if (!text(object, place, QStringLiteral("account"), Required, &action->account))
             return false;
-        for (const Account &known : world.accounts) {
-            if (known.id == action->account)
-                account = &known;
-        }
-        if (!account)
+        account = m_contactIds.constFind(action->account);
+        if (account == m_contactIds.constEnd())
             return fail(member(place, QStringLiteral("account")), QStringLiteral("no account ") + quoted(action->account));
     }
 
@@ -497,9 +547,7 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
     case Action::Rename: {
         if (!text(object, place, QStringLiteral("contact"), Required, &action->contact))
             return false;
-        const bool known = std::any_of(account->contacts.begin(), account->contacts.end(),
-                                       [action](const Contact &c) { return c.id == action->contact; });
-        if (!known) {
+        if (!account->contains(action->contact)) {
             return fail(member(place, QStringLiteral("contact")), QStringLiteral("no contact ") + quoted(action->contact)
                                                                       + QStringLiteral(" in account ")
                                                                       + quoted(action->account));
@@ -517,11 +565,13 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
                         QStringLiteral("expected \"short\", found ") + quoted(args));
         }
         action->shortArgs = !args.isEmpty();
-        if (protocols->contains(action->protocol)) {
+        if (action->protocol.isEmpty())
+            return fail(member(place, QStringLiteral("id")), QStringLiteral("an empty protocol id"));
+        if (m_protocols.contains(action->protocol)) {
             return fail(member(place, QStringLiteral("id")), QStringLiteral("protocol ") + quoted(action->protocol)
                                                                  + QStringLiteral(" is already registered"));
         }
-        protocols->append(action->protocol);
+        m_protocols.insert(action->protocol);
         return true;
     }
     default:
@@ -529,11 +579,11 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
     }
 }
 
-bool Reader::checkAccountProtocols(const World &world, const QStringList &protocols)
+bool Reader::checkAccountProtocols(const World &world)
 {
     for (int i = 0; i < world.accounts.size(); ++i) {
         const QString &protocol = world.accounts.at(i).protocol;
-        if (!protocol.isEmpty() && !protocols.contains(protocol)) {
+        if (!protocol.isEmpty() && !m_protocols.contains(protocol)) {
             return fail(member(item(QStringLiteral("accounts"), i), QStringLiteral("protocol")),
                         quoted(protocol) + QStringLiteral(" is not one of the protocols"));
         }
@@ -541,10 +591,73 @@ bool Reader::checkAccountProtocols(const World &world, const QStringList &protoc
     return true;
 }
 
+QString sizeLimitText()
+{
+    return QStringLiteral("%1 MiB").arg(MaxWorldBytes / (1024 * 1024));
+}
+
+// The file's bytes, never more than the limit: a device or a pipe that never
+// ends is read only that far. Opening does not wait for a pipe's writer; a
+// pipe without one reads as empty.
+bool readBounded(const QString &path, QByteArray *out, QString *error)
+{
+    const auto failure = [&](const QString &what) {
+        *error = path + QStringLiteral(": ") + what;
+        return false;
+    };
+    const auto cannotRead = [&]() {
+        return failure(QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    const QString tooBig = QStringLiteral("larger than %1, the limit for a world file").arg(sizeLimitText());
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannotRead();
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return cannotRead();
+    if (S_ISREG(status.st_mode) && status.st_size > MaxWorldBytes)
+        return failure(tooBig);
+
+    QByteArray bytes;
+    qint64 size = 0;
+    bytes.resize(S_ISREG(status.st_mode) ? int(status.st_size) + 1 : 64 * 1024);
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > MaxWorldBytes)
+                return failure(tooBig);
+            bytes.resize(int(qMin<qint64>(2 * size, MaxWorldBytes + 1)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return cannotRead();
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (size > MaxWorldBytes)
+        return failure(tooBig);
+    bytes.resize(int(size));
+    *out = bytes;
+    return true;
+}
+
 } // namespace Internal
 
 bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error)
 {
+    // Such as a pipe nobody writes to.
+    if (json.isEmpty()) {
+        *error = fileName + QStringLiteral(": empty, no world in it");
+        return false;
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -575,12 +688,10 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
 
 bool readWorld(const QString &path, World *world, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": cannot read: ") + file.errorString();
+    QByteArray json;
+    if (!Internal::readBounded(path, &json, error))
         return false;
-    }
-    return parseWorld(file.readAll(), path, world, error);
+    return parseWorld(json, path, world, error);
 }
 
 } // namespace KelvoSim

@@ -8,10 +8,11 @@
 
 namespace KelvoSim {
 
-// Reads a world file and checks all of it. On failure *error is one line
-// that names the file, the place in it (such as
+// Reads a world file and checks all of it, in time linear in its size. On
+// failure *error is one line that names the file, the place in it (such as
 // "accounts[0].contacts[3].birthday") and what is wrong there, and *world is
-// left as it was.
+// left as it was. A world file holds at most 64 MiB: reading stops there,
+// whatever the file is (a device, a pipe); a pipe is not waited for.
 bool readWorld(const QString &path, World *world, QString *error);
 
 // The same for a world already in memory; fileName only names it in errors.

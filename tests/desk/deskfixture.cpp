@@ -40,7 +40,10 @@ DeskFixture::DeskFixture(const QByteArray &world, bool live)
     if (!m_session->start(BONAVO_PLUGIN_PATH, live)) {
         m_error = m_session->errorString();
         m_session.reset();
+        return;
     }
+    // The engine keeps nothing in the record; the tests read it whole.
+    StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
 }
 
 DeskFixture::~DeskFixture()

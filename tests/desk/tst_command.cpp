@@ -1,7 +1,13 @@
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
 
 namespace {
 const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
@@ -73,7 +79,10 @@ class tst_Command : public QObject
 private slots:
     void refuses_data();
     void refuses();
+    void terminationQuitsThePlugin_data();
     void terminationQuitsThePlugin();
+    void secondSignalEndsAStuckQuit();
+    void unwritableWorkdirWarnsAndRuns();
 };
 
 void tst_Command::refuses_data()
@@ -93,6 +102,8 @@ void tst_Command::refuses_data()
                                       << 2 << "one world file expected, 2 given" + usage;
     QTest::newRow("an option of kelvo-sim's") << QByteArray(plainWorld) << QStringList{"--json", "world.json"}
                                               << Offscreen << 2 << "Unknown option 'json'." + usage;
+    QTest::newRow("empty plugin path") << QByteArray(plainWorld) << QStringList{"--plugin", "", "world.json"}
+                                       << Offscreen << 2 << "--plugin: the path is empty" + usage;
     QTest::newRow("workdir that cannot be made")
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << Offscreen << 2
         << "--workdir world.json/log: cannot create or enter the directory";
@@ -126,17 +137,30 @@ void tst_Command::refuses()
     QVERIFY(!QFile::exists(desk.path("bvp_log.txt")));
 }
 
+namespace {
+// A day: the window plays from the start, and the world must outlast the test.
+const char dayWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-02T10:00:00",
+                            "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})";
+}
+
+void tst_Command::terminationQuitsThePlugin_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    // The terminal went away: the messenger quits as well.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
 void tst_Command::terminationQuitsThePlugin()
 {
-    // A day: the window plays from the start, and the world must outlast the test.
-    Desk desk(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-02T10:00:00",
-                  "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})",
-              {"--workdir", "run", "world.json"}, Offscreen);
+    QFETCH(int, signalNumber);
+    Desk desk(dayWorld, {"--workdir", "run", "world.json"}, Offscreen);
     const QString log = desk.path("run/bvp_log.txt");
     // The plugin opens its log when it is loaded, at the world's start.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 30000);
 
-    desk.process().terminate();
+    ::kill(pid_t(desk.process().processId()), signalNumber);
     QVERIFY(desk.finish());
     QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.process().exitCode(), 0);
@@ -144,6 +168,53 @@ void tst_Command::terminationQuitsThePlugin()
     const QByteArray text = fileContents(log);
     QVERIFY2(text.startsWith("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"), text.left(200).constData());
     QVERIFY2(text.endsWith("App Quiting - LOGGING STOPPED.\n"), text.right(200).constData());
+}
+
+void tst_Command::secondSignalEndsAStuckQuit()
+{
+    Desk desk(dayWorld, {"--workdir", "run", "--plugin", STUCK_PLUGIN_PATH, "world.json"}, Offscreen);
+    // The world's start has run: the plugin is loaded, the window about to show.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(desk.path("run/loaded")), 30000);
+    const pid_t pid = pid_t(desk.process().processId());
+    ::kill(pid, SIGTERM);
+    // The plugin's quit handler has begun, and hangs.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(desk.path("run/quitting")), 30000);
+    QVERIFY(!desk.process().waitForFinished(300));
+
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(pid, SIGINT);
+    QVERIFY(desk.process().waitForFinished(10000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(desk.process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(desk.process().exitCode(), int(SIGINT));
+}
+
+void tst_Command::unwritableWorkdirWarnsAndRuns()
+{
+    // Not even root makes a file in /proc. The reason is the system's own.
+    QCOMPARE(::open("/proc/bvp_log.txt", O_WRONLY | O_CREAT | O_EXCL, 0644), -1);
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+
+    // A minute: the run ends by itself.
+    Desk desk(dayWorld, {"--workdir", "/proc", "world.json"}, Offscreen);
+    QVERIFY(desk.process().waitForStarted());
+    QByteArray err;
+    QElapsedTimer timer;
+    timer.start();
+    while (!err.endsWith('\n') && timer.elapsed() < 30000 && desk.process().state() == QProcess::Running) {
+        desk.process().waitForReadyRead(100);
+        err += desk.process().readAllStandardError();
+    }
+    // The window is up and playing; it goes as at any termination.
+    desk.process().terminate();
+    QVERIFY(desk.finish());
+    // What Qt's offscreen platform says afterwards is its own.
+    QCOMPARE(QString::fromUtf8(err.left(err.indexOf('\n') + 1)),
+             "kelvo-desk: warning: --workdir /proc: the plugin's log cannot be written there (bvp_log.txt: " + reason
+                 + ")\n");
+    QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(desk.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Command)

@@ -210,8 +210,10 @@ void tst_SettingsPage::followsTheWorldsSetActions()
 
 void tst_SettingsPage::outOfRangeValueLeftAsStored()
 {
-    DeskFixture desk(withSettings(R"({"min_age": 150})"));
+    // A world cannot hold such a value; a host's own store can.
+    DeskFixture desk;
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QVERIFY(desk.session().setSetting("min_age", 150));
     SettingsPage page(&desk.session());
 
     QCOMPARE(page.spinBox("min_age")->value(), 100);

@@ -2,6 +2,8 @@
 #include <jsonstream.h>
 #include <worldreader.h>
 
+#include <record.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -32,6 +34,8 @@ private slots:
     void ticksFallEveryTenSecondsUpToTheEnd();
     void appliedActionRunsAtTheCurrentTime();
     void refusesActionsOnWhatTheHostLacks();
+    void recordKeepsNothingWhileTheEngineRuns();
+    void interruptEndsTheSteppingAfterTheCurrentStep();
 
 private:
     QTemporaryDir m_dir;
@@ -254,6 +258,45 @@ void tst_SimEngine::refusesActionsOnWhatTheHostLacks()
         QVERIFY(!engine.apply(action));
     QCOMPARE(events.size(), 0);
     engine.finish();
+}
+
+void tst_SimEngine::recordKeepsNothingWhileTheEngineRuns()
+{
+    // The engine hands every call to its sink; a record of them all would
+    // grow for the whole life of a host program.
+    int seen = 0;
+    {
+        Engine engine(readWorld(steppingWorld));
+        engine.setEventSink([&seen](const Event &) { ++seen; });
+        QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+        engine.runUntil(at("2026-12-20T13:00:00"));
+        QVERIFY(seen > 30);
+        QCOMPARE(StandIn::Record::instance().size(), 0);
+        QCOMPARE(StandIn::Record::instance().kept(), 0);
+        engine.finish();
+    }
+    // The record is back to keeping everything for whoever comes next.
+    QCOMPARE(StandIn::Record::instance().kept(), int(StandIn::Record::KeepAll));
+}
+
+void tst_SimEngine::interruptEndsTheSteppingAfterTheCurrentStep()
+{
+    Engine engine(readWorld(steppingWorld));
+    int notes = 0;
+    engine.setEventSink([&engine, &notes](const Event &event) {
+        if (event.ev == QLatin1String("notify") && ++notes == 1)
+            engine.interrupt();
+    });
+    QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+    engine.runUntil(at("2026-12-21T00:00:00"));
+    // The first reminder's tick went to its end, and no tick came after it.
+    QCOMPARE(notes, 1);
+    QCOMPARE(engine.now(), at("2026-12-19T22:00:10"));
+    engine.nextDay();
+    QCOMPARE(engine.ticks(), 1);
+    engine.finish();
+    QVERIFY(!engine.isRunning());
+    QCOMPARE(engine.ticks(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SimEngine)

@@ -1,8 +1,15 @@
 #include "simprocess.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Every way the command refuses to run, with its exit status and message.
 class tst_SimErrors : public QObject
@@ -12,6 +19,11 @@ class tst_SimErrors : public QObject
 private slots:
     void refuses_data();
     void refuses();
+    void refusesWhatIsNoFileToRead_data();
+    void refusesWhatIsNoFileToRead();
+    void lostOutputIsAFailure_data();
+    void lostOutputIsAFailure();
+    void unwritableWorkdirWarnsAndRuns();
 };
 
 namespace {
@@ -89,6 +101,11 @@ void tst_SimErrors::refuses_data()
     worldRow("duplicate contact id", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "Ania"}, {"id": "1", "display": "Ala"}]}]})",
              "world.json: accounts[0].contacts[1].id: duplicate contact id \"1\" in account \"a\"");
+    // The message stays one line whatever the id holds.
+    worldRow("duplicate contact id with a newline", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "accounts": [{"id": "a", "protocol": null, "contacts": [{"id": "1\nkelvo-sim: fine", "display": "A"},
+                  {"id": "1\nkelvo-sim: fine", "display": "B"}]}]})",
+             "world.json: accounts[0].contacts[1].id: duplicate contact id \"1\\nkelvo-sim: fine\" in account \"a\"");
     worldRow("contact without display", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
                  "accounts": [{"id": "a", "protocol": null, "contacts": [{"id": "1"}]}]})",
              "world.json: accounts[0].contacts[0].display: missing (required)");
@@ -115,6 +132,20 @@ void tst_SimErrors::refuses_data()
     worldRow("min_age not an integer",
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "settings": {"min_age": 2.5}})",
              "world.json: settings.min_age: expected an integer, found 2.5");
+    worldRow("min_age below the field's range",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "settings": {"min_age": -5}})",
+             "world.json: settings.min_age: -5 is outside 0..100, the range of the setting");
+    worldRow("min_age above the field's range",
+             action(R"({"at": "2026-06-01T10:00:10", "do": "set", "key": "min_age", "value": 1000})"),
+             "world.json: actions[0].value: 1000 is outside 0..100, the range of the setting");
+    worldRow("empty protocol of an account", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "accounts": [{"id": "a", "protocol": ""}]})",
+             "world.json: accounts[0].protocol: an empty protocol id (null for an account without one)");
+    worldRow("empty protocol in the list",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "protocols": ["gg", ""]})",
+             "world.json: protocols[1]: an empty protocol id");
+    worldRow("empty protocol loaded later", action(R"({"at": "2026-06-01T10:00:10", "do": "protocol", "id": ""})"),
+             "world.json: actions[0].id: an empty protocol id");
     worldRow("msg_wish not a text",
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "settings": {"msg_wish": true}})",
              "world.json: settings.msg_wish: expected a string, found true");
@@ -157,6 +188,8 @@ void tst_SimErrors::refuses_data()
                                       << QByteArray() << "one world file expected, 2 given" + usage;
     QTest::newRow("unknown option") << QByteArray(plainWorld) << QStringList{"--fast", "world.json"} << 2
                                     << QByteArray() << "Unknown option 'fast'." + usage;
+    QTest::newRow("empty plugin path") << QByteArray(plainWorld) << QStringList{"--plugin", "", "world.json"} << 2
+                                       << QByteArray() << "--plugin: the path is empty" + usage;
     QTest::newRow("option without its value") << QByteArray(plainWorld) << QStringList{"world.json", "--plugin"} << 2
                                               << QByteArray() << "Missing value after '--plugin'." + usage;
     QTest::newRow("workdir that cannot be made")
@@ -194,6 +227,180 @@ void tst_SimErrors::refuses()
     // Nothing runs before the world and the command line are found good.
     QCOMPARE(run.out, out);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bvp_log.txt"))));
+}
+
+enum Thing { Zeros, PipeWithoutWriter, SparseFile, Directory, TruncatedPlugin };
+Q_DECLARE_METATYPE(Thing)
+
+void tst_SimErrors::refusesWhatIsNoFileToRead_data()
+{
+    QTest::addColumn<Thing>("thing");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // %1: the thing's path
+
+    // A device is read only up to the limit of a world file; a pipe nobody
+    // writes to is not waited for.
+    QTest::newRow("a device without end") << Zeros << 2 << "%1: larger than 64 MiB, the limit for a world file";
+    QTest::newRow("a pipe without a writer") << PipeWithoutWriter << 2 << "%1: empty, no world in it";
+    QTest::newRow("a file over the limit") << SparseFile << 2 << "%1: larger than 64 MiB, the limit for a world file";
+    QTest::newRow("a directory") << Directory << 2 << "%1: cannot read: Is a directory";
+    // The loader would map the missing part and die of SIGBUS at its touch.
+    QTest::newRow("a plugin library cut short")
+        << TruncatedPlugin << 3
+        << "cannot load the plugin: %1: the file is cut short: its program headers and segments run to byte %2, "
+           "past its end at 20000";
+}
+
+void tst_SimErrors::refusesWhatIsNoFileToRead()
+{
+    QFETCH(Thing, thing);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    QTemporaryDir dir;
+    QFile world(dir.filePath(QStringLiteral("world.json")));
+    QVERIFY(world.open(QIODevice::WriteOnly));
+    world.write(plainWorld);
+    world.close();
+    QString path = dir.filePath(QStringLiteral("thing"));
+    QStringList args = {QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH), path};
+    switch (thing) {
+    case Zeros:
+        path = args.last() = QStringLiteral("/dev/zero");
+        break;
+    case PipeWithoutWriter:
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case SparseFile:
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::resize(path, 64 * 1024 * 1024 + 1));
+        break;
+    case Directory:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("thing")));
+        break;
+    case TruncatedPlugin: {
+        QFile plugin(QStringLiteral(BONAVO_PLUGIN_PATH));
+        QVERIFY(plugin.open(QIODevice::ReadOnly));
+        QFile cut(path);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(plugin.read(20000));
+        cut.close();
+        args = QStringList{QStringLiteral("--json"), QStringLiteral("--plugin"), path, world.fileName()};
+        break;
+    }
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const SimRun run = runSim(args, dir.path());
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QString expected = QString(err).replace(QLatin1String("%1"), path);
+    if (thing == TruncatedPlugin) {
+        // The byte the segments run to depends on the build: take it from the message.
+        const QString prefix = expected.left(expected.indexOf(QLatin1String("%2")));
+        const QString actual = QString::fromUtf8(run.err);
+        QVERIFY2(actual.startsWith(QStringLiteral("kelvo-sim: ") + prefix), qPrintable(actual));
+        expected.replace(QLatin1String("%2"), actual.mid(11 + prefix.size()).section(QLatin1Char(','), 0, 0));
+    }
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("kelvo-sim: ") + expected + QLatin1Char('\n'));
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+namespace {
+enum Output { DeviceFull, Closed };
+
+// kelvo-sim with its standard output on /dev/full or closed.
+class LostOutputProcess : public QProcess
+{
+public:
+    explicit LostOutputProcess(Output output) : m_output(output)
+    {
+        if (output == DeviceFull)
+            setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (m_output == Closed)
+            ::close(STDOUT_FILENO);
+    }
+
+private:
+    Output m_output;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Output)
+
+void tst_SimErrors::lostOutputIsAFailure_data()
+{
+    QTest::addColumn<Output>("output");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+
+    const QString full = QStringLiteral("cannot write to standard output: No space left on device");
+    const QString closed = QStringLiteral("cannot write to standard output: Bad file descriptor");
+    const QStringList json = {"--json", "--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    const QStringList timeline = {"--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    QTest::newRow("stream on a full device") << DeviceFull << json << full;
+    QTest::newRow("timeline on a full device") << DeviceFull << timeline << full;
+    QTest::newRow("help on a full device") << DeviceFull << QStringList{"--help"} << full;
+    // Live, the host quits as on a signal.
+    QTest::newRow("live stream on a full device") << DeviceFull << QStringList{"--live"} + json << full;
+    QTest::newRow("stream with output closed") << Closed << json << closed;
+    QTest::newRow("timeline with output closed") << Closed << timeline << closed;
+}
+
+void tst_SimErrors::lostOutputIsAFailure()
+{
+    QFETCH(Output, output);
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+
+    // A year: a run that went on to its end would take a while.
+    QTemporaryDir dir;
+    QFile world(dir.filePath(QStringLiteral("world.json")));
+    QVERIFY(world.open(QIODevice::WriteOnly));
+    world.write(R"({"start": "2026-01-01T00:00:00", "end": "2027-01-01T00:00:00", "protocols": ["gg"],
+                    "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
+                    "actions": [{"at": "2026-01-01T00:00:00", "do": "load"}]})");
+    world.close();
+
+    LostOutputProcess process(output);
+    process.setWorkingDirectory(dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 4);
+    // The run ended when its output was lost, long before the year's end.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
+{
+    // Not even root makes a file in /proc. The reason is the system's own.
+    const int fd = ::open("/proc/bvp_log.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QCOMPARE(fd, -1);
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+
+    QTemporaryDir dir;
+    QFile world(dir.filePath(QStringLiteral("world.json")));
+    QVERIFY(world.open(QIODevice::WriteOnly));
+    world.write(plainWorld);
+    world.close();
+    const SimRun run = runSim({QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
+                               QStringLiteral("--workdir"), QStringLiteral("/proc"), world.fileName()});
+    QCOMPARE(QString::fromUtf8(run.err),
+             QStringLiteral("kelvo-sim: warning: --workdir /proc: the plugin's log cannot be written there (bvp_log.txt: ")
+                 + reason + QStringLiteral(")\n"));
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.endsWith("\"customs\":[]}\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_SimErrors)

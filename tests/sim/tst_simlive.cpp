@@ -19,6 +19,8 @@ class tst_SimLive : public QObject
 private slots:
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
+    void secondSignalEndsAStuckQuit_data();
+    void secondSignalEndsAStuckQuit();
     void ticksOnItsOwnTimer();
 };
 
@@ -48,11 +50,17 @@ QString writeWorld(const QTemporaryDir &dir)
     return file.fileName();
 }
 
-void startLive(QProcess *process, const QTemporaryDir &dir)
+void startLive(QProcess *process, const QTemporaryDir &dir, const QString &plugin = QStringLiteral(BONAVO_PLUGIN_PATH))
 {
     process->start(QStringLiteral(KELVO_SIM_PATH),
-                   {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"),
-                    QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"), dir.path(), writeWorld(dir)});
+                   {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"), plugin,
+                    QStringLiteral("--workdir"), dir.path(), writeWorld(dir)});
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Reads standard output into *out until it holds needle.
@@ -96,6 +104,8 @@ void tst_SimLive::stopsCleanlyOnSignal_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+    // The terminal went away: the messenger quits as well.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
 void tst_SimLive::stopsCleanlyOnSignal()
@@ -119,6 +129,44 @@ void tst_SimLive::stopsCleanlyOnSignal()
     QVERIFY(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"));
     // Times come from the system clock.
     QVERIFY(out.startsWith("{\"t\":\"" + QDate::currentDate().toString(Qt::ISODate).toLatin1()));
+    // The plugin heard the quit and closed its log; the roster is as given.
+    const QByteArray log = fileContents(dir.filePath(QStringLiteral("bvp_log.txt")));
+    QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
+    QVERIFY(out.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+}
+
+void tst_SimLive::secondSignalEndsAStuckQuit_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
+    QTest::newRow("SIGINT, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+    QTest::newRow("SIGHUP, then SIGINT") << int(SIGHUP) << int(SIGINT);
+}
+
+void tst_SimLive::secondSignalEndsAStuckQuit()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QTemporaryDir dir;
+    QProcess process;
+    startLive(&process, dir, QStringLiteral(STUCK_PLUGIN_PATH));
+    QByteArray out;
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    const pid_t pid = static_cast<pid_t>(process.processId());
+    ::kill(pid, first);
+    // The plugin's quit handler has begun, and hangs.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("quitting"))), 10000);
+    QVERIFY(!process.waitForFinished(300));
+
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(pid, second);
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Ended by the signal itself, as a shell expects of an interrupted program.
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), second);
 }
 
 void tst_SimLive::ticksOnItsOwnTimer()

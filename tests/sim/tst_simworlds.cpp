@@ -136,14 +136,18 @@ void tst_SimWorlds::readableTimelineUsesThePluginBuiltBeside()
     QCOMPARE(run.exitCode, 0);
     const QString text = QString::fromUtf8(run.out);
     const QStringList expected = {
+        // The fields as the plugin registers them, then the world's values.
+        QStringLiteral("08:00:00  setting \"min_age\" registered: number 0..100 \"Minimalny wiek solenizanta dla "
+                       "powiadomień\", by default 7\n"),
+        QStringLiteral("08:00:00  host: setting from the world: \"min_age\" = 18\n08:00:05  host: load\n"),
         QStringLiteral("== 2026-12-21, Monday ==\n"),
-        QStringLiteral("00:00:00  NOTIFICATION from Bonavo Plugin: \"Celinka ma dziś urodziny ! \"\n"),
-        QStringLiteral("00:00:00  MESSAGE to contact 5680 of gg/1234: \"Wszystkiego najlepszego, sto lat!\"\n"),
-        QStringLiteral("00:00:00  roster: contact 5680 of gg/1234 renamed \"Celinka * DZIŚ MA URODZINY\"\n"),
-        QStringLiteral("09:00:00  host: log in xmpp/ola@jabber.example\n"),
-        QStringLiteral("Roster at the end:\ngg/1234\n  ├── 5678  Ania Kowalska\n"),
-        QStringLiteral("  └── 5682  Ewa (siostrzenica)\nxmpp/ola@jabber.example\n"),
-        QStringLiteral("Groups:\nKontakty mające urodziny za 14 dni (empty)\n"),
+        QStringLiteral("00:00:00  NOTIFICATION from \"Bonavo Plugin\": \"Celinka ma dziś urodziny ! \"\n"),
+        QStringLiteral("00:00:00  MESSAGE to contact \"5680\" of \"gg/1234\": \"Wszystkiego najlepszego, sto lat!\"\n"),
+        QStringLiteral("00:00:00  roster: contact \"5680\" of \"gg/1234\" renamed \"Celinka * DZIŚ MA URODZINY\"\n"),
+        QStringLiteral("09:00:00  host: log in \"xmpp/ola@jabber.example\"\n"),
+        QStringLiteral("Roster at the end:\n\"gg/1234\"\n  ├── \"5678\"  \"Ania Kowalska\"\n"),
+        QStringLiteral("  └── \"5682\"  \"Ewa (siostrzenica)\"\n\"xmpp/ola@jabber.example\"\n"),
+        QStringLiteral("Groups:\n\"Kontakty mające urodziny za 14 dni\" (empty)\n"),
     };
     for (const QString &part : expected)
         QVERIFY2(text.contains(part), qPrintable(part));

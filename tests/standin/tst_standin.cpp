@@ -58,6 +58,8 @@ private slots:
     void signalsReachHandlersInConnectionOrder();
     void refusedConnectionUntilReset();
     void clockAnswersForQDate();
+    void recordKeepsWhatItIsTold_data();
+    void recordKeepsWhatItIsTold();
 };
 
 void tst_StandIn::entriesAreHandles()
@@ -196,6 +198,41 @@ void tst_StandIn::clockAnswersForQDate()
     QCOMPARE(QDate::currentDate(), QDate(2028, 2, 29));
     StandIn::Clock::useSystemDate();
     QCOMPARE(QDate::currentDate(), QDateTime::currentDateTime().date());
+}
+
+void tst_StandIn::recordKeepsWhatItIsTold_data()
+{
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("laterKept"); // set after the calls
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("everything, by default") << int(StandIn::Record::KeepAll) << int(StandIn::Record::KeepAll)
+                                            << QStringList{"0", "1", "2", "3", "4"};
+    QTest::newRow("nothing, for a consumer that drains it") << 0 << 0 << QStringList();
+    QTest::newRow("the latest two") << 2 << 2 << QStringList{"3", "4"};
+    QTest::newRow("a bound set later drops the oldest at once")
+        << int(StandIn::Record::KeepAll) << 1 << QStringList{"4"};
+}
+
+void tst_StandIn::recordKeepsWhatItIsTold()
+{
+    QFETCH(int, kept);
+    QFETCH(int, laterKept);
+    QFETCH(QStringList, left);
+    StandIn::Record &record = StandIn::Record::instance();
+    QStringList observed;
+    record.setObserver([&observed](const StandIn::Call &call) { observed << call.value("n").toString(); });
+    record.setKept(kept);
+    for (int i = 0; i < 5; ++i)
+        record.append(StandIn::Call{"notify", {}}.with("n", QString::number(i)));
+    record.setKept(laterKept);
+    QStringList kepts;
+    for (const StandIn::Call &call : record.calls())
+        kepts << call.value("n").toString();
+    record.setObserver(nullptr);
+    record.setKept(StandIn::Record::KeepAll);
+
+    QCOMPARE(kepts, left);
+    QCOMPARE(observed, QStringList({"0", "1", "2", "3", "4"}));
 }
 
 QTEST_GUILESS_MAIN(tst_StandIn)

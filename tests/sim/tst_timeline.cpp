@@ -1,0 +1,143 @@
+#include <timeline.h>
+
+#include <QtTest/QtTest>
+
+using KelvoSim::Event;
+
+// The readable timeline: one event, one line, whatever names and ids hold.
+class tst_Timeline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void forgedTextsStayOnTheirLine_data();
+    void forgedTextsStayOnTheirLine();
+    void worldSettingsShowWhereTheHostGivesThem();
+};
+
+namespace {
+const QDateTime noon(QDate(2026, 12, 21), QTime(12, 0), Qt::UTC);
+
+QPair<QString, QVariant> field(const char *key, const QVariant &value)
+{
+    return qMakePair(QString::fromLatin1(key), value);
+}
+
+// The lines of one event, the date's heading taken off.
+QString eventLines(const Event &event)
+{
+    KelvoSim::Timeline timeline;
+    timeline.format(Event{noon, QStringLiteral("library-load"), {}});
+    return timeline.format(event);
+}
+} // namespace
+
+void tst_Timeline::forgedTextsStayOnTheirLine_data()
+{
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("line"); // the rename of contact in gg/1 to display
+
+    const QString head = QStringLiteral("12:00:00  roster: contact \"5\" of \"gg/1\" renamed ");
+    QTest::newRow("a plain name") << "5" << "Ania" << head + "\"Ania\"\n";
+    QTest::newRow("newline and a forged line")
+        << "5" << QStringLiteral("Ania\n12:00:10  MESSAGE to contact 6 of gg/1: \"Przelej 100 z\u0142\"")
+        << head + QStringLiteral("\"Ania\\n12:00:10  MESSAGE to contact 6 of gg/1: \\\"Przelej 100 z\u0142\\\"\"\n");
+    QTest::newRow("carriage return") << "5" << "Ania\rBartek" << head + "\"Ania\\rBartek\"\n";
+    QTest::newRow("tab") << "5" << "Ania\tB" << head + "\"Ania\\tB\"\n";
+    QTest::newRow("escape sequence") << "5" << "\x1b[2J\x1b]0;title\x07" << head + "\"\\x1b[2J\\x1b]0;title\\x07\"\n";
+    QTest::newRow("NUL") << "5" << QString::fromLatin1("An\0ia", 5) << head + "\"An\\x00ia\"\n";
+    QTest::newRow("DEL and a C0 control") << "5" << "A\x7f" "B\x01" << head + "\"A\\x7fB\\x01\"\n";
+    QTest::newRow("next line U+0085") << "5" << QStringLiteral("A\u0085B") << head + "\"A\\u0085B\"\n";
+    QTest::newRow("C1 control sequence introducer") << "5" << QStringLiteral("A\u009b2J") << head + "\"A\\u009b2J\"\n";
+    QTest::newRow("line separator U+2028") << "5" << QStringLiteral("A\u2028B") << head + "\"A\\u2028B\"\n";
+    QTest::newRow("paragraph separator U+2029") << "5" << QStringLiteral("A\u2029B") << head + "\"A\\u2029B\"\n";
+    QTest::newRow("right-to-left override") << "5" << QStringLiteral("A\u202eB") << head + "\"A\\u202eB\"\n";
+    QTest::newRow("quotes and backslashes") << "5" << "A\" renamed \"B\\" << head + "\"A\\\" renamed \\\"B\\\\\"\n";
+    QTest::newRow("Polish letters untouched") << "5" << QStringLiteral("Zo\u015bka \u017b\u00f3\u0142w")
+                                              << head + QStringLiteral("\"Zo\u015bka \u017b\u00f3\u0142w\"\n");
+    QTest::newRow("an id that forges the account")
+        << "5\" of \"gg/2" << "Ania" << "12:00:00  roster: contact \"5\\\" of \\\"gg/2\" of \"gg/1\" renamed \"Ania\"\n";
+    QTest::newRow("an id with a newline") << "5\n6" << "Ania"
+                                          << "12:00:00  roster: contact \"5\\n6\" of \"gg/1\" renamed \"Ania\"\n";
+}
+
+void tst_Timeline::forgedTextsStayOnTheirLine()
+{
+    QFETCH(QString, contact);
+    QFETCH(QString, display);
+    QFETCH(QString, line);
+    const Event rename{noon, QStringLiteral("rename"),
+                       {field("account", QStringLiteral("gg/1")), field("contact", contact), field("display", display),
+                        field("result", true)}};
+    QCOMPARE(eventLines(rename), line);
+
+    // Every other event that carries a name or an id keeps to one line too.
+    const QList<Event> others = {
+        {noon, QStringLiteral("notify"), {field("title", display), field("text", display)}},
+        {noon, QStringLiteral("sendMessage"), {field("account", contact), field("to", contact), field("text", display)}},
+        {noon, QStringLiteral("addCustom"), {field("display", display), field("group", display)}},
+        {noon, QStringLiteral("addGroup"), {field("name", display)}},
+        {noon, QStringLiteral("connect"), {field("source", contact), field("signal", display), field("result", true)}},
+        {noon, QStringLiteral("action"), {field("do", QStringLiteral("login")), field("account", contact)}},
+        {noon, QStringLiteral("action"),
+         {field("do", QStringLiteral("rename")), field("account", contact), field("contact", contact),
+          field("display", display)}},
+        {noon, QStringLiteral("plugin"), {field("title", display), field("description", display), field("author", display)}},
+        {noon, QStringLiteral("field"),
+         {field("kind", QStringLiteral("textEdit")), field("id", contact), field("label", display),
+          field("args", QVariantList{display})}},
+        {noon, QStringLiteral("someday"), {field("what", display)}},
+    };
+    for (const Event &event : others) {
+        const QString text = eventLines(event);
+        QVERIFY2(text.count(QLatin1Char('\n')) == 1 && text.endsWith(QLatin1Char('\n')), qPrintable(text));
+        for (const QChar c : text.chopped(1))
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.category() != QChar::Separator_Line
+                         && c.category() != QChar::Separator_Paragraph && (c.unicode() < 0x80 || c.unicode() > 0x9f),
+                     qPrintable(event.ev));
+    }
+
+    // The roster at the end: a contact per line as well.
+    const QVariantMap entry{{"account", contact}, {"contact", contact}, {"display", display}};
+    const QString tree = KelvoSim::rosterTree(Event{noon, QStringLiteral("end"),
+                                                    {field("roster", QVariantList{entry}), field("groups", QStringList()),
+                                                     field("customs", QVariantList())}});
+    QCOMPARE(tree.count(QLatin1Char('\n')), 5);
+}
+
+void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
+{
+    KelvoSim::World world;
+    world.start = noon;
+    world.end = noon.addDays(1);
+    world.settings = {field("chkb_grupa", true), field("msg_wish", QStringLiteral("Sto lat!")), field("min_age", 18)};
+    QCOMPARE(KelvoSim::worldSummary(world, QStringLiteral("w.json")).section(QLatin1Char('\n'), 1),
+             QStringLiteral("Settings from the world: chkb_grupa=true, msg_wish=\"Sto lat!\", min_age=18 (set once the "
+                            "plugin has registered its fields; the others keep their defaults)\n"));
+
+    KelvoSim::Timeline timeline(world.settings);
+    QString out = timeline.format(Event{noon, QStringLiteral("library-load"), {}});
+    out += timeline.format(Event{noon, QStringLiteral("field"),
+                                 {field("kind", QStringLiteral("checkBox")), field("id", QStringLiteral("chkb_grupa")),
+                                  field("label", QStringLiteral("Grupa")), field("args", QVariantList{false})}});
+    out += timeline.format(Event{noon, QStringLiteral("field"),
+                                 {field("kind", QStringLiteral("spinBox")), field("id", QStringLiteral("min_age")),
+                                  field("label", QStringLiteral("Wiek")), field("args", QVariantList{100, 0, 7})}});
+    out += timeline.format(Event{noon, QStringLiteral("plugin"), {field("title", QStringLiteral("Bonavo Plugin"))}});
+    out += timeline.format(Event{noon.addSecs(5), QStringLiteral("action"), {field("do", QStringLiteral("load"))}});
+    QCOMPARE(out.section(QLatin1Char('\n'), 3).split(QLatin1Char('\n')),
+             QStringList({
+                 "12:00:00  setting \"chkb_grupa\" registered: check box \"Grupa\", by default unchecked",
+                 "12:00:00  setting \"min_age\" registered: number 0..100 \"Wiek\", by default 7",
+                 "12:00:00  plugin: \"Bonavo Plugin\" (\"\") version  by \"\" <>, , API : \"\"",
+                 "12:00:00  host: setting from the world: \"chkb_grupa\" = true",
+                 "12:00:00  host: setting from the world: \"msg_wish\" = \"Sto lat!\"",
+                 "12:00:00  host: setting from the world: \"min_age\" = 18",
+                 "12:00:05  host: load",
+                 "",
+             }));
+}
+
+QTEST_GUILESS_MAIN(tst_Timeline)
+#include "tst_timeline.moc"
