@@ -359,13 +359,18 @@ void tst_SimErrors::lostOutputIsAFailure()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
 
-    // A year: a run that went on to its end would take a while.
+    // A year, which a run that went on to its end would take seconds over;
+    // its first minute already says more than standard output's buffer
+    // holds, so a lost write shows at once.
     QTemporaryDir dir;
     QFile world(dir.filePath(QStringLiteral("world.json")));
     QVERIFY(world.open(QIODevice::WriteOnly));
+    const QByteArray longName(64 * 1024, 'A');
     world.write(R"({"start": "2026-01-01T00:00:00", "end": "2027-01-01T00:00:00", "protocols": ["gg"],
                     "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
-                    "actions": [{"at": "2026-01-01T00:00:00", "do": "load"}]})");
+                    "actions": [{"at": "2026-01-01T00:00:00", "do": "load"},
+                                {"at": "2026-01-01T00:01:00", "do": "rename", "account": "gg/1", "contact": "1",
+                                 "display": ")" + longName + R"("}]})");
     world.close();
 
     LostOutputProcess process(output);
