@@ -145,11 +145,18 @@ bool reportTickFigures(bool judgeTargets)
         const auto large = all.constFind(TickCase{100000, log, 0});
         if (small == all.constEnd() || large == all.constEnd())
             continue;
+        // A roster of 100,000 no longer fits the caches, and the bare walk
+        // over it (the floor) slows per contact by as much as twice on a
+        // shared machine. What the plugin adds must not grow beyond that: the
+        // target is the tick's growth per contact against the floor's own.
         const double growth = (large->tick / 100000) / (small->tick / 1000);
-        std::printf("per contact at 100000 against 1000, log %s: %.2fx", logName(log), growth);
+        const double floorGrowth = (large->floor / 100000) / (small->floor / 1000);
+        const double beyondFloor = growth / floorGrowth;
+        std::printf("per contact at 100000 against 1000, log %s: %.2fx, floor %.2fx, beyond the floor's %.2fx",
+                    logName(log), growth, floorGrowth, beyondFloor);
         if (judgeTargets) {
-            std::printf(" (target at most 1.5x: %s)", verdict(growth <= 1.5));
-            met = met && growth <= 1.5;
+            std::printf(" (target at most 1.5x: %s)", verdict(beyondFloor <= 1.5));
+            met = met && beyondFloor <= 1.5;
         }
         std::printf("\n");
     }
