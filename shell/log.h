@@ -51,9 +51,9 @@ private:
 };
 
 // Writes one whole line (a literal ending in "\n"); the file receives the
-// lines whole and in order, a block at a time and at each flushLog(). A closed log drops the line
-// without a word: the messenger's console must not fill with warnings
-// because a log directory is not writable.
+// lines whole and in order, a block at a time and at each flushLog(). A
+// closed log drops the line without a word: the messenger's console must not
+// fill with warnings because a log directory is not writable.
 inline void writeLog(const char *line)
 {
     if (logIsOpen)
