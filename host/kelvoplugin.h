@@ -65,8 +65,6 @@ public:
                           const QString &text4, const QString &text5,
                           const KelvoPluginAction &action, const QList<KelvoArg> &args);
 
-    KelvoPluginPrivate *pluginPrivate() const; // host side
-
 protected:
     KelvoPlugin();
 

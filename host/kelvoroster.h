@@ -35,8 +35,6 @@ public:
     QList<KelvoBuddyCustom> getCustomBuddiesByOwner(const QString &owner) const;
     void removeCustom(const KelvoBuddyCustom &custom);
 
-    KelvoRosterPrivate *rosterPrivate() const; // host side
-
 private:
     KelvoRoster();
     ~KelvoRoster();

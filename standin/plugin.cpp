@@ -60,6 +60,19 @@ QList<KelvoPlugin *> &livePlugins()
     return list;
 }
 
+// The state of each live plugin object, for the control side: the interface
+// header gives a plugin no way to it.
+QHash<const KelvoPlugin *, KelvoPluginPrivate *> &pluginStates()
+{
+    static QHash<const KelvoPlugin *, KelvoPluginPrivate *> states;
+    return states;
+}
+
+KelvoPluginPrivate *pluginState(const KelvoPlugin *plugin)
+{
+    return pluginStates().value(plugin);
+}
+
 QList<Connection> &connections()
 {
     static QList<Connection> list;
@@ -135,11 +148,13 @@ QList<HostProtocol *> &hostProtocols()
 KelvoPlugin::KelvoPlugin() : d_kp(new KelvoPluginPrivate)
 {
     livePlugins().append(this);
+    pluginStates().insert(this, d_kp);
 }
 
 KelvoPlugin::~KelvoPlugin()
 {
     livePlugins().removeAll(this);
+    pluginStates().remove(this);
     QList<Connection> &list = connections();
     for (int i = list.size() - 1; i >= 0; --i) {
         if (list.at(i).plugin == this)
@@ -210,11 +225,6 @@ void KelvoPlugin::postNotification(const QString &type, const QString &title, co
                                            .with(QLatin1String("text5"), text5)
                                            .with(QLatin1String("action"), action.hasHandler())
                                            .with(QLatin1String("args"), args.size()));
-}
-
-KelvoPluginPrivate *KelvoPlugin::pluginPrivate() const
-{
-    return d_kp;
 }
 
 // KelvoProtocol
@@ -348,25 +358,25 @@ QList<KelvoPlugin *> plugins()
 
 void setPluginId(KelvoPlugin *plugin, const QString &id)
 {
-    plugin->pluginPrivate()->id = id;
+    pluginState(plugin)->id = id;
 }
 
 QList<KelvoField> settingsFields(KelvoPlugin *plugin)
 {
     QList<KelvoField> fields;
-    for (const KelvoPluginPrivate::Setting &setting : plugin->pluginPrivate()->settings)
+    for (const KelvoPluginPrivate::Setting &setting : pluginState(plugin)->settings)
         fields.append(setting.field);
     return fields;
 }
 
 void forgetSettings(KelvoPlugin *plugin)
 {
-    plugin->pluginPrivate()->settings.clear();
+    pluginState(plugin)->settings.clear();
 }
 
 bool setSetting(KelvoPlugin *plugin, const QString &id, const QVariant &value)
 {
-    KelvoPluginPrivate *d = plugin->pluginPrivate();
+    KelvoPluginPrivate *d = pluginState(plugin);
     const int i = d->settingIndex(id);
     if (i < 0)
         return false;

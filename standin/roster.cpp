@@ -20,8 +20,26 @@ public:
     QList<KelvoBuddyCustom> customs;
 };
 
-KelvoRoster::KelvoRoster() : d(new KelvoRosterPrivate) {}
-KelvoRoster::~KelvoRoster() { delete d; }
+namespace {
+
+// The one roster's state, for the control side: the interface header gives
+// a plugin no way to it.
+KelvoRosterPrivate *rosterState = nullptr;
+
+KelvoRosterPrivate *theRosterState()
+{
+    KelvoRoster::getInstance();
+    return rosterState;
+}
+
+} // namespace
+
+KelvoRoster::KelvoRoster() : d(new KelvoRosterPrivate) { rosterState = d; }
+KelvoRoster::~KelvoRoster()
+{
+    rosterState = nullptr;
+    delete d;
+}
 
 KelvoRoster *KelvoRoster::getInstance()
 {
@@ -117,11 +135,6 @@ void KelvoRoster::removeCustom(const KelvoBuddyCustom &custom)
     }
 }
 
-KelvoRosterPrivate *KelvoRoster::rosterPrivate() const
-{
-    return d;
-}
-
 namespace StandIn {
 
 KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
@@ -134,7 +147,7 @@ KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
     data->renamable = spec.renamable;
     data->account = account;
     KelvoBuddy buddy(data);
-    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
+    KelvoRosterPrivate *roster = theRosterState();
     roster->entries[account].append(buddy);
     QHash<QString, KelvoBuddy> &byId = roster->contactsById[account];
     if (!byId.contains(spec.id))
@@ -144,7 +157,7 @@ KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
 
 KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
 {
-    return KelvoRoster::getInstance()->rosterPrivate()->contactsById.value(account).value(contactId);
+    return theRosterState()->contactsById.value(account).value(contactId);
 }
 
 QString contactId(const KelvoBuddy &buddy)
@@ -160,12 +173,12 @@ void setDisplay(const KelvoBuddy &buddy, const QString &display)
 
 QList<KelvoBuddyGroup> groups()
 {
-    return KelvoRoster::getInstance()->rosterPrivate()->groups;
+    return theRosterState()->groups;
 }
 
 QList<KelvoBuddyCustom> customs()
 {
-    return KelvoRoster::getInstance()->rosterPrivate()->customs;
+    return theRosterState()->customs;
 }
 
 QString customGroup(const KelvoBuddy &custom)
@@ -180,7 +193,7 @@ QString customOwner(const KelvoBuddy &custom)
 
 void resetHost()
 {
-    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
+    KelvoRosterPrivate *roster = theRosterState();
     for (const KelvoBuddyGroup &group : roster->groups)
         group.entry()->valid = false;
     for (const KelvoBuddyCustom &custom : roster->customs)

@@ -9,12 +9,6 @@
 #include <QtCore/QScopedPointer>
 #include <QtTest/QtTest>
 
-namespace Bonavo {
-namespace Internal {
-QFile logFile;
-}
-}
-
 using namespace Bonavo::Internal;
 
 namespace {
