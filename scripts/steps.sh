@@ -67,13 +67,16 @@ suite_stage() {
     local label=$1 name=$2 dir=$3
     shift 3
     local build_log=$logs/$name-build.log tests_log=$logs/$name-tests.log status=0 counts
+    local started=$SECONDS built ran
     : >"$build_log"
     if ! step "$build_log" "Building the $label in $dir/" configure_and_build "$dir" "$@"; then
         add_result "$label: not built ($build_log)" 0 1
         return 0
     fi
+    built=$((SECONDS - started))
     echo "Running the $label"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$tests_log" 2>&1 || status=$?
+    ran=$((SECONDS - started - built))
     # ctest's own summary: "97% tests passed, 1 tests failed out of 29".
     counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
     if [ -z "$counts" ]; then
@@ -88,12 +91,13 @@ suite_stage() {
         show_ctest_failures "$tests_log"
         [ "$failed" -ne 0 ] || failed=1
     fi
-    add_result "$label: $((total - failed))/$total passed ($build_log, $tests_log)" $((total - failed)) "$failed"
+    add_result "$label: $((total - failed))/$total passed, built in $built s, run in $ran s ($build_log, $tests_log)" \
+        $((total - failed)) "$failed"
 }
 
 # fuzz_stage SECONDS: builds and runs the fuzzer (scripts/fuzz.sh).
 fuzz_stage() {
-    local seconds=$1 log=$logs/fuzz.log findings=build-fuzz/findings status=0
+    local seconds=$1 log=$logs/fuzz.log findings=build-fuzz/findings status=0 started=$SECONDS
     mkdir -p "$findings"
     local stamp
     stamp=$(mktemp "$logs/.fuzz-start.XXXXXX")
@@ -109,7 +113,7 @@ fuzz_stage() {
     [ -z "$found" ] || count=$(echo "$found" | wc -l)
 
     if [ "$status" -eq 0 ]; then
-        add_result "fuzzer: ${done_line:-$seconds s}, ${runs:-0} runs, 0 findings ($log)" 1 0
+        add_result "fuzzer: ${done_line:-$seconds s}, ${runs:-0} runs, 0 findings, built and run in $((SECONDS - started)) s ($log)" 1 0
         return 0
     fi
     if [ -z "$runs" ]; then

@@ -73,10 +73,14 @@ KelvoPluginPrivate *pluginState(const KelvoPlugin *plugin)
     return pluginStates().value(plugin);
 }
 
+// Never destroyed: a plugin object that is a static of the program itself
+// (a unit test that links the plugin's code) is destroyed at exit after
+// anything first used later than it was made, and still takes its
+// connections away.
 QList<Connection> &connections()
 {
-    static QList<Connection> list;
-    return list;
+    static QList<Connection> *list = new QList<Connection>;
+    return *list;
 }
 
 // Source and signal of each connection the host refuses.
