@@ -5,7 +5,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 // The parser holds the options it was given by pointer, so they live as
 // long as it does.
@@ -39,11 +39,11 @@ CommandLine::CommandLine(const QString &defaultPlugin)
     parser.addPositionalArgument(QStringLiteral("WORLD.json"), QStringLiteral("The world to run."));
 }
 
-} // namespace Internal
+} // namespace
 
 bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Options *options, QString *error)
 {
-    Internal::CommandLine line(defaultPlugin);
+    CommandLine line(defaultPlugin);
     if (!line.parser.parse(arguments)) {
         *error = line.parser.errorText();
         return false;
@@ -73,7 +73,7 @@ bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Op
 
 QString helpText(const QString &defaultPlugin)
 {
-    Internal::CommandLine line(defaultPlugin);
+    CommandLine line(defaultPlugin);
     return line.parser.helpText();
 }
 

@@ -12,7 +12,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 struct Row
 {
@@ -133,7 +133,7 @@ void apply(QStandardItem *parent, const QList<Row> &rows)
         parent->removeRows(rows.size(), parent->rowCount() - rows.size());
 }
 
-} // namespace Internal
+} // namespace
 
 RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 1, parent)
 {
@@ -145,22 +145,22 @@ void RosterModel::setHostNames(const KelvoSim::World &world)
     m_hostNames.clear();
     for (const KelvoSim::Account &account : world.accounts) {
         for (const KelvoSim::Contact &contact : account.contacts)
-            m_hostNames.insert(Internal::hostNameKey(account.id, contact.id), contact.display);
+            m_hostNames.insert(hostNameKey(account.id, contact.id), contact.display);
     }
 }
 
 void RosterModel::noteHostRename(const QString &account, const QString &contact, const QString &display)
 {
-    m_hostNames.insert(Internal::hostNameKey(account, contact), display);
+    m_hostNames.insert(hostNameKey(account, contact), display);
 }
 
 void RosterModel::sync()
 {
-    QList<Internal::Row> rows;
+    QList<Row> rows;
     for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
-        rows.append(Internal::accountRow(account, m_hostNames));
-    rows.append(Internal::groupRows());
-    Internal::apply(invisibleRootItem(), rows);
+        rows.append(accountRow(account, m_hostNames));
+    rows.append(groupRows());
+    apply(invisibleRootItem(), rows);
 }
 
 QStringList RosterModel::names(const QModelIndex &parent) const

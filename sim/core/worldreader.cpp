@@ -21,7 +21,7 @@
 
 namespace KelvoSim {
 
-namespace Internal {
+namespace {
 
 enum Need { Optional, Required };
 
@@ -649,7 +649,7 @@ bool readBounded(const QString &path, QByteArray *out, QString *error)
     return true;
 }
 
-} // namespace Internal
+} // namespace
 
 bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error)
 {
@@ -673,10 +673,10 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
     }
     if (!document.isObject()) {
         *error = fileName + QStringLiteral(": expected an object at the top, found ")
-                 + Internal::typeName(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
+                 + typeName(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
         return false;
     }
-    Internal::Reader reader(fileName);
+    Reader reader(fileName);
     World result;
     if (!reader.readWorld(document.object(), &result)) {
         *error = reader.error();
@@ -689,7 +689,7 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
 bool readWorld(const QString &path, World *world, QString *error)
 {
     QByteArray json;
-    if (!Internal::readBounded(path, &json, error))
+    if (!readBounded(path, &json, error))
         return false;
     return parseWorld(json, path, world, error);
 }
