@@ -207,8 +207,8 @@ bool Reader::time(const QJsonObject &object, const QString &place, const QString
     QString text;
     if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
         return false;
-    // Date and time of day apart: a wall-clock time that daylight saving
-    // skips locally is still a valid time in a world.
+    // Held as UTC, whatever the local zone: a wall-clock time that daylight
+    // saving skips locally is still a valid time in a world.
     const QDateTime result = parseTime(text);
     if (!result.isValid()) {
         return fail(member(place, key),
