@@ -63,7 +63,7 @@ QString BonavoPlugin::getDescription()
 
 int BonavoPlugin::getVersion()
 {
-    return 6;
+    return BONAVO_VERSION_NUMBER;
 }
 
 QString BonavoPlugin::getWebsite()
