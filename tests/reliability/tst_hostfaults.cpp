@@ -1,3 +1,4 @@
+#include "messagecatcher.h"
 #include "pluginfixture.h"
 
 #include <host.h>
@@ -41,6 +42,10 @@ private slots:
     void marksHiddenInNames();
     void hugeRoster();
     void settingsTheHostDoesNotKnow();
+
+private:
+    // What reached the messenger's console during a case: nothing, always.
+    QScopedPointer<MessageCatcher> m_console;
 };
 
 namespace {
@@ -49,14 +54,6 @@ const QDate Today(2026, 6, 1);
 const char DefaultWish[] = "Wszystkiego najlepszego z okazji urodzin";
 // Enough contacts that a few ticks write well past the log's 4 MiB bound.
 const int LogFillers = 5000;
-
-QStringList consoleMessages;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    consoleMessages << message;
-}
 
 QString decoded(const char *utf8)
 {
@@ -123,14 +120,14 @@ void verifyBirthdaysHandled(PluginFixture &host)
 
 void tst_HostFaults::init()
 {
-    consoleMessages.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    m_console.reset(new MessageCatcher);
 }
 
 void tst_HostFaults::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
-    QCOMPARE(consoleMessages, QStringList());
+    const QStringList messages = m_console->messages();
+    m_console.reset();
+    QCOMPARE(messages, QStringList());
 }
 
 void tst_HostFaults::refusedRenamesLoseNothing()

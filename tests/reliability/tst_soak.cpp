@@ -1,3 +1,4 @@
+#include <currentdirectory.h>
 #include <world.h>
 
 #include <kelvofield.h>
@@ -30,7 +31,7 @@ private slots:
 
 private:
     QTemporaryDir m_directory;
-    QString m_previousDirectory;
+    QScopedPointer<CurrentDirectory> m_current;
 };
 
 namespace {
@@ -153,13 +154,13 @@ bool liveDay(Reliability::World &world, int day)
 
 void tst_Soak::initTestCase()
 {
-    m_previousDirectory = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_directory.path()));
+    m_current.reset(new CurrentDirectory(m_directory.path()));
+    QVERIFY(m_current->isEntered());
 }
 
 void tst_Soak::cleanupTestCase()
 {
-    QDir::setCurrent(m_previousDirectory);
+    m_current.reset();
 }
 
 void tst_Soak::livesThroughTheDays()

@@ -1,3 +1,4 @@
+#include <currentdirectory.h>
 #include <script.h>
 #include <world.h>
 
@@ -38,14 +39,12 @@ void tst_WorldReplay::keepsItsPromises()
     const QByteArray input = file.readAll();
 
     QTemporaryDir directory;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(directory.path());
     QString failure;
     {
+        const CurrentDirectory current(directory.path());
         Reliability::World world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
         failure = Reliability::runScript(world, input);
     }
-    QDir::setCurrent(previous);
     QCOMPARE(failure, QString());
 }
 

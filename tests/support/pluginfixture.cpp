@@ -13,13 +13,12 @@
 #include <QtTest/QTest>
 
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
-    : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir), m_pluginId(pluginId)
+    : m_dir(new QTemporaryDir), m_current(m_dir->path()), m_pluginId(pluginId)
 {
     if (!StandIn::Clock::isInEffect())
         qFatal("the stand-in host's clock is not in effect: link kelvo_host ahead of QtCore");
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
-    QDir::setCurrent(m_dir->path());
     if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH)))
         StandIn::setPluginId(m_library.plugin(), pluginId);
 }
@@ -29,7 +28,6 @@ PluginFixture::~PluginFixture()
     unloadLibrary();
     StandIn::resetHost();
     StandIn::Clock::useSystemDate();
-    QDir::setCurrent(m_previousDir);
 }
 
 bool PluginFixture::isLoaded() const { return m_library.isLoaded(); }

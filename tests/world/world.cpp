@@ -59,15 +59,6 @@ bool isBirthdayOn(const QDate &birth, const QDate &day)
     return birth.month() == day.month() && birth.day() == day.day();
 }
 
-// What reached the messenger's console while a world ran.
-QStringList consoleMessages;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    consoleMessages << message;
-}
-
 // BONAVO_WORLD_TRACE=1 tells every step on stderr, to follow a finding.
 bool tracing()
 {
@@ -100,15 +91,12 @@ World::World(const QString &libraryPath, const QString &logDirectory, const QStr
       m_connected(false),
       m_handled(0)
 {
-    consoleMessages.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
 }
 
 World::~World()
 {
     unloadLibrary();
     StandIn::resetHost();
-    qInstallMessageHandler(previousHandler);
 }
 
 bool World::restart(const QDate &date)
@@ -371,8 +359,8 @@ bool World::afterStep()
     const qint64 size = logSize();
     if (size > MaxLogSize)
         return fail(QStringLiteral("the log grew to %1 bytes").arg(size));
-    if (!consoleMessages.isEmpty())
-        return fail(QStringLiteral("the console got ") + describe(consoleMessages.first()));
+    if (m_console.count() > 0)
+        return fail(QStringLiteral("the console got ") + describe(m_console.messages().first()));
     // What the plugin did has been checked; a long run must not hoard it.
     StandIn::Record::instance().clear();
     return true;

@@ -1,6 +1,7 @@
 #ifndef BONAVO_WORLD_H
 #define BONAVO_WORLD_H
 
+#include <messagecatcher.h>
 #include <rostercontrol.h>
 
 #include <kelvoarg.h>
@@ -125,6 +126,9 @@ private:
     void rememberText(const QString &text);
     int findAccount(const QString &id) const;
 
+    // What reached the messenger's console, from construction to the end,
+    // the library's unload included.
+    MessageCatcher m_console;
     QString m_libraryPath;
     QString m_logPath;
     QString m_pluginId;
