@@ -1,5 +1,6 @@
 #include "messagecatcher.h"
 #include "pluginfixture.h"
+#include "usertexts.h"
 
 #include <host.h>
 
@@ -51,7 +52,6 @@ private:
 namespace {
 
 const QDate Today(2026, 6, 1);
-const char DefaultWish[] = "Wszystkiego najlepszego z okazji urodzin";
 // Enough contacts that a few ticks write well past the log's 4 MiB bound.
 const int LogFillers = 5000;
 
@@ -113,7 +113,7 @@ void verifyBirthdaysHandled(PluginFixture &host)
     const QList<StandIn::Call> messages = host.calls("sendMessage");
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.at(0).value("to").toString(), QString("ewa"));
-    QCOMPARE(messages.at(0).value("text").toString(), QString(DefaultWish));
+    QCOMPARE(messages.at(0).value("text").toString(), UserTexts::defaultWish());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
 #include <host.h>
 
@@ -128,9 +129,7 @@ void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
     for (const StandIn::Call &call : host.calls("addGroup"))
         names << call.value("name").toString();
     const QStringList expected = checked
-        ? QStringList{QString::fromUtf8("Kontakty mające urodziny za 14 dni"),
-                      QString::fromUtf8("Kontakty mające urodziny za 7 dni"),
-                      QString::fromUtf8("Kontakty mające urodziny dziś")}
+        ? QStringList{UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday()}
         : QStringList();
     QCOMPARE(names, expected);
     host.unload();

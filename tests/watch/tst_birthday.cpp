@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
 #include <host.h>
 
@@ -9,8 +10,8 @@
 namespace {
 const QDate today(2026, 6, 1);
 const QDate born(1990, 6, 1);
-const QString todayMark = QString::fromUtf8(" * DZIŚ MA URODZINY");
-const QString todayGroup = QString::fromUtf8("Kontakty mające urodziny dziś");
+const QString todayMark = UserTexts::markToday();
+const QString todayGroup = UserTexts::groupToday();
 
 QStringList texts(const PluginFixture &host, const QString &ev, const QString &key)
 {
@@ -63,7 +64,7 @@ void tst_Birthday::everythingOn()
     const StandIn::Call message = host.calls("sendMessage").first();
     QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>{{"account", QString("gg/1")},
                                                               {"to", QString("5678")},
-                                                              {"text", QString("Wszystkiego najlepszego z okazji urodzin")},
+                                                              {"text", UserTexts::defaultWish()},
                                                               {"text4", QString("Kelvo")},
                                                               {"text5", QString()}}));
     QCOMPARE(texts(host, "rename", "display"), QStringList{"Ania" + todayMark});

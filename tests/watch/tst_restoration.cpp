@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
 #include <kelvoroster.h>
 
@@ -17,9 +18,9 @@ const QString f14 = "Found bdy14 modification .. clearing ...\n";
 const QString f7 = "Found bdy7 modofication.. clearing ... \n";
 const QString f0 = "Found bdy0 modification.. clearing ... \n";
 const QString cleared = "Cleared.\n";
-const QString mark14 = " * urodziny za 14 dni";
-const QString mark7 = " * urodziny za 7 dni";
-const QString today = QString::fromUtf8(" * DZIŚ MA URODZINY");
+const QString mark14 = UserTexts::mark14();
+const QString mark7 = UserTexts::mark7();
+const QString today = UserTexts::markToday();
 } // namespace
 
 // Taking the plugin's marks off the names and its entries out of the groups.

@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include <usertexts.h>
+
 #include <host.h>
 #include <record.h>
 
@@ -70,8 +72,7 @@ bool tracing()
 
 QStringList markTexts()
 {
-    return QStringList() << QStringLiteral(" * urodziny za 14 dni") << QStringLiteral(" * urodziny za 7 dni")
-                         << QString::fromUtf8(" * DZI\u015a MA URODZINY");
+    return QStringList() << UserTexts::mark14() << UserTexts::mark7() << UserTexts::markToday();
 }
 
 bool holdsMark(const QString &name)
