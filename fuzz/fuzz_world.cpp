@@ -9,7 +9,7 @@
 // libFuzzer would then read counters that are gone.
 
 #include <script.h>
-#include <world.h>
+#include <promisechecker.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>

@@ -1,5 +1,5 @@
 #include <currentdirectory.h>
-#include <world.h>
+#include <promisechecker.h>
 
 #include <kelvofield.h>
 

@@ -1,6 +1,6 @@
 #include <currentdirectory.h>
 #include <script.h>
-#include <world.h>
+#include <promisechecker.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

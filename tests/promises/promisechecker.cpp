@@ -1,4 +1,4 @@
-#include "world.h"
+#include "promisechecker.h"
 
 #include <usertexts.h>
 

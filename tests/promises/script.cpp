@@ -1,6 +1,6 @@
 #include "script.h"
 
-#include "world.h"
+#include "promisechecker.h"
 
 #include <kelvofield.h>
 
