@@ -84,7 +84,7 @@ bool holdsMark(const QString &name)
     return false;
 }
 
-World::World(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
+PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
     : m_libraryPath(libraryPath),
       m_logPath(QDir(logDirectory).filePath(QStringLiteral("bvp_log.txt"))),
       m_pluginId(pluginId),
@@ -94,13 +94,13 @@ World::World(const QString &libraryPath, const QString &logDirectory, const QStr
 {
 }
 
-World::~World()
+PromiseChecker::~PromiseChecker()
 {
     unloadLibrary();
     StandIn::resetHost();
 }
 
-bool World::restart(const QDate &date)
+bool PromiseChecker::restart(const QDate &date)
 {
     unloadLibrary();
     StandIn::resetHost();
@@ -117,7 +117,7 @@ bool World::restart(const QDate &date)
     return loadLibrary();
 }
 
-int World::addAccount(const QString &id, const QString &protocol, bool loggedIn)
+int PromiseChecker::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
     if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
         StandIn::registerProtocol(protocol);
@@ -127,7 +127,7 @@ int World::addAccount(const QString &id, const QString &protocol, bool loggedIn)
     return m_accounts.size() - 1;
 }
 
-int World::addContact(int account, const StandIn::ContactSpec &spec)
+int PromiseChecker::addContact(int account, const StandIn::ContactSpec &spec)
 {
     Contact contact;
     contact.buddy = StandIn::addContact(m_accounts.at(account), spec);
@@ -144,19 +144,19 @@ int World::addContact(int account, const StandIn::ContactSpec &spec)
     return m_contacts.size() - 1;
 }
 
-int World::accountCount() const { return m_accounts.size(); }
-int World::contactCount() const { return m_contacts.size(); }
-KelvoPlugin *World::plugin() const { return m_library.plugin(); }
-int World::libraryPlaces() const { return m_places.size(); }
-QDate World::date() const { return m_date; }
-bool World::isPluginLoaded() const { return m_pluginLoaded; }
-QList<Wish> World::wishes() const { return m_wishes; }
-int World::handledCount() const { return m_handled; }
-QString World::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
-bool World::ok() const { return m_failure.isEmpty(); }
-QString World::failure() const { return m_failure; }
+int PromiseChecker::accountCount() const { return m_accounts.size(); }
+int PromiseChecker::contactCount() const { return m_contacts.size(); }
+KelvoPlugin *PromiseChecker::plugin() const { return m_library.plugin(); }
+int PromiseChecker::libraryPlaces() const { return m_places.size(); }
+QDate PromiseChecker::date() const { return m_date; }
+bool PromiseChecker::isPluginLoaded() const { return m_pluginLoaded; }
+QList<Wish> PromiseChecker::wishes() const { return m_wishes; }
+int PromiseChecker::handledCount() const { return m_handled; }
+QString PromiseChecker::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
+bool PromiseChecker::ok() const { return m_failure.isEmpty(); }
+QString PromiseChecker::failure() const { return m_failure; }
 
-bool World::allLoggedIn() const
+bool PromiseChecker::allLoggedIn() const
 {
     for (const KelvoAccountConnection *account : m_accounts) {
         if (!account->isLoggedIn())
@@ -165,7 +165,7 @@ bool World::allLoggedIn() const
     return true;
 }
 
-bool World::loadLibrary()
+bool PromiseChecker::loadLibrary()
 {
     if (!begin(QStringLiteral("loadLibrary")))
         return false;
@@ -183,14 +183,14 @@ bool World::loadLibrary()
     return afterStep();
 }
 
-void World::unloadLibrary()
+void PromiseChecker::unloadLibrary()
 {
     m_library.unload();
     m_pluginLoaded = false;
     m_connected = false;
 }
 
-bool World::loadPlugin()
+bool PromiseChecker::loadPlugin()
 {
     if (!begin(QStringLiteral("loadPlugin")))
         return false;
@@ -200,7 +200,7 @@ bool World::loadPlugin()
     return afterStep();
 }
 
-bool World::unloadPlugin()
+bool PromiseChecker::unloadPlugin()
 {
     if (!begin(QStringLiteral("unloadPlugin")))
         return false;
@@ -209,7 +209,7 @@ bool World::unloadPlugin()
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
 }
 
-bool World::quit()
+bool PromiseChecker::quit()
 {
     if (!begin(QStringLiteral("quit")))
         return false;
@@ -221,7 +221,7 @@ bool World::quit()
     return checkRestored(QStringLiteral("app_quitting")) && afterStep();
 }
 
-bool World::logIn(int account)
+bool PromiseChecker::logIn(int account)
 {
     if (!begin(QStringLiteral("logIn %1").arg(account)))
         return false;
@@ -229,7 +229,7 @@ bool World::logIn(int account)
     return afterStep();
 }
 
-bool World::logOut(int account)
+bool PromiseChecker::logOut(int account)
 {
     if (!begin(QStringLiteral("logOut %1").arg(account)))
         return false;
@@ -237,7 +237,7 @@ bool World::logOut(int account)
     return afterStep();
 }
 
-bool World::rename(int contact, const QString &display)
+bool PromiseChecker::rename(int contact, const QString &display)
 {
     if (!begin(QStringLiteral("rename %1 to ").arg(contact) + display))
         return false;
@@ -249,7 +249,7 @@ bool World::rename(int contact, const QString &display)
     return afterStep();
 }
 
-bool World::protocolLoaded(const QList<KelvoArg> &args)
+bool PromiseChecker::protocolLoaded(const QList<KelvoArg> &args)
 {
     if (!begin(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size())))
         return false;
@@ -257,7 +257,7 @@ bool World::protocolLoaded(const QList<KelvoArg> &args)
     return afterStep();
 }
 
-bool World::protocolLoadedWithPlugin(const QString &protocolId)
+bool PromiseChecker::protocolLoadedWithPlugin(const QString &protocolId)
 {
     if (!ok())
         return false;
@@ -269,7 +269,7 @@ bool World::protocolLoadedWithPlugin(const QString &protocolId)
     return protocolLoaded(args);
 }
 
-bool World::tick(int count)
+bool PromiseChecker::tick(int count)
 {
     if (!begin(QStringLiteral("%1 ticks").arg(count)))
         return false;
@@ -285,7 +285,7 @@ bool World::tick(int count)
     return afterStep();
 }
 
-bool World::setDate(const QDate &date)
+bool PromiseChecker::setDate(const QDate &date)
 {
     if (!begin(QStringLiteral("date ") + date.toString(Qt::ISODate)))
         return false;
@@ -294,7 +294,7 @@ bool World::setDate(const QDate &date)
     return afterStep();
 }
 
-bool World::setSetting(const QString &key, const QVariant &value)
+bool PromiseChecker::setSetting(const QString &key, const QVariant &value)
 {
     if (!begin(key + QStringLiteral(" = ") + value.toString()))
         return false;
@@ -305,7 +305,7 @@ bool World::setSetting(const QString &key, const QVariant &value)
     return afterStep();
 }
 
-bool World::checkLog()
+bool PromiseChecker::checkLog()
 {
     if (!ok())
         return false;
@@ -330,13 +330,13 @@ bool World::checkLog()
     return fail(QStringLiteral("the log holds bytes that no fixed line has"));
 }
 
-bool World::begin(const QString &step) const
+bool PromiseChecker::begin(const QString &step) const
 {
     trace(step);
     return ok();
 }
 
-void World::trace(const QString &step) const
+void PromiseChecker::trace(const QString &step) const
 {
     if (!tracing())
         return;
@@ -346,14 +346,14 @@ void World::trace(const QString &step) const
         std::fprintf(stderr, "    %s\n", qPrintable(line));
 }
 
-bool World::fail(const QString &message)
+bool PromiseChecker::fail(const QString &message)
 {
     if (m_failure.isEmpty())
         m_failure = m_date.toString(Qt::ISODate) + QStringLiteral(": ") + message;
     return false;
 }
 
-bool World::afterStep()
+bool PromiseChecker::afterStep()
 {
     if (!ok())
         return false;
@@ -367,7 +367,7 @@ bool World::afterStep()
     return true;
 }
 
-bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
+bool PromiseChecker::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
     if (!m_pluginLoaded) {
@@ -407,7 +407,7 @@ bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 log
     return true;
 }
 
-bool World::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
+bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
 {
     const QString accountId = account.toString();
     const QString contactId = to.toString();
@@ -445,7 +445,7 @@ bool World::checkWish(const QVariant &account, const QVariant &to, const QVarian
     return true;
 }
 
-bool World::checkRestored(const QString &step)
+bool PromiseChecker::checkRestored(const QString &step)
 {
     if (!allLoggedIn())
         return true;
@@ -465,7 +465,7 @@ bool World::checkRestored(const QString &step)
     return true;
 }
 
-QStringList World::rosterState() const
+QStringList PromiseChecker::rosterState() const
 {
     QStringList state;
     for (const Contact &c : m_contacts)
@@ -475,18 +475,18 @@ QStringList World::rosterState() const
     return state;
 }
 
-qint64 World::logSize() const
+qint64 PromiseChecker::logSize() const
 {
     return QFileInfo(m_logPath).size();
 }
 
-void World::rememberText(const QString &text)
+void PromiseChecker::rememberText(const QString &text)
 {
     if (holdsTell(text.toUtf8()) && !m_secrets.contains(text))
         m_secrets.append(text);
 }
 
-int World::findAccount(const QString &id) const
+int PromiseChecker::findAccount(const QString &id) const
 {
     for (int i = 0; i < m_accounts.size(); ++i) {
         if (m_accounts.at(i)->getId() == id)

@@ -1,5 +1,5 @@
-#ifndef BONAVO_WORLD_H
-#define BONAVO_WORLD_H
+#ifndef BONAVO_PROMISECHECKER_H
+#define BONAVO_PROMISECHECKER_H
 
 #include <messagecatcher.h>
 #include <rostercontrol.h>
@@ -46,17 +46,16 @@ struct Wish
 //   whose host-given names never held a mark text shows its last given name;
 // - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
 //   the wish text;
-// - nothing reaches the console (Qt's messages are caught while a World
-//   lives).
+// - nothing reaches the console (Qt's messages are caught while one lives).
 //
 // The first broken promise stops the world: every later step answers false
 // and failure() says what went wrong.
-class World
+class PromiseChecker
 {
 public:
-    World(const QString &libraryPath, const QString &logDirectory,
-          const QString &pluginId = QStringLiteral("bonavo"));
-    ~World();
+    PromiseChecker(const QString &libraryPath, const QString &logDirectory,
+                   const QString &pluginId = QStringLiteral("bonavo"));
+    ~PromiseChecker();
 
     // A fresh host, a fresh life of the library, the log removed.
     bool restart(const QDate &date);
@@ -155,4 +154,4 @@ bool holdsMark(const QString &name);
 
 } // namespace Reliability
 
-#endif // BONAVO_WORLD_H
+#endif // BONAVO_PROMISECHECKER_H

@@ -109,7 +109,7 @@ KelvoField extraField(Bytes &bytes, const QDate &start)
     return KelvoField::dateInfo(id, birthDate(bytes, start));
 }
 
-void buildRoster(World &world, Bytes &bytes, const QDate &start)
+void buildRoster(PromiseChecker &world, Bytes &bytes, const QDate &start)
 {
     static const QStringList protocols = QStringList()
                                          << QStringLiteral("gg") << QStringLiteral("gg") << QStringLiteral("xmpp")
@@ -143,7 +143,7 @@ void buildRoster(World &world, Bytes &bytes, const QDate &start)
 }
 
 // One of the five settings, by its place in the settings page.
-void chooseSetting(World &world, Bytes &bytes, int which)
+void chooseSetting(PromiseChecker &world, Bytes &bytes, int which)
 {
     static const char *const checkBoxes[] = { "chkb_grupa", "chkb_bday" };
     switch (which) {
@@ -189,7 +189,7 @@ QDate laterDate(Bytes &bytes, const QDate &today)
     }
 }
 
-void protocolSignal(World &world, Bytes &bytes)
+void protocolSignal(PromiseChecker &world, Bytes &bytes)
 {
     QList<KelvoArg> args;
     switch (bytes.below(4)) {
@@ -208,7 +208,7 @@ void protocolSignal(World &world, Bytes &bytes)
     world.protocolLoaded(args);
 }
 
-void act(World &world, Bytes &bytes)
+void act(PromiseChecker &world, Bytes &bytes)
 {
     switch (bytes.below(12)) {
     case 0:
@@ -257,7 +257,7 @@ void act(World &world, Bytes &bytes)
 
 } // namespace
 
-QString runScript(World &world, const QByteArray &input)
+QString runScript(PromiseChecker &world, const QByteArray &input)
 {
     Bytes bytes(input);
     const QDate start = startDate(bytes);

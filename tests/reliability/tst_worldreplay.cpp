@@ -42,7 +42,7 @@ void tst_WorldReplay::keepsItsPromises()
     QString failure;
     {
         const CurrentDirectory current(directory.path());
-        Reliability::World world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
+        Reliability::PromiseChecker world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
         failure = Reliability::runScript(world, input);
     }
     QCOMPARE(failure, QString());
