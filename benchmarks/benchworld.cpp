@@ -3,7 +3,7 @@
 #include "benchroster.h"
 #include "ticklog.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountconnection.h>
 

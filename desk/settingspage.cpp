@@ -2,7 +2,7 @@
 
 #include "session.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvofield.h>
 

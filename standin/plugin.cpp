@@ -1,6 +1,6 @@
 // kelvo_plugin: the plugin base, the managers, accounts and protocols.
 
-#include "host.h"
+#include "hostcontrol.h"
 #include "record.h"
 
 #include <kelvoaccountconnection.h>

@@ -1,7 +1,7 @@
 // kelvo_roster: the contact list.
 
 #include "buddydata.h"
-#include "host.h"
+#include "hostcontrol.h"
 #include "record.h"
 #include "rostercontrol.h"
 

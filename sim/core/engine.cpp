@@ -1,7 +1,7 @@
 #include "engine.h"
 
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 #include <record.h>
 #include <rostercontrol.h>
 

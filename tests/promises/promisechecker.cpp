@@ -2,7 +2,7 @@
 
 #include <usertexts.h>
 
-#include <host.h>
+#include <hostcontrol.h>
 #include <record.h>
 
 #include <kelvoaccountconnection.h>

@@ -2,7 +2,7 @@
 #include "pluginfixture.h"
 #include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>

@@ -1,7 +1,7 @@
 #include "messagecatcher.h"
 #include "pluginfixture.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoprotocol.h>
 

@@ -1,7 +1,7 @@
 #include "pluginfixture.h"
 #include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <QtTest/QtTest>
 

@@ -1,5 +1,5 @@
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 #include <record.h>
 #include <rostercontrol.h>
 

@@ -1,7 +1,7 @@
 #include "pluginfixture.h"
 
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountmanager.h>
 #include <kelvopluginmanager.h>

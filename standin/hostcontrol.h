@@ -1,5 +1,5 @@
-#ifndef STANDIN_HOST_H
-#define STANDIN_HOST_H
+#ifndef STANDIN_HOSTCONTROL_H
+#define STANDIN_HOSTCONTROL_H
 
 #include <kelvoarg.h>
 #include <kelvofield.h>
@@ -72,4 +72,4 @@ KELVO_PLUGIN_EXPORT void logOut(KelvoAccountConnection *account);
 
 } // namespace StandIn
 
-#endif // STANDIN_HOST_H
+#endif // STANDIN_HOSTCONTROL_H
