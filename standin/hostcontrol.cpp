@@ -5,6 +5,7 @@
 #include "record.h"
 
 #include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
 #include <kelvopluginmanager.h>
 #include <kelvoprotocol.h>
 
@@ -123,6 +124,17 @@ void clearProtocols()
     for (HostProtocol *protocol : hostProtocols())
         protocol->destroy();
     hostProtocols().clear();
+}
+
+KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn,
+                                   MissingProtocol missing)
+{
+    if (missing == RegisterProtocol && !protocol.isEmpty()
+        && !KelvoPluginManager::getInstance()->findProtocol(protocol))
+        registerProtocol(protocol);
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
+    account->setLoggedIn(loggedIn);
+    return account;
 }
 
 void logIn(KelvoAccountConnection *account)

@@ -296,9 +296,9 @@ void Engine::buildHost()
     for (const QString &protocol : m_world.protocols)
         StandIn::registerProtocol(protocol);
     for (const Account &account : m_world.accounts) {
-        KelvoAccountConnection *connection =
-            KelvoAccountManager::getInstance()->addAccount(account.id, account.protocol);
-        connection->setLoggedIn(account.loggedIn);
+        // A world may register an account's protocol by an action, later.
+        KelvoAccountConnection *connection = StandIn::addAccount(account.id, account.protocol, account.loggedIn,
+                                                                 StandIn::ProtocolComesLater);
         for (const Contact &contact : account.contacts) {
             StandIn::ContactSpec spec;
             spec.id = contact.id;

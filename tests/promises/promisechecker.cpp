@@ -119,11 +119,7 @@ bool PromiseChecker::restart(const QDate &date)
 
 int PromiseChecker::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
-    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
-        StandIn::registerProtocol(protocol);
-    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
-    account->setLoggedIn(loggedIn);
-    m_accounts.append(account);
+    m_accounts.append(StandIn::addAccount(id, protocol, loggedIn));
     return m_accounts.size() - 1;
 }
 

@@ -73,11 +73,7 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
 
 KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
-    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
-        StandIn::registerProtocol(protocol);
-    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
-    account->setLoggedIn(loggedIn);
-    return account;
+    return StandIn::addAccount(id, protocol, loggedIn);
 }
 
 KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id,
