@@ -6,7 +6,9 @@
 #include "rostercontrol.h"
 #include "rosterstate.h"
 
+#include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
 #include <kelvoroster.h>
 
 namespace StandIn {
@@ -43,6 +45,26 @@ void setDisplay(const KelvoBuddy &buddy, const QString &display)
 {
     if (KelvoBuddyData *data = buddy.entry())
         data->display = display;
+}
+
+RosterSnapshot rosterSnapshot()
+{
+    RosterSnapshot snapshot;
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    for (KelvoAccountConnection *connection : KelvoAccountManager::getInstance()->getAccounts()) {
+        RosterSnapshot::Account account{connection->getId(), connection->getProtocolId(), connection->isLoggedIn(), {}};
+        for (const KelvoBuddy &buddy : roster->getBuddiesForAccount(connection)) {
+            const KelvoBuddyContact contact(buddy);
+            account.contacts.append(
+                RosterSnapshot::Contact{contactId(buddy), buddy.getDisplay(), contact.isValid(), contact.getExtraInfo()});
+        }
+        snapshot.accounts.append(account);
+    }
+    for (const KelvoBuddyGroup &group : groups())
+        snapshot.groups.append(group.getDisplay());
+    for (const KelvoBuddyCustom &custom : customs())
+        snapshot.entries.append(RosterSnapshot::Entry{custom.getDisplay(), customGroup(custom), customOwner(custom)});
+    return snapshot;
 }
 
 QList<KelvoBuddyGroup> groups()

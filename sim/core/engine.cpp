@@ -11,7 +11,6 @@
 #include <kelvopluginmanager.h>
 #include <kelvoplugin.h>
 #include <kelvoprotocol.h>
-#include <kelvoroster.h>
 
 #include <QtCore/QCoreApplication>
 
@@ -37,37 +36,29 @@ QDateTime wallClock()
     return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
-QVariant rosterAtEnd()
+QVariant rosterAtEnd(const StandIn::RosterSnapshot &roster)
 {
     QVariantList entries;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
-        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account)) {
+    for (const StandIn::RosterSnapshot::Account &account : roster.accounts) {
+        for (const StandIn::RosterSnapshot::Contact &contact : account.contacts) {
             QVariantMap entry;
-            entry.insert(QStringLiteral("account"), account->getId());
-            entry.insert(QStringLiteral("contact"), StandIn::contactId(buddy));
-            entry.insert(QStringLiteral("display"), buddy.getDisplay());
+            entry.insert(QStringLiteral("account"), account.id);
+            entry.insert(QStringLiteral("contact"), contact.id);
+            entry.insert(QStringLiteral("display"), contact.display);
             entries.append(entry);
         }
     }
     return entries;
 }
 
-QVariant groupsAtEnd()
-{
-    QStringList names;
-    for (const KelvoBuddyGroup &group : StandIn::groups())
-        names.append(group.getDisplay());
-    return names;
-}
-
-QVariant customsAtEnd()
+QVariant customsAtEnd(const StandIn::RosterSnapshot &roster)
 {
     QVariantList entries;
-    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
+    for (const StandIn::RosterSnapshot::Entry &custom : roster.entries) {
         QVariantMap entry;
-        entry.insert(QStringLiteral("display"), custom.getDisplay());
-        entry.insert(QStringLiteral("group"), StandIn::customGroup(custom));
-        entry.insert(QStringLiteral("owner"), StandIn::customOwner(custom));
+        entry.insert(QStringLiteral("display"), custom.display);
+        entry.insert(QStringLiteral("group"), custom.group);
+        entry.insert(QStringLiteral("owner"), custom.owner);
         entries.append(entry);
     }
     return entries;
@@ -399,10 +390,11 @@ void Engine::unloadLibrary()
     m_running = false;
     m_library.unload();
     emitEvent(QStringLiteral("library-unload"));
+    const StandIn::RosterSnapshot roster = StandIn::rosterSnapshot();
     emitEvent(QStringLiteral("end"), {
-                                         field("roster", rosterAtEnd()),
-                                         field("groups", groupsAtEnd()),
-                                         field("customs", customsAtEnd()),
+                                         field("roster", rosterAtEnd(roster)),
+                                         field("groups", roster.groups),
+                                         field("customs", customsAtEnd(roster)),
                                      });
     StandIn::Record::instance().setObserver(nullptr);
     StandIn::Record::instance().setKept(StandIn::Record::KeepAll);

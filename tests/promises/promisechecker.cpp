@@ -6,7 +6,6 @@
 #include <record.h>
 
 #include <kelvoaccountconnection.h>
-#include <kelvoaccountmanager.h>
 #include <kelvofield.h>
 #include <kelvoplugin.h>
 #include <kelvopluginmanager.h>
@@ -445,10 +444,10 @@ bool PromiseChecker::checkRestored(const QString &step)
 {
     if (!allLoggedIn())
         return true;
-    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
-        if (StandIn::customOwner(custom) == m_pluginId)
+    for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries) {
+        if (entry.owner == m_pluginId)
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
-                        + describe(custom.getDisplay()));
+                        + describe(entry.display));
     }
     for (const Contact &c : m_contacts) {
         const QString shown = c.buddy.getDisplay();
@@ -466,8 +465,8 @@ QStringList PromiseChecker::rosterState() const
     QStringList state;
     for (const Contact &c : m_contacts)
         state << c.buddy.getDisplay();
-    for (const KelvoBuddyCustom &custom : StandIn::customs())
-        state << StandIn::customOwner(custom) + QLatin1Char('=') + custom.getDisplay();
+    for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries)
+        state << entry.owner + QLatin1Char('=') + entry.display;
     return state;
 }
 

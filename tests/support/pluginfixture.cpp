@@ -3,10 +3,7 @@
 #include <clock.h>
 #include <hostcontrol.h>
 
-#include <kelvoaccountmanager.h>
-#include <kelvopluginmanager.h>
 #include <kelvofield.h>
-#include <kelvoroster.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -137,9 +134,9 @@ QStringList PluginFixture::logLines() const
 QStringList PluginFixture::roster() const
 {
     QStringList result;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
-        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
-            result << account->getId() + "/" + StandIn::contactId(buddy) + "=" + buddy.getDisplay();
+    for (const StandIn::RosterSnapshot::Account &account : StandIn::rosterSnapshot().accounts) {
+        for (const StandIn::RosterSnapshot::Contact &contact : account.contacts)
+            result << account.id + "/" + contact.id + "=" + contact.display;
     }
     return result;
 }
