@@ -408,7 +408,8 @@ void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> >
 
 void Engine::emitCall(const StandIn::Call &call)
 {
-    emitEvent(call.ev, call.fields);
+    if (m_eventSink)
+        m_eventSink(Event{now(), call});
 }
 
 void Engine::warn(const QString &text)
