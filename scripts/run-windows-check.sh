@@ -20,7 +20,7 @@ if ! scripts/deps.sh --log "$log" g++-mingw-w64-x86-64-win32 wine64; then
     summary
 fi
 
-cross=x86_64-w64-mingw32-g++
+cross=x86_64-w64-mingw32-g++-win32
 wine=/usr/lib/wine/wine64
 flags=(-Wall -Wextra -Werror -O2 -Ishell)
 build() {
