@@ -192,6 +192,7 @@ void resetHost()
     KelvoAccountManager::getInstance()->clear();
     clearProtocols();
     acceptAllConnections();
+    Record::instance().dropInside();
     Record::instance().clear();
 }
 
