@@ -190,6 +190,7 @@ void tst_Restoration::accountAwayAtTheReset_data()
     QTest::newRow("logged out over quitting") << "quit" << marked << true;
     QTest::newRow("out and in again the same day") << "same day" << marked << false;
     QTest::newRow("logged in over midnight") << "" << "gg/work/1=Ania" << false;
+    QTest::newRow("logged in, the clock put back a day") << "back" << "gg/work/1=Ania" << false;
 }
 
 // A work account is logged out at every reset: the first tick that finds it
@@ -210,10 +211,10 @@ void tst_Restoration::accountAwayAtTheReset()
     host.tick();
     QCOMPARE(host.roster().first(), "gg/work/1=Ania" + mark14);
 
-    if (!away.isEmpty())
+    if (!away.isEmpty() && away != "back")
         StandIn::logOut(work);
-    if (away == "midnight" || away.isEmpty()) {
-        host.setDate(day.addDays(1));
+    if (away == "midnight" || away.isEmpty() || away == "back") {
+        host.setDate(day.addDays(away == "back" ? -1 : 1));
         host.tick();
     } else if (away == "same day") {
         host.tick();
