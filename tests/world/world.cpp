@@ -98,6 +98,8 @@ World::World(const QString &libraryPath, const QString &logDirectory, const QStr
       m_pluginId(pluginId),
       m_pluginLoaded(false),
       m_connected(false),
+      m_resetInside(false),
+      m_reentered(false),
       m_handled(0)
 {
     consoleMessages.clear();
@@ -189,8 +191,12 @@ bool World::loadLibrary()
         StandIn::setSetting(m_library.plugin(), it.key(), it.value());
     m_pluginLoaded = false;
     m_connected = false;
-    // A new life of the library remembers no wish of the last one.
+    // A new life of the library remembers no wish of the last one, no date,
+    // no account and no connection.
     m_wishKeys.clear();
+    m_scanDate = QDate();
+    m_seen.clear();
+    m_connections.clear();
     return afterStep();
 }
 
@@ -205,9 +211,15 @@ bool World::loadPlugin()
 {
     if (!begin(QStringLiteral("loadPlugin")))
         return false;
+    // A load while loaded takes everything off first, as an unload would.
+    const bool reset = m_pluginLoaded;
     plugin()->loadPlugin();
+    if (reset)
+        resetSeen();
     m_pluginLoaded = true;
     m_connected = true;
+    if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
+        return false;
     return afterStep();
 }
 
@@ -217,6 +229,7 @@ bool World::unloadPlugin()
         return false;
     plugin()->unloadPlugin();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
 }
 
@@ -229,6 +242,7 @@ bool World::quit()
     if (!m_connected)
         return afterStep();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("app_quitting")) && afterStep();
 }
 
@@ -287,13 +301,86 @@ bool World::tick(int count)
     const StandIn::Record &record = StandIn::Record::instance();
     for (int i = 0; i < count; ++i) {
         const int firstCall = record.size();
-        const QStringList before = m_pluginLoaded ? QStringList() : rosterState();
-        const qint64 logBefore = m_pluginLoaded ? 0 : logSize();
+        const bool wasLoaded = m_pluginLoaded;
+        const QStringList before = wasLoaded ? QStringList() : rosterState();
+        const qint64 logBefore = wasLoaded ? 0 : logSize();
+        const bool newDate = wasLoaded && m_date != m_scanDate;
+        const QSet<int> unseen = loggedIn() - m_seen;
+        m_resetInside = false;
+        m_reentered = false;
         StandIn::deliverTick(plugin());
-        if (!checkTick(firstCall, before, logBefore))
+        if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
+        if (!wasLoaded)
+            continue;
+        m_scanDate = m_date;
+
+        // What this tick handled: a contact it marked keeps its mark.
+        bool handled = false;
+        QSet<QString> marked;
+        const QList<StandIn::Call> &calls = record.calls();
+        for (int c = firstCall; c < calls.size(); ++c) {
+            const StandIn::Call &call = calls.at(c);
+            if (call.ev == QLatin1String("notify") || call.ev == QLatin1String("addCustom")
+                || call.ev == QLatin1String("sendMessage"))
+                handled = true;
+            else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString()))
+                marked.insert(call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                              + call.value(QStringLiteral("contact")).toString());
+        }
+        if (m_resetInside) {
+            // The branch under way ends at a reset from inside its call.
+            if (!checkRestored(QStringLiteral("a reset inside the plugin's call")))
+                return false;
+        } else if (newDate) {
+            resetSeen();
+            if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(),
+                               marked, !handled))
+                return false;
+        } else if (!unseen.isEmpty()) {
+            // A tick that handled no one walked every account; one that did
+            // may have stopped before some.
+            if (!handled && !m_reentered
+                && !checkRestored(QStringLiteral("the first tick that saw an account logged in"), unseen,
+                                  QSet<QString>(), false))
+                return false;
+            m_seen += unseen;
+        }
     }
     return afterStep();
+}
+
+void World::reenterFromSend(const QStringList &steps)
+{
+    StandIn::Record::instance().runInside(QStringLiteral("sendMessage"), [this, steps] {
+        trace(QStringLiteral("inside sendMessage: ") + steps.join(QLatin1Char(' ')));
+        m_reentered = true;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("tick")) {
+                StandIn::deliverTick(plugin());
+            } else if (step == QLatin1String("load")) {
+                const bool reset = m_pluginLoaded;
+                plugin()->loadPlugin();
+                if (reset) {
+                    resetSeen();
+                    m_resetInside = true;
+                }
+                m_pluginLoaded = true;
+                m_connected = true;
+            } else {
+                // Only a plugin loaded at some time in this life hears the quit.
+                if (step == QLatin1String("unload"))
+                    plugin()->unloadPlugin();
+                else if (m_connected)
+                    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+                else
+                    continue;
+                m_pluginLoaded = false;
+                resetSeen();
+                m_resetInside = true;
+            }
+        }
+    });
 }
 
 bool World::setDate(const QDate &date)
@@ -366,7 +453,7 @@ bool World::fail(const QString &message)
 
 bool World::afterStep()
 {
-    if (!ok())
+    if (!ok() || !checkConnections())
         return false;
     const qint64 size = logSize();
     if (size > MaxLogSize)
@@ -378,10 +465,10 @@ bool World::afterStep()
     return true;
 }
 
-bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
+bool World::checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
-    if (!m_pluginLoaded) {
+    if (!wasLoaded) {
         if (calls.size() != firstCall)
             return fail(QStringLiteral("a tick while not loaded called ") + calls.at(firstCall).ev);
         if (rosterState() != rosterBefore)
@@ -456,16 +543,45 @@ bool World::checkWish(const QVariant &account, const QVariant &to, const QVarian
     return true;
 }
 
-bool World::checkRestored(const QString &step)
+bool World::checkConnections()
 {
-    if (!allLoggedIn())
-        return true;
+    for (const StandIn::Call &call : StandIn::Record::instance().callsOf(QStringLiteral("connect"))) {
+        const QString key = call.value(QStringLiteral("source")).toString() + QLatin1Char(':')
+                            + call.value(QStringLiteral("signal")).toString();
+        if (++m_connections[key] > 1)
+            return fail(QStringLiteral("a second connection of ") + describe(key));
+    }
+    return true;
+}
+
+void World::resetSeen()
+{
+    m_seen = loggedIn();
+}
+
+QSet<int> World::loggedIn() const
+{
+    QSet<int> accounts;
+    for (int a = 0; a < m_accounts.size(); ++a) {
+        if (m_accounts.at(a)->isLoggedIn())
+            accounts.insert(a);
+    }
+    return accounts;
+}
+
+bool World::checkRestored(const QString &step, const QSet<int> &accounts, const QSet<QString> &excused,
+                          bool entries)
+{
     for (const KelvoBuddyCustom &custom : StandIn::customs()) {
-        if (StandIn::customOwner(custom) == m_pluginId)
+        if (entries && StandIn::customOwner(custom) == m_pluginId)
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
                         + describe(custom.getDisplay()));
     }
+    const QSet<int> checked = accounts.isEmpty() ? loggedIn() : accounts;
     for (const Contact &c : m_contacts) {
+        if (!checked.contains(c.account)
+            || excused.contains(m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id))
+            continue;
         const QString shown = c.buddy.getDisplay();
         if (c.renamable && holdsMark(shown))
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a mark is left: ") + describe(shown));
