@@ -9,8 +9,8 @@ bool BonavoPlugin::checkBdb(QString name, const QString &key)
     writeLog("Checking if contact is in db ....\n");
     // A busy birthday day fills the register, and every birthday field of
     // every tick is looked up in it. A contact the host renamed after its
-    // turn is still in it by its key.
-    if (bdbIndex.contains(name) || bdbKeys.contains(key)) {
+    // turn is still in it by its key; an empty key is looked up by name only.
+    if (bdbIndex.contains(name) || (!key.isEmpty() && bdbKeys.contains(key))) {
         writeLog("Contact is in DB - theres no need to notify user, already notified \n");
         return false;
     }

@@ -115,7 +115,11 @@ void BonavoPlugin::scan()
                     continue;
                 writeLog("Contact is within selcted age \n");
 
-                const QString key = contactKey(account->getId(), contact.getId());
+                // Only a contact due a reminder today can have been handled
+                // today under another name: the key, dear to make, is made
+                // for those alone.
+                const bool due = birthday.days == 14 || birthday.days == 7 || birthday.days == 0;
+                const QString key = due ? contactKey(account->getId(), contact.getId()) : QString();
                 if (!checkBdb(contact.getDisplay(), key))
                     continue;
                 writeLog("Contact does not exist in DB \n");
