@@ -249,9 +249,16 @@ void act(World &world, Bytes &bytes)
     case 8:
         world.tick(1 + bytes.below(MaxTicksPerAction));
         break;
-    case 9:
-        world.setDate(nextDate(bytes, world.date()));
+    case 9: {
+        const QDate from = world.date();
+        world.setDate(nextDate(bytes, from));
+        // A date set wrong by mistake and put right.
+        if (bytes.chance(3)) {
+            world.tick(1 + bytes.below(3));
+            world.setDate(from);
+        }
         break;
+    }
     case 10:
         chooseSetting(world, bytes, bytes.below(SettingCount));
         break;

@@ -512,6 +512,8 @@ bool World::checkWish(const QVariant &account, const QVariant &to, const QVarian
     const QString who = accountId + QLatin1Char('/') + contactId;
     if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
+    if (text.toString().isEmpty())
+        return fail(QStringLiteral("an empty wish to ") + who);
     if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
     const int a = findAccount(accountId);

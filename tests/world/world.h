@@ -37,7 +37,8 @@ struct Wish
 // - a tick handles at most one contact, and does nothing at all while the
 //   plugin is not loaded;
 // - a wish goes out at most once per contact and date within one life of the
-//   library, only while auto_send_wish is checked, only on the contact's
+//   library, however the clock moves, never with an empty text, only while
+//   auto_send_wish is checked, only on the contact's
 //   birthday (28 February for 29 February in a common year), only to a
 //   contact of the account it goes through;
 // - after a reset (an unload, a quit, a second load, the first tick on
