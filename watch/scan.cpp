@@ -71,7 +71,10 @@ void BonavoPlugin::scan()
         }
     }
 
-    // A reset from inside a host call below ends the tick there.
+    // A reset from inside a host call below ends the tick there; so does an
+    // unload or a quit from inside the reset's own.
+    if (!loaded)
+        return;
     const int resetCount = resets;
     const BirthdayCalendar calendar(scanDate);
     const OptionKeys &keys = optionKeys();

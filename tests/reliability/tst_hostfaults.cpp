@@ -400,27 +400,33 @@ void tst_HostFaults::marksHiddenInNames()
 
 void tst_HostFaults::hostReentersFromItsCall_data()
 {
+    QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("call");
     QTest::addColumn<QStringList>("inside");
     QTest::addColumn<int>("wishes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("entries");
     const QString marked = decoded("Yga * DZI\u015a MA URODZINY");
-    QTest::newRow("tick inside the send") << "sendMessage" << QStringList{"tick"} << 1 << marked << 1;
-    QTest::newRow("quitting inside the send") << "sendMessage" << QStringList{"quit"} << 1 << "Yga" << 0;
-    QTest::newRow("unload inside the send") << "sendMessage" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the send") << "Yga" << "sendMessage" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the send") << "Yga" << "sendMessage" << QStringList{"quit"} << 1 << "Yga" << 0;
+    QTest::newRow("unload inside the send") << "Yga" << "sendMessage" << QStringList{"unload"} << 1 << "Yga" << 0;
     QTest::newRow("reload and tick inside the send")
-        << "sendMessage" << QStringList{"unload", "load", "tick"} << 1 << "Yga" << 0;
-    QTest::newRow("tick inside the notification") << "notify" << QStringList{"tick"} << 1 << marked << 1;
-    QTest::newRow("quitting inside the notification") << "notify" << QStringList{"quit"} << 0 << "Yga" << 0;
-    QTest::newRow("unload inside the mark") << "rename" << QStringList{"unload"} << 1 << "Yga" << 0;
-    QTest::newRow("tick inside the mark") << "rename" << QStringList{"tick"} << 1 << marked << 1;
+        << "Yga" << "sendMessage" << QStringList{"unload", "load", "tick"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the notification") << "Yga" << "notify" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the notification")
+        << "Yga" << "notify" << QStringList{"quit"} << 0 << "Yga" << 0;
+    QTest::newRow("unload inside the mark") << "Yga" << "rename" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the mark") << "Yga" << "rename" << QStringList{"tick"} << 1 << marked << 1;
+    // The day's first tick takes an old mark off first.
+    QTest::newRow("quitting inside the reset's rename")
+        << "Yga * urodziny za 7 dni" << "rename" << QStringList{"quit"} << 0 << "Yga" << 0;
 }
 
 // A messenger may run its event loop inside a call (a dialog, a wait for the
 // network), and deliver a tick or its own signals from there.
 void tst_HostFaults::hostReentersFromItsCall()
 {
+    QFETCH(QString, given);
     QFETCH(QString, call);
     QFETCH(QStringList, inside);
     QFETCH(int, wishes);
@@ -428,7 +434,7 @@ void tst_HostFaults::hostReentersFromItsCall()
     QFETCH(int, entries);
     PluginFixture host(Today);
     switchEverythingOn(host);
-    host.addContact(host.addAccount("gg/1"), "1", "Yga", Today.addYears(-20));
+    host.addContact(host.addAccount("gg/1"), "1", given, Today.addYears(-20));
     host.load();
     StandIn::Record::instance().runInside(call, [&host, inside] {
         for (const QString &step : inside) {

@@ -147,41 +147,41 @@ void tst_Birthday::wishText()
 
 void tst_Birthday::oneWishADateWhateverTheClock_data()
 {
-    QTest::addColumn<QList<QDate>>("dates");
+    // The dates the clock shows, one after the other, with a reload of the
+    // plugin where it says so.
+    QTest::addColumn<QStringList>("dates");
     QTest::addColumn<QStringList>("wished");
-    const QDate june1(2026, 6, 1);
-    const QDate june2(2026, 6, 2);
     // Ania's birthday is on 1 June, Basia's on 2 June.
-    QTest::newRow("forward only") << QList<QDate>{june1, june2} << QStringList{"1", "2"};
+    QTest::newRow("forward only") << QStringList{"2026-06-01", "2026-06-02"} << QStringList{"1", "2"};
     QTest::newRow("back across midnight")
-        << QList<QDate>{june1, june2, june1} << QStringList{"1", "2"};
+        << QStringList{"2026-06-01", "2026-06-02", "2026-06-01"} << QStringList{"1", "2"};
     QTest::newRow("a day ahead by mistake, put back, then that day again")
-        << QList<QDate>{june2, june1, june2} << QStringList{"2", "1"};
+        << QStringList{"2026-06-02", "2026-06-01", "2026-06-02"} << QStringList{"2", "1"};
     QTest::newRow("back across midnight, over a reload")
-        << QList<QDate>{june1, QDate(), june2, QDate(), june1} << QStringList{"1", "2"};
+        << QStringList{"2026-06-01", "reload", "2026-06-02", "reload", "2026-06-01"} << QStringList{"1", "2"};
     QTest::newRow("a year wrong after boot")
-        << QList<QDate>{june1.addYears(1), june1, june1.addYears(1)} << QStringList{"1", "1"};
+        << QStringList{"2027-06-01", "2026-06-01", "2027-06-01"} << QStringList{"1", "1"};
 }
 
 // The clock goes back: an NTP correction after boot, a date set wrong and
 // put right. Each date's wishes still go out once for the library's life.
 void tst_Birthday::oneWishADateWhateverTheClock()
 {
-    QFETCH(QList<QDate>, dates);
+    QFETCH(QStringList, dates);
     QFETCH(QStringList, wished);
-    PluginFixture host(dates.first());
+    PluginFixture host(QDate::fromString(dates.first(), Qt::ISODate));
     host.set("auto_send_wish", true);
     KelvoAccountConnection *account = host.addAccount("gg/1");
     host.addContact(account, "1", "Ania", born);
     host.addContact(account, "2", "Basia", born.addDays(1));
     host.load();
-    for (const QDate &date : dates) {
-        if (date.isNull()) {
+    for (const QString &date : dates) {
+        if (date == "reload") {
             host.unload();
             host.load();
             continue;
         }
-        host.setDate(date);
+        host.setDate(QDate::fromString(date, Qt::ISODate));
         host.tick(3);
     }
     QCOMPARE(texts(host, "sendMessage", "to"), wished);

@@ -100,7 +100,11 @@ void tst_Register::renamedByTheHostAfterItsTurn()
         StandIn::setDisplay(ania, name);
         notified += notifiedPerTick(host, 2);
     }
-    QCOMPARE(notified, QStringList{"Ania"} + QVector<QString>(2 * renames.size(), "-").toList());
+    QStringList expected{"Ania"};
+    while (expected.size() < notified.size())
+        expected << "-";
+    QCOMPARE(notified, expected);
+    QCOMPARE(notified.size(), 1 + 2 * renames.size());
     QCOMPARE(StandIn::customs().size(), options ? 1 : 0);
 }
 
