@@ -82,7 +82,8 @@ private:
                         const QString &todayTail);
 
     // The register of contacts handled since the last reset. A contact is
-    // in it by its display name or by its account and id (see contactKey()).
+    // in it by its display name or by its account and id (see contactKey());
+    // with an empty key, by its name alone.
     bool checkBdb(QString name, const QString &key);
     void addToBdb(const QString &name, const QString &key);
     void ClearBDB();

@@ -35,7 +35,8 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         // A contact is wished once a date, by account and id: neither a
         // reload of the plugin, a new display name nor a clock put back
         // sends the same wish again.
-        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':') + key;
+        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
+                                + contactKey(account->getId(), contact.getId());
         KelvoProtocol *protocol = wishes.contains(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.

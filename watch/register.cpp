@@ -22,7 +22,8 @@ void BonavoPlugin::addToBdb(const QString &name, const QString &key)
 {
     bdb.append(name);
     bdbIndex.insert(name);
-    bdbKeys.insert(key);
+    if (!key.isEmpty())
+        bdbKeys.insert(key);
 }
 
 void BonavoPlugin::ClearBDB()

@@ -120,9 +120,11 @@ void BonavoPlugin::scan()
 
                 // Only a contact due a reminder today can have been handled
                 // today under another name: the key, dear to make, is made
-                // for those alone.
+                // for those alone. An empty id names no one, and such a
+                // contact is known by its name alone.
                 const bool due = birthday.days == 14 || birthday.days == 7 || birthday.days == 0;
-                const QString key = due ? contactKey(account->getId(), contact.getId()) : QString();
+                const QString contactId = due ? contact.getId() : QString();
+                const QString key = contactId.isEmpty() ? QString() : contactKey(account->getId(), contactId);
                 if (!checkBdb(contact.getDisplay(), key))
                     continue;
                 writeLog("Contact does not exist in DB \n");

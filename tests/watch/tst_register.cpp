@@ -54,22 +54,26 @@ void tst_Register::keyedByExactDisplayName_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("sameAccount");
+    QTest::addColumn<bool>("withIds");
     QTest::addColumn<QStringList>("notified");
-    QTest::newRow("namesake, same account") << "Ania" << true << QStringList{"Ania", "-", "-"};
-    QTest::newRow("namesake, other account") << "Ania" << false << QStringList{"Ania", "-", "-"};
-    QTest::newRow("differs only in case") << "ANIA" << true << QStringList{"Ania", "ANIA", "-"};
-    QTest::newRow("trailing blank") << "Ania " << false << QStringList{"Ania", "Ania", "-"};
+    QTest::newRow("namesake, same account") << "Ania" << true << true << QStringList{"Ania", "-", "-"};
+    QTest::newRow("namesake, other account") << "Ania" << false << true << QStringList{"Ania", "-", "-"};
+    QTest::newRow("differs only in case") << "ANIA" << true << true << QStringList{"Ania", "ANIA", "-"};
+    QTest::newRow("trailing blank") << "Ania " << false << true << QStringList{"Ania", "Ania", "-"};
+    // An empty id names no one: such contacts are told apart by name alone.
+    QTest::newRow("two contacts without an id") << "Basia" << true << false << QStringList{"Ania", "Basia", "-"};
 }
 
 void tst_Register::keyedByExactDisplayName()
 {
     QFETCH(QString, second);
     QFETCH(bool, sameAccount);
+    QFETCH(bool, withIds);
     QFETCH(QStringList, notified);
     PluginFixture host(today);
     KelvoAccountConnection *account = host.addAccount("gg/1");
-    host.addContact(account, "1", "Ania", born);
-    host.addContact(sameAccount ? account : host.addAccount("xmpp/2", "xmpp"), "2", second, born);
+    host.addContact(account, withIds ? "1" : "", "Ania", born);
+    host.addContact(sameAccount ? account : host.addAccount("xmpp/2", "xmpp"), withIds ? "2" : "", second, born);
     host.load();
     QCOMPARE(notifiedPerTick(host, 3), notified);
 }
