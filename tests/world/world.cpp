@@ -315,18 +315,24 @@ bool World::tick(int count)
             continue;
         m_scanDate = m_date;
 
-        // What this tick handled: a contact it marked keeps its mark.
+        // What this tick handled: a contact it marked keeps its mark. The
+        // account of a wish or a mark is the one the tick stopped in.
         bool handled = false;
         QSet<QString> marked;
+        QString stoppedIn;
         const QList<StandIn::Call> &calls = record.calls();
         for (int c = firstCall; c < calls.size(); ++c) {
             const StandIn::Call &call = calls.at(c);
-            if (call.ev == QLatin1String("notify") || call.ev == QLatin1String("addCustom")
-                || call.ev == QLatin1String("sendMessage"))
+            const QString account = call.value(QStringLiteral("account")).toString();
+            if (call.ev == QLatin1String("notify") || call.ev == QLatin1String("addCustom")) {
                 handled = true;
-            else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString()))
-                marked.insert(call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
-                              + call.value(QStringLiteral("contact")).toString());
+            } else if (call.ev == QLatin1String("sendMessage")) {
+                handled = true;
+                stoppedIn = account;
+            } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+                marked.insert(account + QLatin1Char('/') + call.value(QStringLiteral("contact")).toString());
+                stoppedIn = account;
+            }
         }
         if (m_resetInside) {
             // The branch under way ends at a reset from inside its call.
@@ -337,13 +343,23 @@ bool World::tick(int count)
             if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(),
                                marked, !handled))
                 return false;
-        } else if (!unseen.isEmpty()) {
+        } else if (!unseen.isEmpty() && !m_reentered) {
             // A tick that handled no one walked every account; one that did
-            // may have stopped before some.
-            if (!handled && !m_reentered
-                && !checkRestored(QStringLiteral("the first tick that saw an account logged in"), unseen,
-                                  QSet<QString>(), false))
+            // walked those up to the one it stopped in, if it is known.
+            QSet<int> walked = unseen;
+            if (handled) {
+                const int last = stoppedIn.isNull() ? -1 : findAccount(stoppedIn);
+                for (int a : unseen) {
+                    if (a > last)
+                        walked.remove(a);
+                }
+            }
+            if (!walked.isEmpty()
+                && !checkRestored(QStringLiteral("the first tick that saw an account logged in"), walked, marked,
+                                  false))
                 return false;
+            m_seen += unseen;
+        } else {
             m_seen += unseen;
         }
     }
