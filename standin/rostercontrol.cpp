@@ -101,6 +101,7 @@ void resetHost()
     KelvoAccountManager::getInstance()->clear();
     clearProtocols();
     acceptAllConnections();
+    Record::instance().dropInside();
     Record::instance().clear();
 }
 

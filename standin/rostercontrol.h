@@ -80,8 +80,8 @@ KELVO_ROSTER_EXPORT QList<KelvoBuddyCustom> customs();
 KELVO_ROSTER_EXPORT QString customGroup(const KelvoBuddy &custom);
 KELVO_ROSTER_EXPORT QString customOwner(const KelvoBuddy &custom);
 
-// Empties the whole host: roster, accounts, protocols, refused connections
-// and the record. Plugin
+// Empties the whole host: roster, accounts, protocols, refused connections,
+// the record and the actions waiting to run inside a call. Plugin
 // objects and their settings stay.
 KELVO_ROSTER_EXPORT void resetHost();
 

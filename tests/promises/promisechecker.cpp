@@ -89,6 +89,8 @@ PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDir
       m_pluginId(pluginId),
       m_pluginLoaded(false),
       m_connected(false),
+      m_resetInside(false),
+      m_reentered(false),
       m_handled(0)
 {
 }
@@ -173,8 +175,12 @@ bool PromiseChecker::loadLibrary()
         StandIn::setSetting(m_library.plugin(), it.key(), it.value());
     m_pluginLoaded = false;
     m_connected = false;
-    // A new life of the library remembers no wish of the last one.
+    // A new life of the library remembers no wish of the last one, no date,
+    // no account and no connection.
     m_wishKeys.clear();
+    m_scanDate = QDate();
+    m_seen.clear();
+    m_connections.clear();
     return afterStep();
 }
 
@@ -189,9 +195,15 @@ bool PromiseChecker::loadPlugin()
 {
     if (!begin(QStringLiteral("loadPlugin")))
         return false;
+    // A load while loaded takes everything off first, as an unload would.
+    const bool reset = m_pluginLoaded;
     plugin()->loadPlugin();
+    if (reset)
+        resetSeen();
     m_pluginLoaded = true;
     m_connected = true;
+    if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
+        return false;
     return afterStep();
 }
 
@@ -201,6 +213,7 @@ bool PromiseChecker::unloadPlugin()
         return false;
     plugin()->unloadPlugin();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
 }
 
@@ -213,6 +226,7 @@ bool PromiseChecker::quit()
     if (!m_connected)
         return afterStep();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("app_quitting")) && afterStep();
 }
 
@@ -271,13 +285,102 @@ bool PromiseChecker::tick(int count)
     const StandIn::Record &record = StandIn::Record::instance();
     for (int i = 0; i < count; ++i) {
         const int firstCall = record.size();
-        const QStringList before = m_pluginLoaded ? QStringList() : rosterState();
-        const qint64 logBefore = m_pluginLoaded ? 0 : logSize();
+        const bool wasLoaded = m_pluginLoaded;
+        const QStringList before = wasLoaded ? QStringList() : rosterState();
+        const qint64 logBefore = wasLoaded ? 0 : logSize();
+        const bool newDate = wasLoaded && m_date != m_scanDate;
+        const QSet<int> unseen = loggedIn() - m_seen;
+        m_resetInside = false;
+        m_reentered = false;
         StandIn::deliverTick(plugin());
-        if (!checkTick(firstCall, before, logBefore))
+        if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
+        if (!wasLoaded)
+            continue;
+        m_scanDate = m_date;
+
+        // What this tick handled: a contact it marked keeps its mark. The
+        // account of a wish or a mark is the one the tick stopped in.
+        bool handled = false;
+        QSet<QString> marked;
+        QString stoppedIn;
+        const QList<StandIn::Call> &calls = record.calls();
+        for (int c = firstCall; c < calls.size(); ++c) {
+            const StandIn::Call &call = calls.at(c);
+            const QString account = call.value(QStringLiteral("account")).toString();
+            if (call.ev == QLatin1String("notify") || call.ev == QLatin1String("addCustom")) {
+                handled = true;
+            } else if (call.ev == QLatin1String("sendMessage")) {
+                handled = true;
+                stoppedIn = account;
+            } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+                marked.insert(account + QLatin1Char('/') + call.value(QStringLiteral("contact")).toString());
+                stoppedIn = account;
+            }
+        }
+        if (m_resetInside) {
+            // The branch under way ends at a reset from inside its call.
+            if (!checkRestored(QStringLiteral("a reset inside the plugin's call")))
+                return false;
+        } else if (newDate) {
+            resetSeen();
+            if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(),
+                               marked, !handled))
+                return false;
+        } else if (!unseen.isEmpty() && !m_reentered) {
+            // A tick that handled no one walked every account; one that did
+            // walked those up to the one it stopped in, if it is known.
+            QSet<int> walked = unseen;
+            if (handled) {
+                const int last = stoppedIn.isNull() ? -1 : findAccount(stoppedIn);
+                for (int a : unseen) {
+                    if (a > last)
+                        walked.remove(a);
+                }
+            }
+            if (!walked.isEmpty()
+                && !checkRestored(QStringLiteral("the first tick that saw an account logged in"), walked, marked,
+                                  false))
+                return false;
+            m_seen += unseen;
+        } else {
+            m_seen += unseen;
+        }
     }
     return afterStep();
+}
+
+void PromiseChecker::reenterFromSend(const QStringList &steps)
+{
+    StandIn::Record::instance().runInside(QStringLiteral("sendMessage"), [this, steps] {
+        trace(QStringLiteral("inside sendMessage: ") + steps.join(QLatin1Char(' ')));
+        m_reentered = true;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("tick")) {
+                StandIn::deliverTick(plugin());
+            } else if (step == QLatin1String("load")) {
+                const bool reset = m_pluginLoaded;
+                plugin()->loadPlugin();
+                if (reset) {
+                    resetSeen();
+                    m_resetInside = true;
+                }
+                m_pluginLoaded = true;
+                m_connected = true;
+            } else {
+                // Only a plugin loaded at some time in this life hears the quit.
+                if (step == QLatin1String("unload"))
+                    plugin()->unloadPlugin();
+                else if (m_connected)
+                    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+                else
+                    continue;
+                m_pluginLoaded = false;
+                resetSeen();
+                m_resetInside = true;
+            }
+        }
+    });
 }
 
 bool PromiseChecker::setDate(const QDate &date)
@@ -350,7 +453,7 @@ bool PromiseChecker::fail(const QString &message)
 
 bool PromiseChecker::afterStep()
 {
-    if (!ok())
+    if (!ok() || !checkConnections())
         return false;
     const qint64 size = logSize();
     if (size > MaxLogSize)
@@ -362,10 +465,10 @@ bool PromiseChecker::afterStep()
     return true;
 }
 
-bool PromiseChecker::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
+bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
-    if (!m_pluginLoaded) {
+    if (!wasLoaded) {
         if (calls.size() != firstCall)
             return fail(QStringLiteral("a tick while not loaded called ") + calls.at(firstCall).ev);
         if (rosterState() != rosterBefore)
@@ -409,6 +512,8 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
     const QString who = accountId + QLatin1Char('/') + contactId;
     if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
+    if (text.toString().isEmpty())
+        return fail(QStringLiteral("an empty wish to ") + who);
     if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
     const int a = findAccount(accountId);
@@ -440,16 +545,45 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
     return true;
 }
 
-bool PromiseChecker::checkRestored(const QString &step)
+bool PromiseChecker::checkConnections()
 {
-    if (!allLoggedIn())
-        return true;
+    for (const StandIn::Call &call : StandIn::Record::instance().callsOf(QStringLiteral("connect"))) {
+        const QString key = call.value(QStringLiteral("source")).toString() + QLatin1Char(':')
+                            + call.value(QStringLiteral("signal")).toString();
+        if (++m_connections[key] > 1)
+            return fail(QStringLiteral("a second connection of ") + describe(key));
+    }
+    return true;
+}
+
+void PromiseChecker::resetSeen()
+{
+    m_seen = loggedIn();
+}
+
+QSet<int> PromiseChecker::loggedIn() const
+{
+    QSet<int> accounts;
+    for (int a = 0; a < m_accounts.size(); ++a) {
+        if (m_accounts.at(a)->isLoggedIn())
+            accounts.insert(a);
+    }
+    return accounts;
+}
+
+bool PromiseChecker::checkRestored(const QString &step, const QSet<int> &accounts, const QSet<QString> &excused,
+                          bool entries)
+{
     for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries) {
-        if (entry.owner == m_pluginId)
+        if (entries && entry.owner == m_pluginId)
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
                         + describe(entry.display));
     }
+    const QSet<int> checked = accounts.isEmpty() ? loggedIn() : accounts;
     for (const Contact &c : m_contacts) {
+        if (!checked.contains(c.account)
+            || excused.contains(m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id))
+            continue;
         const QString shown = c.buddy.getDisplay();
         if (c.renamable && holdsMark(shown))
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a mark is left: ") + describe(shown));

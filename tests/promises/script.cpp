@@ -165,11 +165,13 @@ void chooseSetting(PromiseChecker &world, Bytes &bytes, int which)
 
 const int SettingCount = 5;
 
-// Time only runs forward here: past midnight, to the year's end, to the end
-// of February, by a week, a fortnight or a random stretch.
-QDate laterDate(Bytes &bytes, const QDate &today)
+// The clock mostly runs forward: past midnight, to the year's end, to the
+// end of February, by a week, a fortnight or a random stretch. Now and then
+// it is put back: across midnight (an NTP correction after boot), by a year
+// (a year wrong after boot) or by a random stretch.
+QDate nextDate(Bytes &bytes, const QDate &today)
 {
-    switch (bytes.below(6)) {
+    switch (bytes.below(9)) {
     case 0:
         return today.addDays(1);
     case 1: {
@@ -184,8 +186,14 @@ QDate laterDate(Bytes &bytes, const QDate &today)
         const QDate february(today.year(), 2, 28);
         return february > today ? february : QDate(today.year() + 1, 2, 28);
     }
-    default:
+    case 5:
         return today.addDays(1 + bytes.below(60));
+    case 6:
+        return today.addDays(-1);
+    case 7:
+        return today.addYears(-1);
+    default:
+        return today.addDays(-1 - bytes.below(30));
     }
 }
 
@@ -210,7 +218,7 @@ void protocolSignal(PromiseChecker &world, Bytes &bytes)
 
 void act(PromiseChecker &world, Bytes &bytes)
 {
-    switch (bytes.below(12)) {
+    switch (bytes.below(16)) {
     case 0:
         world.loadPlugin();
         break;
@@ -241,17 +249,66 @@ void act(PromiseChecker &world, Bytes &bytes)
     case 8:
         world.tick(1 + bytes.below(MaxTicksPerAction));
         break;
-    case 9:
-        world.setDate(laterDate(bytes, world.date()));
+    case 9: {
+        const QDate from = world.date();
+        world.setDate(nextDate(bytes, from));
+        // A date set wrong by mistake and put right.
+        if (bytes.chance(3)) {
+            world.tick(1 + bytes.below(3));
+            world.setDate(from);
+        }
         break;
+    }
     case 10:
         chooseSetting(world, bytes, bytes.below(SettingCount));
         break;
-    default:
+    case 11:
         // The messenger goes down without a word and starts again.
         world.unloadLibrary();
         world.loadLibrary();
         break;
+    case 12: {
+        // A work account, logged out over the night's reset.
+        const int account = bytes.below(world.accountCount());
+        world.logOut(account);
+        world.tick(1 + bytes.below(3));
+        world.setDate(nextDate(bytes, world.date()));
+        world.tick(1 + bytes.below(3));
+        world.logIn(account);
+        world.tick(1 + bytes.below(3));
+        break;
+    }
+    case 13: {
+        // The server renames a contact the plugin has marked.
+        QList<int> marked;
+        for (int c = 0; c < world.contactCount(); ++c) {
+            if (holdsMark(world.display(c)))
+                marked << c;
+        }
+        if (!marked.isEmpty()) {
+            const int contact = bytes.pick(marked);
+            world.rename(contact, bytes.chance(2) ? text(bytes) : world.display(contact) + text(bytes));
+        }
+        break;
+    }
+    case 14:
+        // Loaded twice without an unload between.
+        world.loadPlugin();
+        world.loadPlugin();
+        break;
+    default: {
+        // The messenger runs its event loop inside the next wish's send.
+        static const QList<QStringList> inside = QList<QStringList>()
+                                                 << (QStringList() << QStringLiteral("tick"))
+                                                 << (QStringList() << QStringLiteral("quit"))
+                                                 << (QStringList() << QStringLiteral("unload"))
+                                                 << (QStringList() << QStringLiteral("load"))
+                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("load")
+                                                                   << QStringLiteral("tick"));
+        world.reenterFromSend(bytes.pick(inside));
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    }
     }
 }
 

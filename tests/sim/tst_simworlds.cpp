@@ -58,7 +58,7 @@ void tst_SimWorlds::streamIsAsExpected_data()
     QTest::newRow("midnight") << "midnight";
     // A host that refuses a rename, an invalid entry, an account without
     // protocol, "protocol_loaded" without its plugin, a contact renamed on
-    // its birthday (handled again, wished once), another plugin id.
+    // its birthday after its turn (not handled again), another plugin id.
     QTest::newRow("host quirks") << "host-quirks";
 }
 

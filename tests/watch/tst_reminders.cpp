@@ -146,15 +146,14 @@ void tst_Reminders::optionsOn()
 
 void tst_Reminders::nameAlreadyMarked()
 {
-    // Its account was logged out at the reset, so the stale mark stayed.
+    // The host gives the name with the mark's text in it after the reset.
     PluginFixture host(today);
     host.set("chkb_grupa", true);
     host.set("chkb_bday", true);
-    KelvoAccountConnection *account = host.addAccount("gg/1", "gg", false);
-    host.addContact(account, "1", "Ania * URODZINY ZA 7 DNI * urodziny za 7 DNI", bornDaysAhead(7));
+    KelvoAccountConnection *account = host.addAccount("gg/1");
     host.load();
     host.tick();
-    account->setLoggedIn(true);
+    host.addContact(account, "1", "Ania * URODZINY ZA 7 DNI * urodziny za 7 DNI", bornDaysAhead(7));
     host.clearCalls();
     host.tick();
     QCOMPARE(host.calls("rename").first().value("display").toString(),
