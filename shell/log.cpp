@@ -1,14 +1,9 @@
 #include "log.h"
+#include "ownfile.h"
 
 #include <QtCore/QByteArray>
 
 #include <string.h>
-
-#if !defined(Q_OS_WIN)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace Bonavo {
 namespace Internal {
@@ -20,16 +15,6 @@ namespace {
 // in blocks of this size, and whatever is left at the end of each call into
 // the plugin (see flushLog()); the file object's own buffer is passed by.
 const int blockSize = 256 * 1024;
-
-// Plain data: it stays usable until the library is gone, whatever the order
-// in which the library's static objects are destroyed.
-char pending[blockSize];
-int pendingSize = 0;
-
-// Bytes written since the log was opened or last emptied, counted as they
-// land in the file. Kept here because asking the file for its size costs a
-// call to the system for every line.
-qint64 logSize = 0;
 
 // What a line takes in the file: text mode stores a newline as CR LF on
 // Windows.
@@ -47,40 +32,56 @@ qint64 storedLength(const char *line, int length)
     return stored;
 }
 
-void handOver()
+// The lines on their way to logFile, and the count of the bytes the file
+// holds. Plain data, without constructor or destructor: it stays usable
+// until the library is gone, whatever the order in which the library's
+// static objects are destroyed.
+class LineBuffer
 {
-    if (pendingSize > 0)
-        logFile.write(pending, pendingSize);
-    pendingSize = 0;
-}
+public:
+    // For a file that is empty now: nothing waits and nothing is counted.
+    void restart()
+    {
+        m_pendingSize = 0;
+        m_fileSize = 0;
+    }
+
+    // Whether a line that takes this many bytes in the file would take the
+    // file past the log's bound.
+    bool wouldPassBound(qint64 stored) const { return m_fileSize + stored > MaxLogSize; }
+
+    void append(const char *line, int length, qint64 stored)
+    {
+        if (m_pendingSize + length > blockSize)
+            handOver();
+        if (length > blockSize) {
+            logFile.write(line, length);
+        } else {
+            memcpy(m_pending + m_pendingSize, line, size_t(length));
+            m_pendingSize += length;
+        }
+        m_fileSize += stored;
+    }
+
+    void handOver()
+    {
+        if (m_pendingSize > 0)
+            logFile.write(m_pending, m_pendingSize);
+        m_pendingSize = 0;
+    }
+
+private:
+    char m_pending[blockSize];
+    int m_pendingSize;
+    // Bytes written since the log was opened or last emptied, counted as
+    // they land in the file. Kept here because asking the file for its size
+    // costs a call to the system for every line.
+    qint64 m_fileSize;
+};
+
+LineBuffer buffer;
 
 const char logName[] = "bvp_log.txt";
-
-#if !defined(Q_OS_WIN)
-// Anyone who can write the messenger's directory decides what is at the
-// log's name. Only a file of its own is opened and emptied: never through a
-// symbolic link (a dangling one would have the file created at its target),
-// never another name of a file elsewhere, and never anything that can hold
-// the messenger's thread in open() or write(), such as a named pipe nobody
-// reads. The descriptor, or -1.
-int openOwnFile()
-{
-    const int fd = ::open(logName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
-    if (usable) {
-        const int flags = fcntl(fd, F_GETFL);
-        usable = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
-    }
-    if (!usable) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-#endif
 
 } // namespace
 
@@ -91,26 +92,22 @@ void openLog()
     // A second load without an unload between starts a new log as well.
     if (logIsOpen)
         closeLog();
-    pendingSize = 0;
+    buffer.restart();
     logFile.setFileName(logName);
-#if defined(Q_OS_WIN)
-    logIsOpen = logFile.open(QIODevice::WriteOnly | QIODevice::Text);
-#else
     // Unbuffered: every block, and the rest at the end of a call, goes
     // straight to the system, where a crash of the messenger cannot lose it.
-    const int fd = openOwnFile();
+    // Text mode stores each newline as the system's line end.
+    const int fd = openOwnFile(logName);
     logIsOpen = fd >= 0
                 && logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered,
                                 QFile::AutoCloseHandle);
     if (fd >= 0 && !logIsOpen)
-        ::close(fd);
-#endif
-    logSize = 0;
+        closeOwnFile(fd);
 }
 
 void closeLog()
 {
-    handOver();
+    buffer.handOver();
     logFile.close();
     logIsOpen = false;
 }
@@ -118,12 +115,12 @@ void closeLog()
 void finishLog()
 {
     if (logIsOpen)
-        handOver();
+        buffer.handOver();
 }
 
 void flushOpenLog()
 {
-    handOver();
+    buffer.handOver();
     logFile.flush();
 }
 
@@ -131,23 +128,14 @@ void writeOpenLog(const char *line)
 {
     const int length = int(qstrlen(line));
     const qint64 stored = storedLength(line, length);
-    if (logSize + stored > MaxLogSize) {
+    if (buffer.wouldPassBound(stored)) {
         // Rather than fill the user's disk: start the file again. What has
         // not reached the file yet would be cut off with the rest.
-        pendingSize = 0;
+        buffer.restart();
         logFile.resize(0);
         logFile.seek(0);
-        logSize = 0;
     }
-    if (pendingSize + length > blockSize)
-        handOver();
-    if (length > blockSize) {
-        logFile.write(line, length);
-    } else {
-        memcpy(pending + pendingSize, line, size_t(length));
-        pendingSize += length;
-    }
-    logSize += stored;
+    buffer.append(line, length, stored);
 }
 
 } // namespace Internal

@@ -1,6 +1,7 @@
+#include "messagecatcher.h"
 #include "pluginfixture.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoprotocol.h>
 
@@ -18,21 +19,6 @@
 namespace {
 const QByteArray banner = "Bonavo Plugin 0.0.6 - LOGGING STARTED \n";
 const qint64 maxLogSize = 4 * 1024 * 1024;
-
-// Counts Qt's warnings while it lives.
-class WarningCounter
-{
-public:
-    WarningCounter() { s_count = 0; m_previous = qInstallMessageHandler(&WarningCounter::handle); }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &) { ++s_count; }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int WarningCounter::s_count = 0;
 
 QByteArray contentOf(const QString &path)
 {
@@ -52,7 +38,7 @@ mode_t kindAt(const QString &path)
 bool remindsWithoutWarnings(PluginFixture &host)
 {
     host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
-    WarningCounter warnings;
+    const MessageCatcher warnings;
     const bool loaded = host.load();
     host.tick();
     host.unload();
@@ -107,7 +93,7 @@ void tst_Log::closedLogStaysSilent()
     host.addAccount("gg/1");
     host.load();
     host.tick();
-    WarningCounter warnings;
+    const MessageCatcher warnings;
     host.unload();
     host.quit();          // writes into the closed log
     host.unload();

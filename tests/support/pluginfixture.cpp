@@ -1,25 +1,21 @@
 #include "pluginfixture.h"
 
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 
-#include <kelvoaccountmanager.h>
-#include <kelvopluginmanager.h>
 #include <kelvofield.h>
-#include <kelvoroster.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
-    : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir), m_pluginId(pluginId)
+    : m_dir(new QTemporaryDir), m_current(m_dir->path()), m_pluginId(pluginId)
 {
     if (!StandIn::Clock::isInEffect())
         qFatal("the stand-in host's clock is not in effect: link kelvo_host ahead of QtCore");
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
-    QDir::setCurrent(m_dir->path());
     if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH)))
         StandIn::setPluginId(m_library.plugin(), pluginId);
 }
@@ -29,7 +25,6 @@ PluginFixture::~PluginFixture()
     unloadLibrary();
     StandIn::resetHost();
     StandIn::Clock::useSystemDate();
-    QDir::setCurrent(m_previousDir);
 }
 
 bool PluginFixture::isLoaded() const { return m_library.isLoaded(); }
@@ -75,11 +70,7 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
 
 KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
-    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
-        StandIn::registerProtocol(protocol);
-    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
-    account->setLoggedIn(loggedIn);
-    return account;
+    return StandIn::addAccount(id, protocol, loggedIn);
 }
 
 KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id,
@@ -143,9 +134,9 @@ QStringList PluginFixture::logLines() const
 QStringList PluginFixture::roster() const
 {
     QStringList result;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
-        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
-            result << account->getId() + "/" + StandIn::contactId(buddy) + "=" + buddy.getDisplay();
+    for (const StandIn::RosterSnapshot::Account &account : StandIn::rosterSnapshot().accounts) {
+        for (const StandIn::RosterSnapshot::Contact &contact : account.contacts)
+            result << account.id + "/" + contact.id + "=" + contact.display;
     }
     return result;
 }
