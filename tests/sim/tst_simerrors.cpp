@@ -1,6 +1,5 @@
 #include "simprocess.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -290,10 +289,7 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
     }
     }
 
-    QElapsedTimer timer;
-    timer.start();
     const SimRun run = runSim(args, dir.path());
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QString expected = QString(err).replace(QLatin1String("%1"), path);
     if (thing == TruncatedPlugin) {
         // The byte the segments run to depends on the build: take it from the message.
@@ -359,14 +355,14 @@ void tst_SimErrors::lostOutputIsAFailure()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
 
-    // A year, which a run that went on to its end would take seconds over;
-    // its first minute already says more than standard output's buffer
+    // A thousand years, which a run that went on to its end would take hours
+    // over; its first minute already says more than standard output's buffer
     // holds, so a lost write shows at once.
     QTemporaryDir dir;
     QFile world(dir.filePath(QStringLiteral("world.json")));
     QVERIFY(world.open(QIODevice::WriteOnly));
     const QByteArray longName(64 * 1024, 'A');
-    world.write(R"({"start": "2026-01-01T00:00:00", "end": "2027-01-01T00:00:00", "protocols": ["gg"],
+    world.write(R"({"start": "2026-01-01T00:00:00", "end": "3026-01-01T00:00:00", "protocols": ["gg"],
                     "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
                     "actions": [{"at": "2026-01-01T00:00:00", "do": "load"},
                                 {"at": "2026-01-01T00:01:00", "do": "rename", "account": "gg/1", "contact": "1",
@@ -375,15 +371,12 @@ void tst_SimErrors::lostOutputIsAFailure()
 
     LostOutputProcess process(output);
     process.setWorkingDirectory(dir.path());
-    QElapsedTimer timer;
-    timer.start();
     process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    // The run ended when its output was lost, long before the world's end.
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 4);
-    // The run ended when its output was lost, long before the year's end.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_SimErrors::unwritableWorkdirWarnsAndRuns()

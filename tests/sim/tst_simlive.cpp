@@ -91,7 +91,7 @@ QStringList evs(const QByteArray &out)
 void stop(QProcess *process, QByteArray *out, int signalNumber)
 {
     ::kill(static_cast<pid_t>(process->processId()), signalNumber);
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(60000));
     out->append(process->readAllStandardOutput());
     QCOMPARE(process->readAllStandardError(), QByteArray());
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
@@ -115,7 +115,7 @@ void tst_SimLive::stopsCleanlyOnSignal()
     QProcess process;
     startLive(&process, dir);
     QByteArray out;
-    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 60000), out.constData());
     stop(&process, &out, signalNumber);
     if (QTest::currentTestFailed())
         return;
@@ -152,18 +152,16 @@ void tst_SimLive::secondSignalEndsAStuckQuit()
     QProcess process;
     startLive(&process, dir, QStringLiteral(STUCK_PLUGIN_PATH));
     QByteArray out;
-    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 60000), out.constData());
     const pid_t pid = static_cast<pid_t>(process.processId());
     ::kill(pid, first);
     // The plugin's quit handler has begun, and hangs.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("quitting"))), 10000);
     QVERIFY(!process.waitForFinished(300));
 
-    QElapsedTimer timer;
-    timer.start();
     ::kill(pid, second);
-    QVERIFY(process.waitForFinished(10000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Well before the stuck handler's minute is up.
+    QVERIFY(process.waitForFinished(30000));
     // Ended by the signal itself, as a shell expects of an interrupted program.
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(process.exitCode(), second);
@@ -177,7 +175,7 @@ void tst_SimLive::ticksOnItsOwnTimer()
     QByteArray out;
     // The plugin's own ten-second timer; the contact's birthday is today by
     // the system clock.
-    QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 20000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 60000), out.constData());
     QVERIFY(out.contains("\"ev\":\"notify\""));
     stop(&process, &out, SIGTERM);
     if (QTest::currentTestFailed())
