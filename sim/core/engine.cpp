@@ -359,14 +359,17 @@ void Engine::carryOut(const Action &action)
     KelvoPlugin *plugin = m_library.plugin();
     switch (action.kind) {
     case Action::Load: {
+        m_pluginLoaded = true;
         const bool result = plugin->loadPlugin();
         emitEvent(QStringLiteral("loaded"), {field("result", result)});
         break;
     }
     case Action::Unload:
+        m_pluginLoaded = false;
         plugin->unloadPlugin();
         break;
     case Action::Quit:
+        m_pluginLoaded = false;
         StandIn::emitSignal(QLatin1String(StandIn::CoreId), QStringLiteral("app_quitting"));
         break;
     case Action::Login:
@@ -396,6 +399,12 @@ void Engine::carryOut(const Action &action)
 
 void Engine::unloadLibrary()
 {
+    if (m_pluginLoaded) {
+        Action quit;
+        quit.kind = Action::Quit;
+        quit.worldEnd = true;
+        carryOut(quit);
+    }
     m_running = false;
     m_library.unload();
     emitEvent(QStringLiteral("library-unload"));

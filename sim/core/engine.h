@@ -27,8 +27,9 @@ namespace KelvoSim {
 // plugin its id and the world's settings, and carries out the actions at
 // start. From then on the clock moves only when asked: a tick falls every
 // ten simulated seconds after start, and each action runs at its time,
-// before a tick at the same instant. finish() runs to the end, unloads the
-// library and reports the roster. Every step is reported to the event sink
+// before a tick at the same instant. finish() runs to the end, has the host
+// quit if the plugin is still loaded (the messenger never takes a plugin
+// away without telling it), unloads the library and reports the roster. Every step is reported to the event sink
 // in the order it happens, plugin calls included.
 //
 // Live: startLive() builds the same host on the system clock, loads the
@@ -116,6 +117,8 @@ private:
     bool m_running = false;
     bool m_live = false;
     bool m_interrupted = false;
+    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
+    bool m_pluginLoaded = false;
     // The simulated clock, in seconds after start; the date it shows holds
     // until nextMidnight.
     qint64 m_now = 0;

@@ -76,6 +76,8 @@ QString actionText(const Event &event)
             text += QStringLiteral(" (signal without the plugin)");
         return text;
     }
+    if (what == QLatin1String("quit") && event.value(QStringLiteral("worldEnd")).toBool())
+        return text + QStringLiteral("quit: the world ends with the plugin loaded");
     return text + escaped(what);
 }
 
@@ -191,6 +193,9 @@ QString worldSummary(const World &world, const QString &fileName)
                                : QStringLiteral("Settings from the world: ") + settings.join(QStringLiteral(", "))
                                      + QStringLiteral(" (set once the plugin has registered its fields; "
                                                       "the others keep their defaults)\n");
+    const QString idle = idleWorldWarning(world);
+    if (!idle.isEmpty())
+        text += QStringLiteral("Note: ") + idle + QLatin1Char('\n');
     return text;
 }
 

@@ -32,9 +32,12 @@ QList<QPair<QString, QVariant> > Action::fields() const
         if (shortArgs)
             result.append(qMakePair(QStringLiteral("args"), QVariant(QStringLiteral("short"))));
         break;
+    case Quit:
+        if (worldEnd)
+            result.append(qMakePair(QStringLiteral("worldEnd"), QVariant(true)));
+        break;
     case Load:
     case Unload:
-    case Quit:
         break;
     }
     return result;
@@ -60,6 +63,15 @@ const SettingKey *findSettingKey(const QString &key)
             return &known;
     }
     return nullptr;
+}
+
+QString idleWorldWarning(const World &world)
+{
+    for (const Action &action : world.actions) {
+        if (action.kind == Action::Load)
+            return QString();
+    }
+    return QStringLiteral("the world never loads the plugin: it stays idle");
 }
 
 QString actionName(Action::Kind kind)

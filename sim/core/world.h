@@ -53,6 +53,7 @@ struct Action
     QVariant value;   // set: bool, int or QString as the key takes
     QString protocol; // protocol
     bool shortArgs = false; // protocol: "protocol_loaded" with one argument only
+    bool worldEnd = false;  // quit: the host quits because the world ends
 
     // The action as the event stream shows it: "do" first, then the keys
     // the action's kind takes.
@@ -80,6 +81,10 @@ struct SettingKey
 };
 const QList<SettingKey> &settingKeys();
 const SettingKey *findSettingKey(const QString &key);
+
+// "the world never loads the plugin: it stays idle" for a world without a
+// load action, else empty.
+QString idleWorldWarning(const World &world);
 
 QString actionName(Action::Kind kind);
 bool actionKind(const QString &name, Action::Kind *kind);

@@ -36,6 +36,8 @@ private slots:
     void refusesActionsOnWhatTheHostLacks();
     void recordKeepsNothingWhileTheEngineRuns();
     void interruptEndsTheSteppingAfterTheCurrentStep();
+    void pluginStillLoadedAtTheEndHearsTheHostQuit_data();
+    void pluginStillLoadedAtTheEndHearsTheHostQuit();
 
 private:
     QTemporaryDir m_dir;
@@ -297,6 +299,74 @@ void tst_SimEngine::interruptEndsTheSteppingAfterTheCurrentStep()
     engine.finish();
     QVERIFY(!engine.isRunning());
     QCOMPARE(engine.ticks(), 1);
+}
+
+void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit_data()
+{
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<bool>("quitAtEnd");
+    const QString load = QStringLiteral(R"({"at": "2026-06-01T10:00:00", "do": "load"})");
+    const QString loadAgain = QStringLiteral(R"({"at": "2026-06-01T10:00:40", "do": "load"})");
+    QTest::newRow("loaded to the end") << load << true;
+    QTest::newRow("unloaded before the end")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "unload"})") << false;
+    QTest::newRow("quit before the end") << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"})")
+                                         << false;
+    QTest::newRow("loaded again after a quit")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"}, )") + loadAgain
+        << true;
+    QTest::newRow("unloaded at the last instant")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:01:00", "do": "unload"})") << false;
+    QTest::newRow("never loaded") << QString() << false;
+}
+
+// The messenger never takes a plugin away without telling it: a world that
+// ends with the plugin loaded ends with the host quitting, and the roster
+// is left as the plugin's restoration leaves it.
+void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit()
+{
+    QFETCH(QString, actions);
+    QFETCH(bool, quitAtEnd);
+    const QString json = QStringLiteral(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+        "settings": {"chkb_grupa": true, "chkb_bday": true}, "protocols": ["gg"],
+        "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
+            {"id": "1", "display": "Ania", "birthday": "1990-06-01"}]}],
+        "actions": [%1]})").arg(actions);
+    QList<Event> events;
+    {
+        Engine engine(readWorld(json.toUtf8()));
+        engine.setEventSink([&events](const Event &event) { events.append(event); });
+        QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+        engine.finish();
+    }
+    QStringList quits;
+    int lastNotify = -1;
+    int quitAtEndIndex = -1;
+    for (int i = 0; i < events.size(); ++i) {
+        if (events.at(i).ev == QLatin1String("notify"))
+            lastNotify = i;
+        if (events.at(i).ev != QLatin1String("action") || events.at(i).value("do") != QLatin1String("quit"))
+            continue;
+        const bool atEnd = events.at(i).value("worldEnd").toBool();
+        quits.append(atEnd ? "at the end" : "in the world");
+        if (atEnd)
+            quitAtEndIndex = i;
+    }
+    QCOMPARE(quits.count("at the end"), quitAtEnd ? 1 : 0);
+    QCOMPARE(events.at(events.size() - 2).ev, QStringLiteral("library-unload"));
+    if (quitAtEnd) {
+        // After the last tick, before the library goes, at the end's time.
+        QVERIFY(quitAtEndIndex > lastNotify);
+        QCOMPARE(events.at(quitAtEndIndex).time, QDateTime::fromString("2026-06-01T10:01:00", Qt::ISODate));
+        QFile log(QStringLiteral("bvp_log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.endsWith("App Quiting - LOGGING STOPPED.\n"), text.right(200).constData());
+    }
+    // Whatever the world did, the plugin's marks and entries are gone.
+    const Event &end = events.last();
+    QCOMPARE(end.value("roster").toList().first().toMap().value("display").toString(), QStringLiteral("Ania"));
+    QCOMPARE(end.value("customs").toList().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SimEngine)

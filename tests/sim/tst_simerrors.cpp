@@ -23,10 +23,13 @@ private slots:
     void lostOutputIsAFailure_data();
     void lostOutputIsAFailure();
     void unwritableWorkdirWarnsAndRuns();
+    void worldWithoutLoadSaysItStaysIdle_data();
+    void worldWithoutLoadSaysItStaysIdle();
 };
 
 namespace {
-const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})";
+const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                              "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})";
 
 // A world with one account "gg/1" of two contacts, then `rest`: more
 // members after the account list.
@@ -399,6 +402,57 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.endsWith("\"customs\":[]}\n"));
+}
+
+void tst_SimErrors::worldWithoutLoadSaysItStaysIdle_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray idle = "kelvo-sim: warning: the world never loads the plugin: it stays idle\n";
+    const QByteArray noActions = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})";
+    const QStringList timeline = {"--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    const QStringList json = {"--json", "--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    QTest::newRow("timeline, no actions") << noActions << timeline << idle;
+    QTest::newRow("stream, no actions") << noActions << json << idle;
+    QTest::newRow("actions, none of them a load")
+        << action(R"({"at": "2026-06-01T10:00:10", "do": "unload"}, {"at": "2026-06-01T10:00:20", "do": "quit"})")
+        << json << idle;
+    QTest::newRow("a load late in the world") << action(R"({"at": "2026-06-01T10:01:00", "do": "load"})") << json
+                                              << QByteArray();
+    // Live, the plugin is loaded at once.
+    QTest::newRow("live") << noActions << QStringList{"--live"} + json << QByteArray();
+}
+
+void tst_SimErrors::worldWithoutLoadSaysItStaysIdle()
+{
+    QFETCH(QByteArray, world);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("world.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(world);
+    file.close();
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    if (args.contains(QStringLiteral("--live"))) {
+        QVERIFY(process.waitForStarted());
+        // Once the plugin is loaded, the run has said all it says first.
+        QByteArray out;
+        while (!out.contains("\"ev\":\"loaded\"") && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput();
+        QVERIFY2(out.contains("\"ev\":\"loaded\""), out.constData());
+        process.terminate();
+    }
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(process.exitCode(), 0);
+    // Before the run, once; and the timeline's heading says it too.
+    const QByteArray out = process.readAllStandardOutput();
+    if (!args.contains(QStringLiteral("--json")))
+        QCOMPARE(out.split('\n').value(2), QByteArray("Note: the world never loads the plugin: it stays idle"));
 }
 
 QTEST_GUILESS_MAIN(tst_SimErrors)

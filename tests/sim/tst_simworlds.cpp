@@ -211,8 +211,9 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
     QCOMPARE(seen[1], due[1]);
     // Quiet ticks print nothing: besides the notes, the stream holds only the
     // library's load (library-load, five fields, plugin), the load action
-    // (action, three connects, loaded) and the end (library-unload, end).
-    QCOMPARE(run.events().size(), 7 + 5 + 2 + due[0].size() + due[1].size());
+    // (action, three connects, loaded), the host's quit at the world's end
+    // and the end (library-unload, end).
+    QCOMPARE(run.events().size(), 7 + 5 + 1 + 2 + due[0].size() + due[1].size());
 }
 
 QTEST_GUILESS_MAIN(tst_SimWorlds)

@@ -112,6 +112,9 @@ void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
     world.start = noon;
     world.end = noon.addDays(1);
     world.settings = {field("chkb_grupa", true), field("msg_wish", QStringLiteral("Sto lat!")), field("min_age", 18)};
+    KelvoSim::Action load;
+    load.at = noon;
+    world.actions.append(load);
     QCOMPARE(KelvoSim::worldSummary(world, QStringLiteral("w.json")).section(QLatin1Char('\n'), 1),
              QStringLiteral("Settings from the world: chkb_grupa=true, msg_wish=\"Sto lat!\", min_age=18 (set once the "
                             "plugin has registered its fields; the others keep their defaults)\n"));
