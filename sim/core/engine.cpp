@@ -247,15 +247,15 @@ bool Engine::loadLibrary(const QString &pluginPath)
         return false;
     }
 
+    const QDate first = m_live ? wallClock().date() : m_world.start.date();
     if (m_live) {
         StandIn::Clock::useSystemDate();
     } else {
-        const QDate first = m_world.start.date();
         StandIn::Clock::setDate(first);
         m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
     }
     m_started = true;
-    buildHost();
+    buildHost(first);
 
     // Every call goes to the sink as it comes; a run of many days would
     // otherwise keep millions of them in the record.
@@ -290,7 +290,7 @@ bool Engine::loadLibrary(const QString &pluginPath)
     return true;
 }
 
-void Engine::buildHost()
+void Engine::buildHost(const QDate &firstDate)
 {
     StandIn::resetHost();
     for (const QString &protocol : m_world.protocols)
@@ -306,7 +306,8 @@ void Engine::buildHost()
             spec.valid = contact.valid;
             spec.renamable = contact.renamable;
             for (const ExtraField &extra : contact.extra) {
-                spec.extra.append(extra.isDate ? KelvoField::dateInfo(extra.id, extra.date)
+                const QDate date = extra.fromStart ? birthdayFromStart(firstDate, extra.daysFromStart) : extra.date;
+                spec.extra.append(extra.isDate ? KelvoField::dateInfo(extra.id, date)
                                                : KelvoField::textInfo(extra.id, extra.text));
             }
             StandIn::addContact(connection, spec);

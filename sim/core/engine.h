@@ -99,7 +99,7 @@ private:
     Engine &operator=(const Engine &);
 
     bool loadLibrary(const QString &pluginPath);
-    void buildHost();
+    void buildHost(const QDate &firstDate);
     void advanceTo(qint64 second);
     void setClock(qint64 second);
     void carryOut(const Action &action);

@@ -65,6 +65,11 @@ const SettingKey *findSettingKey(const QString &key)
     return nullptr;
 }
 
+QDate birthdayFromStart(const QDate &firstDate, int days)
+{
+    return firstDate.addDays(days).addYears(-BirthdayFromStartAge);
+}
+
 QString idleWorldWarning(const World &world)
 {
     for (const Action &action : world.actions) {

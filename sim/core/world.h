@@ -21,6 +21,10 @@ struct ExtraField
     bool isDate = true; // a date field ("date", possibly null), else a text field
     QDate date;
     QString text;
+    // A birthday given as days from the run's first date ("birthdayInDays"):
+    // date is set when the run starts, by birthdayFromStart().
+    bool fromStart = false;
+    int daysFromStart = 0;
 };
 
 struct Contact
@@ -70,6 +74,13 @@ struct World
     QList<Account> accounts;
     QList<Action> actions; // in time order, equal times in file order
 };
+
+// "birthdayInDays": the day that many days after the run's first date, in
+// the year BirthdayFromStartAge years before, so that the contact is of age
+// for the plugin's default minimum and a 29 February stays one.
+const int BirthdayFromStartAge = 28;
+const int MaxBirthdayInDays = 366;
+QDate birthdayFromStart(const QDate &firstDate, int days);
 
 // The settings the host holds for the plugin, and the type each one takes.
 struct SettingKey

@@ -4,6 +4,10 @@
 
 #include <record.h>
 
+#include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
+#include <kelvoroster.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -36,6 +40,8 @@ private slots:
     void refusesActionsOnWhatTheHostLacks();
     void recordKeepsNothingWhileTheEngineRuns();
     void interruptEndsTheSteppingAfterTheCurrentStep();
+    void birthdayCountedFromTheFirstDate_data();
+    void birthdayCountedFromTheFirstDate();
     void pluginStillLoadedAtTheEndHearsTheHostQuit_data();
     void pluginStillLoadedAtTheEndHearsTheHostQuit();
 
@@ -299,6 +305,51 @@ void tst_SimEngine::interruptEndsTheSteppingAfterTheCurrentStep()
     engine.finish();
     QVERIFY(!engine.isRunning());
     QCOMPARE(engine.ticks(), 1);
+}
+
+void tst_SimEngine::birthdayCountedFromTheFirstDate_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("born");
+    QTest::addColumn<QString>("notified");
+    QTest::newRow("in 14 days") << "2026-06-01T10:00:00" << 14 << "1998-06-15" << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("in 7 days") << "2026-06-01T10:00:00" << 7 << "1998-06-08" << "Ania ma za 7 dni urodziny !";
+    QTest::newRow("today") << "2026-06-01T10:00:00" << 0 << "1998-06-01" << QString::fromUtf8("Ania ma dziś urodziny ! ");
+    QTest::newRow("yesterday") << "2026-06-01T10:00:00" << -1 << "1998-05-31" << QString();
+    QTest::newRow("into the next year") << "2026-12-25T10:00:00" << 14 << "1999-01-08" << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("on 29 February") << "2028-02-15T10:00:00" << 14 << "2000-02-29" << "Ania ma za 14 dni urodziny !";
+    // From the first date of the run, not the first tick's: a start just
+    // before midnight counts from that evening's date.
+    QTest::newRow("start just before midnight") << "2026-06-01T23:59:55" << 15 << "1998-06-16"
+                                                << "Ania ma za 14 dni urodziny !";
+}
+
+void tst_SimEngine::birthdayCountedFromTheFirstDate()
+{
+    QFETCH(QString, start);
+    QFETCH(int, days);
+    QFETCH(QString, born);
+    QFETCH(QString, notified);
+    const QString json = QStringLiteral(R"({"start": "%1", "end": "%2", "protocols": ["gg"],
+        "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
+            {"id": "1", "display": "Ania", "birthdayInDays": %3}]}],
+        "actions": [{"at": "%1", "do": "load"}]})")
+                             .arg(start, KelvoSim::timeText(QDateTime::fromString(start, Qt::ISODate).addSecs(10)))
+                             .arg(days);
+    QStringList notes;
+    Engine engine(readWorld(json.toUtf8()));
+    engine.setEventSink([&notes](const Event &event) {
+        if (event.ev == QLatin1String("notify"))
+            notes.append(event.value(QStringLiteral("text")).toString());
+    });
+    QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->findAccount(QStringLiteral("gg/1"));
+    QVERIFY(account);
+    const KelvoBuddyContact contact(KelvoRoster::getInstance()->getBuddiesForAccount(account).first());
+    QCOMPARE(contact.getExtraInfo().first().getDate(), QDate::fromString(born, Qt::ISODate));
+    engine.finish();
+    QCOMPARE(notes, notified.isEmpty() ? QStringList() : QStringList{notified});
 }
 
 void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit_data()

@@ -123,6 +123,23 @@ void tst_SimErrors::refuses_data()
                  "accounts": [{"id": "a", "protocol": null, "contacts": [
                   {"id": "1", "display": "A", "birthday": null, "extra": []}]}]})",
              "world.json: accounts[0].contacts[0]: give either birthday or extra, not both");
+    const auto inDaysWorld = [](const char *contact) {
+        return QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "accounts": [{"id": "a", "protocol": null, "contacts": [)") + contact + "]}]}";
+    };
+    worldRow("days to a birthday not a number", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": "14"})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: expected an integer, found a string");
+    worldRow("days to a birthday not whole", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 1.5})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: expected an integer, found 1.5");
+    worldRow("days to a birthday beyond a year", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 367})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: 367 is outside -366..366 (days from the run's "
+             "first date)");
+    worldRow("days to a birthday and a birthday",
+             inDaysWorld(R"({"id": "1", "display": "A", "birthday": "1990-01-03", "birthdayInDays": 14})"),
+             "world.json: accounts[0].contacts[0]: give either birthdayInDays or birthday, not both");
+    worldRow("days to a birthday and extra",
+             inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 14, "extra": []})"),
+             "world.json: accounts[0].contacts[0]: give either birthdayInDays or extra, not both");
     worldRow("extra field with date and text", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
                  "accounts": [{"id": "a", "protocol": null, "contacts": [
                   {"id": "1", "display": "A", "extra": [{"id": "city", "date": null, "text": "Kraków"}]}]}]})",

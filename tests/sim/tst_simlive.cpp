@@ -22,6 +22,7 @@ private slots:
     void secondSignalEndsAStuckQuit_data();
     void secondSignalEndsAStuckQuit();
     void ticksOnItsOwnTimer();
+    void liveExampleRemindsAtOnce();
 };
 
 namespace {
@@ -187,6 +188,24 @@ void tst_SimLive::ticksOnItsOwnTimer()
     QVERIFY(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"));
     QVERIFY(afterQuit.contains("\"ev\":\"library-unload\"}"));
     QVERIFY(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+}
+
+// The bundled live example counts its birthdays from the day it runs, so
+// that its first tick already has someone to remind of.
+void tst_SimLive::liveExampleRemindsAtOnce()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(QStringLiteral(KELVO_SIM_PATH),
+                  {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"),
+                   QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"), dir.path(),
+                   QStringLiteral(EXAMPLES_DIR "/live.json")});
+    QByteArray out;
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"notify\"", 60000), out.constData());
+    stop(&process, &out, SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(out.contains("\"text\":\"Ania Kowalska ma dzi\xc5\x9b urodziny ! \""), out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SimLive)

@@ -20,6 +20,7 @@ private slots:
     void exampleWorldShowsEveryReminder();
     void readableTimelineUsesThePluginBuiltBeside();
     void busyRosterHandlesOneContactPerTick();
+    void readmeWorldRunsAsItStands();
 };
 
 namespace {
@@ -214,6 +215,36 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
     // (action, three connects, loaded), the host's quit at the world's end
     // and the end (library-unload, end).
     QCOMPARE(run.events().size(), 7 + 5 + 1 + 2 + due[0].size() + due[1].size());
+}
+
+// The README's world file, as a reader would copy it: the first indented
+// block under its "World file" heading.
+void tst_SimWorlds::readmeWorldRunsAsItStands()
+{
+    QFile readme(QStringLiteral(README_PATH));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QList<QByteArray> text = readme.readAll().split('\n');
+    int line = text.indexOf("### World file");
+    QVERIFY(line >= 0);
+    while (++line < text.size() && !text.at(line).startsWith("    "))
+        QVERIFY2(!text.at(line).startsWith("#"), "no world file block under the heading");
+    QByteArray block;
+    for (; line < text.size() && (text.at(line).startsWith("    ") || text.at(line).isEmpty()); ++line)
+        block += text.at(line).mid(4) + '\n';
+    QVERIFY(block.startsWith('{'));
+
+    QTemporaryDir dir;
+    QFile world(dir.filePath(QStringLiteral("readme.json")));
+    QVERIFY(world.open(QIODevice::WriteOnly));
+    world.write(block);
+    world.close();
+    const SimRun run = runSim(jsonArgs(world.fileName(), dir.path()));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    // It does what it says: a 14-day and a 7-day reminder on the first day.
+    const QStringList notes = texts(run.events(QStringLiteral("notify")), "text");
+    QVERIFY2(notes.contains(QStringLiteral("Ania ma za 14 dni urodziny !")), qPrintable(notes.join('|')));
+    QVERIFY2(notes.contains(QStringLiteral("Bartek ma za 7 dni urodziny !")), qPrintable(notes.join('|')));
 }
 
 QTEST_GUILESS_MAIN(tst_SimWorlds)
