@@ -30,11 +30,16 @@ KelvoAccountConnection *findAccount(const QString &id)
     return KelvoAccountManager::getInstance()->findAccount(id);
 }
 
-// The host's wall clock in the form every event carries (see world.h).
+// The host's wall clock, as every event carries it (see world.h).
 QDateTime wallClock()
 {
-    const QDateTime local = QDateTime::currentDateTime();
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return QDateTime::currentDateTime();
+}
+
+// Seconds from start to the first instant of the date after `date`.
+qint64 secondsToNextMidnight(const QDateTime &start, const QDate &date)
+{
+    return start.secsTo(localTime(date.addDays(1), QTime(0, 0)));
 }
 
 QVariant rosterAtEnd()
@@ -252,7 +257,7 @@ bool Engine::loadLibrary(const QString &pluginPath)
         StandIn::Clock::useSystemDate();
     } else {
         StandIn::Clock::setDate(first);
-        m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
+        m_nextMidnight = secondsToNextMidnight(m_world.start, first);
     }
     m_started = true;
     buildHost(first);
@@ -351,7 +356,7 @@ void Engine::setClock(qint64 second)
         return;
     const QDate date = m_world.start.addSecs(second).date();
     StandIn::Clock::setDate(date);
-    m_nextMidnight = m_world.start.secsTo(QDateTime(date.addDays(1), QTime(0, 0), Qt::UTC));
+    m_nextMidnight = secondsToNextMidnight(m_world.start, date);
 }
 
 void Engine::carryOut(const Action &action)

@@ -9,8 +9,10 @@
 
 namespace KelvoSim {
 
-// The readable form of a run, for a person: a heading for each new date,
-// then one line per event with its time and what happened in words; the
+// The readable form of a run, for a person: a heading for each new date
+// with the UTC offset in force, then one line per event with its time (and
+// the offset again on the first line after the clocks change) and what
+// happened in words; the
 // final roster as a tree. Names, ids and texts from the world or the plugin
 // stand in double quotes, with quotes, backslashes and every character that
 // could break or rewrite a line (controls, line separators, bidirectional
@@ -27,6 +29,7 @@ public:
 private:
     QList<QPair<QString, QVariant> > m_worldSettings;
     QDate m_day;
+    int m_offset = 0; // the UTC offset last shown
 };
 
 // What a world holds, in two lines, to head the timeline.

@@ -103,9 +103,42 @@ QStringList actionNames()
     return names;
 }
 
+QDateTime localTime(const QDate &date, const QTime &time)
+{
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 day = qint64(24) * 3600 * 1000;
+    // Any change of the local offset near that time lies between the offsets
+    // in force a day before and a day after it.
+    const int offsets[2] = {
+        QDateTime::fromMSecsSinceEpoch(wall - day, Qt::LocalTime).offsetFromUtc(),
+        QDateTime::fromMSecsSinceEpoch(wall + day, Qt::LocalTime).offsetFromUtc(),
+    };
+    QDateTime first;
+    for (int offset : offsets) {
+        const QDateTime candidate = QDateTime::fromMSecsSinceEpoch(wall - qint64(offset) * 1000, Qt::LocalTime);
+        if (candidate.date() == date && candidate.time() == time && (!first.isValid() || candidate < first))
+            first = candidate;
+    }
+    if (first.isValid())
+        return first;
+    // Skipped: read with the offset from before the change.
+    return QDateTime::fromMSecsSinceEpoch(wall - qint64(offsets[0]) * 1000, Qt::LocalTime);
+}
+
 QString timeText(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+QString timeWithOffset(const QDateTime &time)
+{
+    return timeText(time) + offsetText(time.offsetFromUtc());
+}
+
+QString offsetText(int secondsEastOfUtc)
+{
+    const int minutes = qAbs(secondsEastOfUtc) / 60;
+    return QString::asprintf("%c%02d:%02d", secondsEastOfUtc < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 } // namespace KelvoSim

@@ -10,9 +10,11 @@
 #include <QtCore/QVariant>
 
 // A world: the host as it stands when the plugin library is loaded, and what
-// the host does to the plugin afterwards. Times are the host's local wall
-// clock; they are kept as UTC QDateTimes so that arithmetic on them never
-// meets a daylight-saving gap.
+// the host does to the plugin afterwards. A world file gives its times as
+// local wall-clock times without an offset; they are kept as the instants
+// they mean (local QDateTimes, see localTime()), so that the simulated clock
+// runs as a real one does: across the autumn change an hour of the wall
+// clock comes twice, across the spring change one is skipped.
 namespace KelvoSim {
 
 struct ExtraField
@@ -101,8 +103,22 @@ QString actionName(Action::Kind kind);
 bool actionKind(const QString &name, Action::Kind *kind);
 QStringList actionNames();
 
-// "YYYY-MM-DDTHH:MM:SS", the form of every time in a world and in the stream.
+// The instant a local wall-clock time of a world means, in the zone the
+// process runs in. A time that comes twice (the autumn hour) means the
+// first, still in summer time; a time that is skipped (the spring hour)
+// means the wall clock read as if it had not been put forward, which is the
+// same time of day an hour on (02:30 becomes 03:30 summer time).
+QDateTime localTime(const QDate &date, const QTime &time);
+
+// "YYYY-MM-DDTHH:MM:SS" as the time's own clock reads (a world's and a run's
+// are local), the form of every time in a world.
 QString timeText(const QDateTime &time);
+// The same with the UTC offset in force then, ISO 8601
+// ("2026-10-25T02:00:00+01:00"): the form of the stream's times, which sort
+// as the run went whatever the clocks did.
+QString timeWithOffset(const QDateTime &time);
+// "+01:00", "-03:30", "+00:00".
+QString offsetText(int secondsEastOfUtc);
 
 } // namespace KelvoSim
 

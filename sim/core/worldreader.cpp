@@ -79,7 +79,8 @@ int digits(const QString &text, int from, int count)
     return value;
 }
 
-// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
+// "YYYY-MM-DDTHH:MM:SS" exactly, as a local time (see localTime()), else an
+// invalid time. By hand: a world's
 // timeline can hold hundreds of thousands of times, and Qt's parser with a
 // format costs some ten microseconds a time.
 QDateTime parseTime(const QString &text)
@@ -97,7 +98,7 @@ QDateTime parseTime(const QString &text)
     const int second = digits(text, 17, 2);
     if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
         return QDateTime();
-    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
+    return localTime(date, QTime(hour, minute, second));
 }
 
 // Walks a parsed world. Every reading function answers false once it has

@@ -84,10 +84,11 @@ World readWorld(const QByteArray &json)
     return world;
 }
 
+// A time as a world file means it.
 QDateTime at(const char *text)
 {
-    return QDateTime(QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate),
-                     QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate), Qt::UTC);
+    return KelvoSim::localTime(QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate),
+                               QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate));
 }
 
 // The --json stream of a run that `drive` steps through, finished.

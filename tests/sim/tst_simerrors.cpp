@@ -215,7 +215,7 @@ void tst_SimErrors::refuses_data()
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
 
-    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00\",\"ev\":\"library-load\"}\n");
+    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00+00:00\",\"ev\":\"library-load\"}\n");
     QTest::newRow("missing plugin")
         << QByteArray(plainWorld) << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
         << libraryLoad

@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtTest/QtTest>
 
 #include <signal.h>
@@ -51,8 +52,12 @@ QString writeWorld(const QTemporaryDir &dir)
     return file.fileName();
 }
 
+// Live runs are in Warsaw: their times carry that zone's offset.
 void startLive(QProcess *process, const QTemporaryDir &dir, const QString &plugin = QStringLiteral(BONAVO_PLUGIN_PATH))
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Warsaw"));
+    process->setProcessEnvironment(environment);
     process->start(QStringLiteral(KELVO_SIM_PATH),
                    {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"), plugin,
                     QStringLiteral("--workdir"), dir.path(), writeWorld(dir)});
@@ -76,6 +81,13 @@ bool waitForOutput(QProcess *process, QByteArray *out, const QByteArray &needle,
         out->append(process->readAllStandardOutput());
     }
     return true;
+}
+
+QString firstTime(const QByteArray &out)
+{
+    SimRun run;
+    run.out = out;
+    return run.events().first().value(QStringLiteral("t")).toString();
 }
 
 QStringList evs(const QByteArray &out)
@@ -128,8 +140,12 @@ void tst_SimLive::stopsCleanlyOnSignal()
     tail = tail.mid(tail.lastIndexOf(QStringLiteral("loaded")));
     QCOMPARE(tail, QStringList({"loaded", "action", "library-unload", "end"}));
     QVERIFY(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"));
-    // Times come from the system clock.
-    QVERIFY(out.startsWith("{\"t\":\"" + QDate::currentDate().toString(Qt::ISODate).toLatin1()));
+    // Times come from the system clock, with the zone's offset.
+    const QString t = evs(out).isEmpty() ? QString() : firstTime(out);
+    const QDateTime started = QDateTime::fromString(t, Qt::ISODate);
+    QVERIFY2(started.isValid() && t.size() == 25, qPrintable(t));
+    QVERIFY2(qAbs(started.secsTo(QDateTime::currentDateTime())) < 3600, qPrintable(t));
+    QCOMPARE(started.offsetFromUtc(), QTimeZone("Europe/Warsaw").offsetFromUtc(started));
     // The plugin heard the quit and closed its log; the roster is as given.
     const QByteArray log = fileContents(dir.filePath(QStringLiteral("bvp_log.txt")));
     QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
