@@ -41,6 +41,16 @@ QList<QByteArray> lines(const QByteArray &text)
     return result;
 }
 
+// The world written to a file of that name in dir; its path, empty when it
+// cannot be written.
+QString writeWorld(const QTemporaryDir &dir, const QString &name, const QJsonObject &world)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(world).toJson()) < 0)
+        return QString();
+    return file.fileName();
+}
+
 QStringList texts(const QList<QJsonObject> &events, const char *key)
 {
     QStringList result;
@@ -189,14 +199,12 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
         {"actions", QJsonArray{QJsonObject{{"at", "2026-03-01T00:00:00"}, {"do", "load"}}}},
     };
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("busy.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(world).toJson());
-    file.close();
+    const QString path = writeWorld(dir, QStringLiteral("busy.json"), world);
+    QVERIFY(!path.isEmpty());
 
     QElapsedTimer timer;
     timer.start();
-    const SimRun run = runSim(jsonArgs(file.fileName(), dir.path()));
+    const SimRun run = runSim(jsonArgs(path, dir.path()));
     qInfo("two days of ticks over 100 contacts: %lld ms", timer.elapsed());
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
@@ -284,11 +292,9 @@ void tst_SimWorlds::worldTimesAreLocal()
                                QJsonObject{{"at", at}, {"do", "set"}, {"key", "min_age"}, {"value", 3}}}},
     };
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("zone.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(world).toJson());
-    file.close();
-    const SimRun run = runSim(jsonArgs(file.fileName(), dir.path()), QString(), zone);
+    const QString path = writeWorld(dir, QStringLiteral("zone.json"), world);
+    QVERIFY(!path.isEmpty());
+    const SimRun run = runSim(jsonArgs(path, dir.path()), QString(), zone);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QStringList set;
@@ -316,12 +322,10 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
         {"actions", QJsonArray{QJsonObject{{"at", "2026-10-25T02:50:00"}, {"do", "load"}}}},
     };
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("autumn.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(world).toJson());
-    file.close();
+    const QString path = writeWorld(dir, QStringLiteral("autumn.json"), world);
+    QVERIFY(!path.isEmpty());
 
-    const SimRun run = runSim(jsonArgs(file.fileName(), dir.path()), QString(), QStringLiteral("Europe/Warsaw"));
+    const SimRun run = runSim(jsonArgs(path, dir.path()), QString(), QStringLiteral("Europe/Warsaw"));
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const QStringList times = texts(run.events(QStringLiteral("notify")), "t");
@@ -342,7 +346,7 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
     // The timeline: the offset in the date's heading, and again on the first
     // line after the change, and only there.
     const SimRun timeline = runSim({QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
-                                    QStringLiteral("--workdir"), dir.path(), file.fileName()},
+                                    QStringLiteral("--workdir"), dir.path(), path},
                                    QString(), QStringLiteral("Europe/Warsaw"));
     QCOMPARE(timeline.exitCode, 0);
     const QString text = QString::fromUtf8(timeline.out);
