@@ -31,7 +31,9 @@ namespace {
 // whose birthday is today.
 QString writeWorld(const QTemporaryDir &dir)
 {
-    const QDate today = QDate::currentDate();
+    // Today where the run is (see startLive); born in a leap year, so that
+    // a 29 February is a date too.
+    const QDate today = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Warsaw")).date();
     const QJsonObject world{
         {"start", "2020-01-01T00:00:00"},
         {"end", "2020-01-02T00:00:00"},
@@ -42,7 +44,7 @@ QString writeWorld(const QTemporaryDir &dir)
                          {"protocol", "gg"},
                          {"contacts", QJsonArray{QJsonObject{{"id", "1"},
                                                              {"display", "Ola"},
-                                                             {"birthday", QDate(1990, today.month(), today.day())
+                                                             {"birthday", QDate(1988, today.month(), today.day())
                                                                               .toString(Qt::ISODate)}}}}}}},
         {"actions", QJsonArray{QJsonObject{{"at", "2020-01-01T00:00:05"}, {"do", "unload"}}}},
     };
