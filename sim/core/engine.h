@@ -29,8 +29,9 @@ namespace KelvoSim {
 // ten simulated seconds after start, and each action runs at its time,
 // before a tick at the same instant. finish() runs to the end, has the host
 // quit if the plugin is still loaded (the messenger never takes a plugin
-// away without telling it), unloads the library and reports the roster. Every step is reported to the event sink
-// in the order it happens, plugin calls included.
+// away without telling it), unloads the library and reports the roster.
+// Every step is reported to the event sink in the order it happens, plugin
+// calls included.
 //
 // Live: startLive() builds the same host on the system clock, loads the
 // library and the plugin at once and leaves the ticks to the plugin's own
