@@ -7,6 +7,8 @@ const char *const actionNameTable[] = {
     "load", "unload", "quit", "login", "logout", "set", "rename", "protocol",
 };
 const int actionCount = sizeof actionNameTable / sizeof actionNameTable[0];
+// In LocalTimes' table: the offset changes on that date. No zone has it.
+const int offsetChanges = -1000000;
 } // namespace
 
 QList<QPair<QString, QVariant> > Action::fields() const
@@ -123,6 +125,22 @@ QDateTime localTime(const QDate &date, const QTime &time)
         return first;
     // Skipped: read with the offset from before the change.
     return QDateTime::fromMSecsSinceEpoch(wall - qint64(offsets[0]) * 1000, Qt::LocalTime);
+}
+
+QDateTime LocalTimes::at(const QDate &date, const QTime &time)
+{
+    QHash<qint64, int>::const_iterator known = m_offsetOfDay.constFind(date.toJulianDay());
+    if (known == m_offsetOfDay.constEnd()) {
+        // The same offset from a day before the date to a day after it: no
+        // change comes near any time of the date.
+        const int before = localTime(date.addDays(-1), QTime(0, 0)).offsetFromUtc();
+        const int after = localTime(date.addDays(1), QTime(23, 59, 59)).offsetFromUtc();
+        known = m_offsetOfDay.insert(date.toJulianDay(), before == after ? before : offsetChanges);
+    }
+    if (known.value() == offsetChanges)
+        return localTime(date, time);
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(wall - qint64(known.value()) * 1000, Qt::LocalTime);
 }
 
 QString timeText(const QDateTime &time)

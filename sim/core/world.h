@@ -3,6 +3,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
@@ -109,6 +110,18 @@ QStringList actionNames();
 // means the wall clock read as if it had not been put forward, which is the
 // same time of day an hour on (02:30 becomes 03:30 summer time).
 QDateTime localTime(const QDate &date, const QTime &time);
+
+// localTime() for the many times of one world file: each asks the system for
+// the local offset, and a date on which it does not change is asked about
+// once.
+class LocalTimes
+{
+public:
+    QDateTime at(const QDate &date, const QTime &time);
+
+private:
+    QHash<qint64, int> m_offsetOfDay; // by Julian day; see world.cpp
+};
 
 // "YYYY-MM-DDTHH:MM:SS" as the time's own clock reads (a world's and a run's
 // are local), the form of every time in a world.

@@ -83,7 +83,7 @@ int digits(const QString &text, int from, int count)
 // invalid time. By hand: a world's
 // timeline can hold hundreds of thousands of times, and Qt's parser with a
 // format costs some ten microseconds a time.
-QDateTime parseTime(const QString &text)
+QDateTime parseTime(const QString &text, LocalTimes *localTimes)
 {
     static const char shape[] = "0000-00-00T00:00:00";
     if (text.size() != int(sizeof shape) - 1)
@@ -98,7 +98,7 @@ QDateTime parseTime(const QString &text)
     const int second = digits(text, 17, 2);
     if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
         return QDateTime();
-    return localTime(date, QTime(hour, minute, second));
+    return localTimes->at(date, QTime(hour, minute, second));
 }
 
 // Walks a parsed world. Every reading function answers false once it has
@@ -149,6 +149,7 @@ private:
     // and each account's contact ids.
     QSet<QString> m_protocols;
     QHash<QString, QSet<QString> > m_contactIds;
+    LocalTimes m_localTimes;
 };
 
 bool Reader::fail(const QString &place, const QString &what)
@@ -212,7 +213,7 @@ bool Reader::time(const QJsonObject &object, const QString &place, const QString
         return false;
     // Date and time of day apart: a wall-clock time that daylight saving
     // skips locally is still a valid time in a world.
-    const QDateTime result = parseTime(text);
+    const QDateTime result = parseTime(text, &m_localTimes);
     if (!result.isValid()) {
         return fail(member(place, key),
                     quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
