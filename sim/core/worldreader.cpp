@@ -211,12 +211,19 @@ bool Reader::time(const QJsonObject &object, const QString &place, const QString
     QString text;
     if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
         return false;
-    // Date and time of day apart: a wall-clock time that daylight saving
-    // skips locally is still a valid time in a world.
+    // A wall-clock time that daylight saving skips locally is still a valid
+    // time in a world (see localTime()).
     const QDateTime result = parseTime(text, &m_localTimes);
     if (!result.isValid()) {
+        // As the stream gives it, copied into a world.
+        const QString rest = text.mid(19);
+        const bool offset = (rest == QLatin1String("Z")
+                             || (rest.size() == 6 && (rest.at(0) == QLatin1Char('+') || rest.at(0) == QLatin1Char('-'))
+                                 && rest.at(3) == QLatin1Char(':')))
+                            && parseTime(text.left(19), &m_localTimes).isValid();
         return fail(member(place, key),
-                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
+                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS")
+                        + (offset ? QStringLiteral(", a local time without an offset)") : QStringLiteral(")")));
     }
     *out = result;
     return true;
