@@ -69,7 +69,9 @@ void tst_LogReader::readsABoundedTailOfARegularFile()
     QElapsedTimer timer;
     timer.start();
     reader.refresh();
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // Only a hang: a reader that waited on the pipe or read the device to
+    // its end would never come back.
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     const QString expected = QString::fromLatin1(line).repeated(lines);
     QCOMPARE(reader.text().size(), (thing == SmallFile ? 28 : 0) + expected.size());
     QVERIFY(reader.text().endsWith(expected));

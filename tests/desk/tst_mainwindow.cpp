@@ -169,8 +169,13 @@ void tst_MainWindow::screenshot()
     const QImage image = example.window.grab().toImage();
     QVERIFY(!image.isNull());
 
-    // In the build folder; the README's picture is a copy of it.
-    QVERIFY2(image.save(SCREENSHOT_PATH), SCREENSHOT_PATH);
+    // Into the build folder only when the desk-screenshot target asks (the
+    // README's picture is a copy of it); a plain run leaves nothing there.
+    QTemporaryDir dir;
+    const QString path = qEnvironmentVariableIsSet("KELVO_DESK_SCREENSHOT")
+                             ? qEnvironmentVariable("KELVO_DESK_SCREENSHOT")
+                             : dir.filePath(QStringLiteral("kelvo-desk.png"));
+    QVERIFY2(image.save(path), qPrintable(path));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -2,7 +2,9 @@
 
 #include <kelvoplugin.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QObject>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <dlfcn.h>
@@ -54,13 +56,33 @@ class tst_EntryPoints : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void exportsPlainNames();
     void exportsNothingButTheEntryPoints();
     void handleIsStableAndVersionIsThree();
     void libraryUnloadsCompletely();
     void loaderErrorsAreReported_data();
     void loaderErrorsAreReported();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
 };
+
+// The cases that load the library without a fixture have it write its log
+// in the current directory: a temporary one, not the build tree.
+void tst_EntryPoints::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void tst_EntryPoints::cleanupTestCase()
+{
+    QDir::setCurrent(m_previousDir);
+}
 
 void tst_EntryPoints::exportsPlainNames()
 {
