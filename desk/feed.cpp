@@ -1,16 +1,24 @@
 #include "feed.h"
 
+#include "nametext.h"
+
 namespace KelvoDesk {
 
 namespace Internal {
 
 // The tooltip tells what a narrow column cuts off: by default the text itself.
-QStandardItem *cell(const QString &text, const QString &toolTip = QString())
+QStandardItem *cell(const QString &text, const QString &drawn, const QString &toolTip)
 {
-    QStandardItem *item = new QStandardItem(text);
+    QStandardItem *item = new QStandardItem(drawn);
     item->setEditable(false);
-    item->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    item->setData(text, Feed::TextRole);
+    item->setToolTip(toolTip);
     return item;
+}
+
+QStandardItem *cell(const QString &text)
+{
+    return cell(text, drawnText(text), text);
 }
 
 QStandardItem *timeCell(const QDateTime &time)
@@ -20,7 +28,7 @@ QStandardItem *timeCell(const QDateTime &time)
 
 } // namespace Internal
 
-Feed::Feed() : m_notifications(0, 2), m_messages(0, 3)
+Feed::Feed(const ContactNames &names) : m_names(names), m_notifications(0, 2), m_messages(0, 3)
 {
     m_notifications.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Notification")});
     m_messages.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("To"), QStringLiteral("Message")});
@@ -31,12 +39,17 @@ void Feed::take(const KelvoSim::Event &event)
     using Internal::cell;
     const auto value = [&event](const char *key) { return event.value(QString::fromLatin1(key)).toString(); };
     if (event.ev == QLatin1String("notify")) {
+        const QString text = value("text");
         const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
-        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(value("text"), from + value("text"))});
+        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(text, drawnText(text), from + text)});
     } else if (event.ev == QLatin1String("sendMessage")) {
-        m_messages.insertRow(0, {Internal::timeCell(event.time),
-                                 cell(value("to"), QStringLiteral("contact %1 of account %2").arg(value("to"), value("account"))),
-                                 cell(value("text"))});
+        const QString account = value("account");
+        const QString to = value("to");
+        const QString name = m_names ? m_names(account, to) : QString();
+        const QString where = QStringLiteral("contact %1 of account %2").arg(to, account);
+        QStandardItem *recipient = name.isNull() ? cell(to, isolatedName(to), where)
+                                                 : cell(name, isolatedName(name), name + QLatin1Char('\n') + where);
+        m_messages.insertRow(0, {Internal::timeCell(event.time), recipient, cell(value("text"))});
     }
 }
 
@@ -54,7 +67,7 @@ QStringList Feed::texts(const QStandardItemModel &model, int column)
 {
     QStringList list;
     for (int row = 0; row < model.rowCount(); ++row)
-        list.append(model.index(row, column).data().toString());
+        list.append(model.index(row, column).data(TextRole).toString());
     return list;
 }
 

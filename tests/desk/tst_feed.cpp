@@ -24,6 +24,7 @@ class tst_Feed : public QObject
 
 private slots:
     void notificationsNewestFirstWithTheirTime();
+    void messagesNameTheRecipient_data();
     void messagesNameTheRecipient();
     void otherEventsLeftOut_data();
     void otherEventsLeftOut();
@@ -42,15 +43,32 @@ void tst_Feed::notificationsNewestFirstWithTheirTime()
     QCOMPARE(feed.messages()->rowCount(), 0);
 }
 
+void tst_Feed::messagesNameTheRecipient_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("a contact of the host's") << "gg/1" << "Celina" << "Celina\ncontact 3 of account gg/1";
+    QTest::newRow("a contact the host does not know") << "gg/2" << "3" << "contact 3 of account gg/2";
+}
+
 void tst_Feed::messagesNameTheRecipient()
 {
-    Feed feed;
+    QFETCH(QString, account);
+    QFETCH(QString, recipient);
+    QFETCH(QString, toolTip);
+
+    Feed feed([](const QString &account, const QString &contact) {
+        return account == "gg/1" && contact == "3" ? QString("Celina") : QString();
+    });
     feed.take(makeEvent("2026-12-20T08:00:20", "sendMessage",
-                    {{"account", "gg/1"}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
+                    {{"account", account}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
 
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageTime), QStringList{"2026-12-20 08:00:20"});
-    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{"3"});
-    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), "contact 3 of account gg/1");
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{recipient});
+    // Drawn in its own direction, the whole of it in the tooltip.
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->text(), QChar(0x2068) + recipient + QChar(0x2069));
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), toolTip);
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageText), QStringList{"Sto lat!"});
     QCOMPARE(feed.notifications()->rowCount(), 0);
 }

@@ -133,8 +133,9 @@ void tst_MainWindow::notificationsNewestFirst()
                           "2026-12-21 00:00:00", "2026-12-20 08:00:20", "2026-12-20 08:00:10"}));
 
     QStandardItemModel &messages = *example.desk.session().feed()->messages();
-    QCOMPARE(Feed::texts(messages, Feed::MessageRecipient),
-             (QStringList{"grzes@jabber.example", "5680"}));
+    // Celina by the name the host gave her at noon on the first day.
+    QCOMPARE(Feed::texts(messages, Feed::MessageRecipient), (QStringList{grzegorz, "Celinka"}));
+    QCOMPARE(messages.item(1, Feed::MessageRecipient)->toolTip(), "Celinka\ncontact 5680 of account gg/1234");
     QCOMPARE(Feed::texts(messages, Feed::MessageText),
              (QStringList{"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
 }

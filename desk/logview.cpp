@@ -1,0 +1,67 @@
+#include "logview.h"
+
+#include <QtGui/QFontDatabase>
+#include <QtWidgets/QScrollBar>
+
+namespace KelvoDesk {
+
+LogView::LogView(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    // Read-only text takes no keys by default; Ctrl+End and Page Up are how
+    // a reader moves through a log.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Every line added would stay in the undo stack.
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::followIfAtEnd);
+    // The range grows with the text and changes with the pane's height, and
+    // the text is laid out when it is first shown.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LogView::keepFollowing);
+}
+
+bool LogView::isFollowing() const
+{
+    return m_following;
+}
+
+void LogView::take(const LogReader &reader, LogReader::Change change)
+{
+    if (change == LogReader::Unchanged)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    m_changing = true;
+    if (change == LogReader::Replaced) {
+        setPlainText(reader.text());
+    } else {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(reader.added());
+        if (reader.trimmed() > 0) {
+            const int lines = document()->blockCount();
+            cursor.setPosition(0);
+            cursor.setPosition(reader.trimmed(), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            // What the user scrolled to stays where it was.
+            if (!m_following)
+                bar->setValue(bar->value() - (lines - document()->blockCount()));
+        }
+    }
+    m_changing = false;
+    keepFollowing();
+}
+
+void LogView::followIfAtEnd(int value)
+{
+    if (!m_changing)
+        m_following = value == verticalScrollBar()->maximum();
+}
+
+void LogView::keepFollowing()
+{
+    if (m_following && !m_changing)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+} // namespace KelvoDesk
