@@ -52,9 +52,13 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
 {
     QVBoxLayout *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
+    // The clock with its status, the player's controls, the host's: rows of
+    // their own, so that the bar fits a small screen.
     QHBoxLayout *clockRow = new QHBoxLayout;
+    QHBoxLayout *playRow = new QHBoxLayout;
     QHBoxLayout *hostRow = new QHBoxLayout;
     rows->addLayout(clockRow);
+    rows->addLayout(playRow);
     rows->addLayout(hostRow);
 
     m_time = new QLabel;
@@ -69,7 +73,11 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     clockRow->addWidget(m_time);
 
-    QPushButton *play = addButton(clockRow, QStringLiteral("play"), QStringLiteral("Play"),
+    m_status = new Internal::ElidedLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+    clockRow->addWidget(m_status, 1);
+
+    QPushButton *play = addButton(playRow, QStringLiteral("play"), QStringLiteral("Play"),
                                   QStringLiteral("Run the simulated clock at the chosen speed"));
     play->setCheckable(true);
     m_steppers.append(play);
@@ -86,19 +94,17 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     speed->setCurrentIndex(player->speed());
     connect(speed, QOverload<int>::of(&QComboBox::currentIndexChanged), player,
             [player](int index) { player->setSpeed(static_cast<Player::Speed>(index)); });
-    clockRow->addWidget(speed);
+    playRow->addWidget(speed);
     m_steppers.append(speed);
 
-    QPushButton *nextTick = addButton(clockRow, QStringLiteral("nextTick"), QStringLiteral("Next tick"),
+    QPushButton *nextTick = addButton(playRow, QStringLiteral("nextTick"), QStringLiteral("Next tick"),
                                       QStringLiteral("To the plugin's next timer tick, ten simulated seconds on"));
     connect(nextTick, &QPushButton::clicked, session, &Session::nextTick);
-    QPushButton *nextDay = addButton(clockRow, QStringLiteral("nextDay"), QStringLiteral("Next day"),
+    QPushButton *nextDay = addButton(playRow, QStringLiteral("nextDay"), QStringLiteral("Next day"),
                                      QStringLiteral("To the same time on the next date, every tick between delivered"));
     connect(nextDay, &QPushButton::clicked, session, &Session::nextDay);
     m_steppers << nextTick << nextDay;
-    m_status = new Internal::ElidedLabel;
-    m_status->setObjectName(QStringLiteral("status"));
-    clockRow->addWidget(m_status, 1);
+    playRow->addStretch();
 
     hostRow->addWidget(new QLabel(QStringLiteral("Host:")));
     addActionButton(hostRow, KelvoSim::Action::Load, QStringLiteral("The host calls loadPlugin"));
@@ -110,7 +116,7 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     m_accounts->setObjectName(QStringLiteral("account"));
     // As wide as a usual account's id, whatever the world's longest.
     m_accounts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_accounts->setMinimumContentsLength(24);
+    m_accounts->setMinimumContentsLength(14);
     for (const KelvoSim::Account &account : session->world().accounts)
         m_accounts->addItem(isolatedName(account.id), account.id);
     hostRow->addWidget(m_accounts);

@@ -23,7 +23,10 @@ LogView::LogView(QWidget *parent) : QPlainTextEdit(parent)
 
 bool LogView::isFollowing() const
 {
-    return m_following;
+    // The pane's own keys (Page Up, Ctrl+End) scroll it without a word from
+    // the scroll bar: where it stands tells.
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->value() == m_leftAt ? m_following : bar->value() == bar->maximum();
 }
 
 void LogView::take(const LogReader &reader, LogReader::Change change)
@@ -31,6 +34,7 @@ void LogView::take(const LogReader &reader, LogReader::Change change)
     if (change == LogReader::Unchanged)
         return;
     QScrollBar *bar = verticalScrollBar();
+    m_following = isFollowing();
     m_changing = true;
     if (change == LogReader::Replaced) {
         setPlainText(reader.text());
@@ -49,19 +53,24 @@ void LogView::take(const LogReader &reader, LogReader::Change change)
         }
     }
     m_changing = false;
+    m_leftAt = bar->value();
     keepFollowing();
 }
 
 void LogView::followIfAtEnd(int value)
 {
-    if (!m_changing)
-        m_following = value == verticalScrollBar()->maximum();
+    if (m_changing)
+        return;
+    m_following = value == verticalScrollBar()->maximum();
+    m_leftAt = value;
 }
 
 void LogView::keepFollowing()
 {
-    if (m_following && !m_changing)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (!m_following || m_changing)
+        return;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_leftAt = verticalScrollBar()->value();
 }
 
 } // namespace KelvoDesk

@@ -166,6 +166,8 @@ QWidget *MainWindow::buildPluginSide()
     page->setWidget(m_settingsPage);
     page->setWidgetResizable(true);
     page->setFrameShape(QFrame::NoFrame);
+    // Room for the tallest editor, the wish text, however small the window.
+    page->setMinimumHeight(m_settingsPage->fontMetrics().lineSpacing() * 7);
 
     QSplitter *side = new QSplitter(Qt::Vertical);
     side->setChildrenCollapsible(false);
