@@ -21,6 +21,17 @@ QStandardItem *cell(const QString &text)
     return cell(text, drawnText(text), text);
 }
 
+// The name in text drawn as a run of its own, so that the text after it
+// reads as it should.
+QString drawnNotification(const QString &text, const QString &name)
+{
+    if (name.isEmpty() || name.size() > text.size())
+        return drawnText(text);
+    if (text.startsWith(name))
+        return isolatedName(name) + drawnText(text.mid(name.size(), MaxDrawnLength + 1));
+    return drawnText(text.left(text.size() - name.size())) + isolatedName(name);
+}
+
 QStandardItem *timeCell(const QDateTime &time)
 {
     return cell(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -28,7 +39,8 @@ QStandardItem *timeCell(const QDateTime &time)
 
 } // namespace Internal
 
-Feed::Feed(const ContactNames &names) : m_names(names), m_notifications(0, 2), m_messages(0, 3)
+Feed::Feed(const ContactNames &names, const NameIn &nameIn)
+    : m_names(names), m_nameIn(nameIn), m_notifications(0, 2), m_messages(0, 3)
 {
     m_notifications.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Notification")});
     m_messages.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("To"), QStringLiteral("Message")});
@@ -41,7 +53,8 @@ void Feed::take(const KelvoSim::Event &event)
     if (event.ev == QLatin1String("notify")) {
         const QString text = value("text");
         const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
-        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(text, drawnText(text), from + text)});
+        const QString drawn = Internal::drawnNotification(text, m_nameIn ? m_nameIn(text) : QString());
+        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(text, drawn, from + text)});
     } else if (event.ev == QLatin1String("sendMessage")) {
         const QString account = value("account");
         const QString to = value("to");

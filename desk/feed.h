@@ -24,8 +24,10 @@ public:
 
     // A contact's display name by account and contact id; null if unknown.
     using ContactNames = std::function<QString(const QString &account, const QString &contact)>;
+    // The longest contact's name that text starts or ends with; null if none.
+    using NameIn = std::function<QString(const QString &text)>;
 
-    explicit Feed(const ContactNames &names = ContactNames());
+    explicit Feed(const ContactNames &names = ContactNames(), const NameIn &nameIn = NameIn());
 
     // Takes a notification or a message from the event stream; other events
     // are none of its business.
@@ -42,6 +44,7 @@ private:
     Feed &operator=(const Feed &);
 
     ContactNames m_names;
+    NameIn m_nameIn;
     QStandardItemModel m_notifications;
     QStandardItemModel m_messages;
 };

@@ -19,7 +19,7 @@ class LogReader
 {
 public:
     static const char FileName[]; // "bvp_log.txt"
-    static const int MaxBytes = 256 * 1024;
+    static const int MaxBytes = 64 * 1024;
 
     enum Change {
         Unchanged,

@@ -153,6 +153,8 @@ QWidget *MainWindow::buildPluginSide()
     const QString title = plugin ? plugin->getTitle() : QStringLiteral("the plugin");
 
     m_logView = new LogView;
+    // The settings page would take the column's height: a few lines stay.
+    m_logView->setMinimumHeight(m_logView->fontMetrics().lineSpacing() * 6);
     m_logView->setPlaceholderText(QStringLiteral("(nothing on disk yet)"));
     QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin hands its lines to the file at the end "
                                              "of every tick and of every call from the host."));

@@ -179,6 +179,16 @@ QString RosterModel::hostName(const QString &account, const QString &contact) co
     return m_hostNames.value(Internal::hostNameKey(account, contact));
 }
 
+QString RosterModel::hostNameIn(const QString &text) const
+{
+    QString found;
+    for (const QString &name : m_hostNames) {
+        if (name.size() > found.size() && name.size() <= text.size() && (text.startsWith(name) || text.endsWith(name)))
+            found = name;
+    }
+    return found;
+}
+
 void RosterModel::sync()
 {
     QList<Internal::Row> rows;

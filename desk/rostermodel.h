@@ -37,6 +37,9 @@ public:
     void noteHostRename(const QString &account, const QString &contact, const QString &display);
     // The name the host gave a contact; null for one it does not know.
     QString hostName(const QString &account, const QString &contact) const;
+    // The longest name the host gave a contact that text starts or ends
+    // with; null if none does.
+    QString hostNameIn(const QString &text) const;
 
     // Reads the host's roster afresh.
     void sync();

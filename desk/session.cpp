@@ -10,7 +10,8 @@ namespace KelvoDesk {
 Session::Session(const KelvoSim::World &world, QObject *parent)
     : QObject(parent),
       m_engine(world),
-      m_feed([this](const QString &account, const QString &contact) { return m_roster.hostName(account, contact); })
+      m_feed([this](const QString &account, const QString &contact) { return m_roster.hostName(account, contact); },
+             [this](const QString &text) { return m_roster.hostNameIn(text); })
 {
     m_engine.setEventSink([this](const KelvoSim::Event &event) { take(event); });
     m_engine.setWarningSink([this](const QString &text) { emit warning(text); });

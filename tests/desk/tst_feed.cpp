@@ -26,6 +26,8 @@ private slots:
     void notificationsNewestFirstWithTheirTime();
     void messagesNameTheRecipient_data();
     void messagesNameTheRecipient();
+    void namesInNotificationsDrawnInTheirOwnDirection_data();
+    void namesInNotificationsDrawnInTheirOwnDirection();
     void otherEventsLeftOut_data();
     void otherEventsLeftOut();
 };
@@ -71,6 +73,33 @@ void tst_Feed::messagesNameTheRecipient()
     QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), toolTip);
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageText), QStringList{"Sto lat!"});
     QCOMPARE(feed.notifications()->rowCount(), 0);
+}
+
+void tst_Feed::namesInNotificationsDrawnInTheirOwnDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    const QString name = QChar(0x202E) + QString("abc");
+    const QString run = QChar(0x2068) + name + QChar(0x2069);
+    const QString today = QString::fromUtf8(" ma dziś urodziny ! ");
+    const QString sent = QString::fromUtf8("Wysłano życzenia do ");
+    QTest::newRow("a name first") << name + today << run + today;
+    QTest::newRow("a name last") << sent + name << sent + run;
+    QTest::newRow("no name of a contact") << "Ania" + today << "Ania" + today;
+}
+
+void tst_Feed::namesInNotificationsDrawnInTheirOwnDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+
+    const QString name = QChar(0x202E) + QString("abc");
+    Feed feed(Feed::ContactNames(), [name](const QString &text) {
+        return text.startsWith(name) || text.endsWith(name) ? name : QString();
+    });
+    feed.take(notification("2026-12-20T08:00:10", text));
+    QCOMPARE(feed.notifications()->item(0, Feed::NotificationText)->text(), drawn);
+    QCOMPARE(Feed::texts(*feed.notifications(), Feed::NotificationText), QStringList{text});
 }
 
 void tst_Feed::otherEventsLeftOut_data()
