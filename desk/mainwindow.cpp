@@ -153,8 +153,6 @@ QWidget *MainWindow::buildPluginSide()
     const QString title = plugin ? plugin->getTitle() : QStringLiteral("the plugin");
 
     m_logView = new LogView;
-    // The settings page would take the column's height: a few lines stay.
-    m_logView->setMinimumHeight(m_logView->fontMetrics().lineSpacing() * 6);
     m_logView->setPlaceholderText(QStringLiteral("(nothing on disk yet)"));
     QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin hands its lines to the file at the end "
                                              "of every tick and of every call from the host."));
@@ -175,9 +173,9 @@ QWidget *MainWindow::buildPluginSide()
     side->setChildrenCollapsible(false);
     side->addWidget(Internal::box(QStringLiteral("Settings: ") + title, page));
     side->addWidget(Internal::box(QStringLiteral("Log: ") + QLatin1String(LogReader::FileName), m_logView, note));
-    // The page as tall as its fields; the log takes the rest.
-    side->setStretchFactor(0, 0);
-    side->setStretchFactor(1, 1);
+    // Half and half: on a low screen the page scrolls, and the log keeps
+    // lines enough to read.
+    side->setSizes({500, 500});
     return side;
 }
 
