@@ -56,7 +56,7 @@ QTreeView *listView(QAbstractItemModel *model)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     for (int column = 1; column + 1 < model->columnCount(); ++column)
-        view->header()->resizeSection(column, view->fontMetrics().averageCharWidth() * 16);
+        view->header()->resizeSection(column, view->fontMetrics().averageCharWidth() * 12);
     return view;
 }
 

@@ -277,6 +277,8 @@ void tst_MainWindow::logFollowsTheEnd()
 void tst_MainWindow::screenshot()
 {
     ExampleDesk example("2026-12-22T09:01:00");
+    // As on a 1366x768 screen; the offscreen one is smaller.
+    example.window.resize(1350, 720);
     example.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&example.window));
     const QImage image = example.window.grab().toImage();
