@@ -57,6 +57,18 @@ void LogView::take(const LogReader &reader, LogReader::Change change)
     keepFollowing();
 }
 
+// A key that takes the cursor to the end (Ctrl+End) scrolls only as far as
+// shows the cursor, which can stop a line short of the bottom: the pane
+// goes to the bottom and follows.
+void LogView::keyPressEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyPressEvent(event);
+    if (textCursor().atEnd()) {
+        m_following = true;
+        keepFollowing();
+    }
+}
+
 void LogView::followIfAtEnd(int value)
 {
     if (m_changing)

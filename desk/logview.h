@@ -23,6 +23,9 @@ public:
     void take(const LogReader &reader, LogReader::Change change);
     bool isFollowing() const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void followIfAtEnd(int value);
     void keepFollowing();

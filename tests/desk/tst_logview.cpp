@@ -42,6 +42,32 @@ struct Pane
     LogReader reader;
     LogView view;
 };
+// Three looks at a growing log, what the reader does, and one look more.
+void playAndRead(Pane &pane, Reader reader, bool following)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+    for (int look = 1; look <= 3; ++look) {
+        pane.write(40);
+        pane.look();
+        QVERIFY2(pane.atEnd(), qPrintable(QString::number(look)));
+    }
+
+    if (reader != Nobody)
+        pane.bar()->setValue(pane.bar()->maximum() / 2);
+    if (reader == ScrollsUpAndBack)
+        pane.bar()->setValue(pane.bar()->maximum());
+    if (reader == ScrollsUpAndPressesCtrlEnd)
+        QTest::keyClick(&pane.view, Qt::Key_End, Qt::ControlModifier);
+    const int before = pane.bar()->value();
+
+    pane.write(40);
+    pane.look();
+    QCOMPARE(pane.view.isFollowing(), following);
+    QCOMPARE(pane.atEnd(), following);
+    if (!following)
+        QCOMPARE(pane.bar()->value(), before);
+    QCOMPARE(pane.view.toPlainText(), pane.reader.text());
+}
 } // namespace
 Q_DECLARE_METATYPE(Reader)
 
@@ -72,29 +98,15 @@ void tst_LogView::followsTheEnd()
     QFETCH(Reader, reader);
     QFETCH(bool, following);
 
-    Pane pane;
-    QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
-    for (int look = 1; look <= 3; ++look) {
-        pane.write(40);
-        pane.look();
-        QVERIFY2(pane.atEnd(), qPrintable(QString::number(look)));
+    // Whether the last line fits the pane whole or in part makes a
+    // difference to how far Qt's own keys scroll.
+    for (int height = 200; height < 200 + 2 * QFontMetrics(QFont()).lineSpacing(); height += 3) {
+        Pane pane;
+        pane.view.resize(400, height);
+        playAndRead(pane, reader, following);
+        if (QTest::currentTestFailed())
+            return;
     }
-
-    if (reader != Nobody)
-        pane.bar()->setValue(pane.bar()->maximum() / 2);
-    if (reader == ScrollsUpAndBack)
-        pane.bar()->setValue(pane.bar()->maximum());
-    if (reader == ScrollsUpAndPressesCtrlEnd)
-        QTest::keyClick(&pane.view, Qt::Key_End, Qt::ControlModifier);
-    const int before = pane.bar()->value();
-
-    pane.write(40);
-    pane.look();
-    QCOMPARE(pane.view.isFollowing(), following);
-    QCOMPARE(pane.atEnd(), following);
-    if (!following)
-        QCOMPARE(pane.bar()->value(), before);
-    QCOMPARE(pane.view.toPlainText(), pane.reader.text());
 }
 
 void tst_LogView::keepsWhatTheUserReadsInPlace()
