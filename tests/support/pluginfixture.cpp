@@ -15,13 +15,17 @@
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
     : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir), m_pluginId(pluginId)
 {
-    if (!StandIn::Clock::isInEffect())
-        qFatal("the stand-in host's clock is not in effect: link kelvo_host ahead of QtCore");
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
     QDir::setCurrent(m_dir->path());
-    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH)))
+    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH))) {
+        // Asked once the library is in: on Windows the clock reaches only
+        // modules the loader has redirected.
+        if (!StandIn::Clock::isInEffect())
+            qFatal("the stand-in host's clock does not reach the plugin: on Linux, link kelvo_host ahead of "
+                   "QtCore; on Windows, the plugin's import of QDate::currentDate() was not redirected");
         StandIn::setPluginId(m_library.plugin(), pluginId);
+    }
 }
 
 PluginFixture::~PluginFixture()
