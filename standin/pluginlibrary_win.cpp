@@ -11,8 +11,9 @@ namespace Internal {
 
 namespace {
 // The system's text for the calling thread's last error, as Windows words
-// it in the user's language, without its closing line end.
-QString lastError()
+// it in the user's language, without its closing line end; a text that
+// names its file ("%1 is not a valid Win32 application.") names path.
+QString lastError(const QString &path)
 {
     const DWORD code = GetLastError();
     wchar_t *text = 0;
@@ -22,7 +23,7 @@ QString lastError()
     QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
                              : QString::fromLatin1("error %1").arg(code);
     LocalFree(text);
-    return message;
+    return message.replace(QLatin1String("%1"), QDir::toNativeSeparators(path));
 }
 
 // Windows' wide-character form of path, for as long as native lives.
@@ -39,7 +40,7 @@ void *openLibrary(const QString &path, QString *error)
     const QString native = QDir::toNativeSeparators(path);
     HMODULE module = LoadLibraryW(wide(native));
     if (!module)
-        *error = path + QLatin1String(": ") + lastError();
+        *error = path + QLatin1String(": ") + lastError(path);
     SetErrorMode(mode);
     // The plugin's own import of QDate::currentDate() is pointed at the
     // host's clock before any of its entry points runs; a library without
@@ -53,7 +54,7 @@ void *findSymbol(void *handle, const QString &path, const char *name, QString *e
 {
     FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle), name);
     if (!symbol)
-        *error = path + QLatin1String(": ") + QLatin1String(name) + QLatin1String(": ") + lastError();
+        *error = path + QLatin1String(": ") + QLatin1String(name) + QLatin1String(": ") + lastError(path);
     return reinterpret_cast<void *>(symbol);
 }
 

@@ -5,7 +5,59 @@
 #include <QtCore/QObject>
 #include <QtTest/QtTest>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
+
+namespace {
+// The system's loader itself, by-passing the stand-in's.
+#if defined(Q_OS_WIN)
+void *openLibrary(const char *path)
+{
+    return LoadLibraryA(path);
+}
+void *symbol(void *handle, const char *name)
+{
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+void closeLibrary(void *handle)
+{
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
+QByteArray loaderError()
+{
+    return QByteArray::number(quint32(GetLastError()));
+}
+
+// Windows' own words for a loader error, as the stand-in reports them.
+QString systemText(DWORD code)
+{
+    wchar_t text[512];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0,
+                                        text, sizeof text / sizeof *text, 0);
+    return QString::fromWCharArray(text, int(length)).trimmed();
+}
+#else
+void *openLibrary(const char *path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+void *symbol(void *handle, const char *name)
+{
+    return dlsym(handle, name);
+}
+void closeLibrary(void *handle)
+{
+    dlclose(handle);
+}
+QByteArray loaderError()
+{
+    return dlerror();
+}
+#endif
+} // namespace
 
 // The library as the messenger meets it: through the system's loader and two
 // plain-named functions.
@@ -23,21 +75,21 @@ private slots:
 
 void tst_EntryPoints::exportsPlainNames()
 {
-    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(handle, dlerror());
-    QVERIFY(dlsym(handle, "get_api_version"));
-    QVERIFY(dlsym(handle, "get_plugin_handle"));
+    void *handle = openLibrary(BONAVO_PLUGIN_PATH);
+    QVERIFY2(handle, loaderError().constData());
+    QVERIFY(symbol(handle, "get_api_version"));
+    QVERIFY(symbol(handle, "get_plugin_handle"));
     // Nothing of the plugin's own class leaks out of the library.
-    QVERIFY(!dlsym(handle, "_ZN12BonavoPlugin10loadPluginEv"));
-    dlclose(handle);
+    QVERIFY(!symbol(handle, "_ZN12BonavoPlugin10loadPluginEv"));
+    closeLibrary(handle);
 }
 
 void tst_EntryPoints::handleIsStableAndVersionIsThree()
 {
-    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(handle, dlerror());
-    auto version = reinterpret_cast<int (*)()>(dlsym(handle, "get_api_version"));
-    auto pluginHandle = reinterpret_cast<KelvoPlugin *(*)()>(dlsym(handle, "get_plugin_handle"));
+    void *handle = openLibrary(BONAVO_PLUGIN_PATH);
+    QVERIFY2(handle, loaderError().constData());
+    auto version = reinterpret_cast<int (*)()>(symbol(handle, "get_api_version"));
+    auto pluginHandle = reinterpret_cast<KelvoPlugin *(*)()>(symbol(handle, "get_plugin_handle"));
     QVERIFY(version && pluginHandle);
     QCOMPARE(version(), 3);
     KelvoPlugin *first = pluginHandle();
@@ -47,7 +99,7 @@ void tst_EntryPoints::handleIsStableAndVersionIsThree()
     QCOMPARE(version(), 3);
     QCOMPARE(pluginHandle(), first);
     first->unloadPlugin();
-    dlclose(handle);
+    closeLibrary(handle);
 }
 
 void tst_EntryPoints::libraryUnloadsCompletely()
@@ -65,10 +117,18 @@ void tst_EntryPoints::loaderErrorsAreReported_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("error");
+#if defined(Q_OS_WIN)
+    QTest::newRow("missing file") << "C:/nonexistent/bonavo.dll"
+                                  << "C:/nonexistent/bonavo.dll: " + systemText(ERROR_MOD_NOT_FOUND);
+    QTest::newRow("library without entry points")
+        << QString(KELVO_DATA_PATH)
+        << QString(KELVO_DATA_PATH) + ": get_api_version: " + systemText(ERROR_PROC_NOT_FOUND);
+#else
     QTest::newRow("missing file") << "/nonexistent/libbonavo.so"
                                   << "/nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("library without entry points") << QString(KELVO_DATA_PATH)
                                                    << QString(KELVO_DATA_PATH) + ": undefined symbol: get_api_version";
+#endif
 }
 
 void tst_EntryPoints::loaderErrorsAreReported()

@@ -7,6 +7,12 @@
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
 
+#if defined(Q_OS_WIN)
+#include <QtCore/QProcess>
+
+#include <windows.h>
+#else
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,10 +20,16 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
-const QByteArray banner = "Bonavo Plugin 0.0.6 - LOGGING STARTED \n";
+const QByteArray banner = PluginFixture::stored("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
 const qint64 maxLogSize = 4 * 1024 * 1024;
+
+#if defined(Q_OS_WIN)
+// What the killed child process ends with.
+const UINT killedExitCode = 0xbad;
+#endif
 
 // Counts Qt's warnings while it lives.
 class WarningCounter
@@ -40,11 +52,60 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+#if defined(Q_OS_WIN)
+typedef DWORD Kind;
+// A name with attributes of its own: a link is a reparse point, the
+// attributes are the link's.
+const Kind regularFile = FILE_ATTRIBUTE_ARCHIVE;
+const Kind symbolicLink = FILE_ATTRIBUTE_REPARSE_POINT;
+
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+// What is at the log's name, as its attributes tell; 0 when nothing is.
+Kind kindAt(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const DWORD attributes = GetFileAttributesW(wide(native));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return symbolicLink;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind(FILE_ATTRIBUTE_DIRECTORY) : regularFile;
+}
+#else
+typedef mode_t Kind;
+const Kind regularFile = S_IFREG;
+const Kind symbolicLink = S_IFLNK;
+
 // What is at the log's name, as lstat(2) sees it; 0 when nothing is.
-mode_t kindAt(const QString &path)
+Kind kindAt(const QString &path)
 {
     struct stat status;
     return lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+#endif
+
+// Makes name another name of target, or a symbolic link to it; false with
+// a message when the system would not.
+bool makeLink(const QString &target, const QString &name, bool hard, QByteArray *why)
+{
+#if defined(Q_OS_WIN)
+    const QString nativeTarget = QDir::toNativeSeparators(target);
+    const QString nativeName = QDir::toNativeSeparators(name);
+    const BOOL made = hard ? CreateHardLinkW(wide(nativeName), wide(nativeTarget), 0)
+                           : CreateSymbolicLinkW(wide(nativeName), wide(nativeTarget),
+                                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    *why = "error " + QByteArray::number(quint32(GetLastError()));
+    return made;
+#else
+    const bool made = hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0
+                           : QFile::link(target, name);
+    *why = qt_error_string(errno).toLocal8Bit();
+    return made;
+#endif
 }
 
 // Loads, ticks over a contact with a birthday today and unloads, and answers
@@ -140,8 +201,8 @@ void tst_Log::logNeverExceedsBound()
     // Emptied between whole lines: the file starts with a complete line of
     // the scan and ends with the closing line.
     QVERIFY(!text.startsWith(banner));
-    const QByteArray first = text.left(text.indexOf('\n') + 1);
-    QVERIFY2(QList<QByteArray>({"KBC in KR loop \n", "Still inside KBC loop - Buddy is valid...\n", "KF loop...\n",
+    const QString first = host.logLines().value(0);
+    QVERIFY2(QStringList({"KBC in KR loop \n", "Still inside KBC loop - Buddy is valid...\n", "KF loop...\n",
                                "detected birthday field\n",
                                "bithday field is not null - further processing will occur \n", "got cur date \n",
                                "got KelvoField \n", "Contact is within selcted age \n",
@@ -151,8 +212,8 @@ void tst_Log::logNeverExceedsBound()
                                "Got Kelvo Roster and KAM instance.... \n",
                                "KAM - logged in account loop... \n"})
                  .contains(first),
-             first.constData());
-    QVERIFY(text.endsWith("Plugin ready for unload - LOGGING STOPPED. \n"));
+             qPrintable(first));
+    QVERIFY(text.endsWith(PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n")));
 }
 
 void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
@@ -169,7 +230,7 @@ void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
     host.unloadLibrary();
     QVERIFY(host.calls().isEmpty());
     QCOMPARE(host.roster(), QStringList{QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY")});
-    QVERIFY(host.log().endsWith("Contact added to DB, user will not be notified again today\n"));
+    QVERIFY(host.log().endsWith(PluginFixture::stored("Contact added to DB, user will not be notified again today\n")));
 }
 
 void tst_Log::linkAtTheNameIsNotFollowed_data()
@@ -197,24 +258,31 @@ void tst_Log::linkAtTheNameIsNotFollowed()
     }
     PluginFixture host;
     const QString name = host.directory() + "/bvp_log.txt";
-    if (hardLink)
-        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
-    else
-        QVERIFY(QFile::link(target, name));
+    QByteArray why;
+    QVERIFY2(makeLink(target, name, hardLink, &why), why.constData());
+#if defined(Q_OS_WIN)
+    // Wine answers that it made a symbolic link and makes none.
+    if (kindAt(name) != (hardLink ? regularFile : symbolicLink))
+        QSKIP("the system made no link at the log's name", SkipSingle);
+#endif
 
     QVERIFY(remindsWithoutWarnings(host));
     QCOMPARE(QFile::exists(target), targetExists);
     if (targetExists)
         QCOMPARE(contentOf(target), notes);
-    QCOMPARE(kindAt(name), hardLink ? mode_t(S_IFREG) : mode_t(S_IFLNK));
+    QCOMPARE(kindAt(name), hardLink ? regularFile : symbolicLink);
 }
 
 void tst_Log::otherThanAFileAtTheNameIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
+#if !defined(Q_OS_WIN)
+    // Windows keeps its named pipes out of the file system (\\.\pipe\),
+    // and nothing but a file or a directory can be made at a name there.
     QTest::newRow("named pipe, nobody reading") << "fifo";
     QTest::newRow("named pipe with a reader") << "read fifo";
     QTest::newRow("socket") << "socket";
+#endif
     QTest::newRow("directory") << "directory";
 }
 
@@ -223,6 +291,7 @@ void tst_Log::otherThanAFileAtTheNameIsRefused()
 {
     QFETCH(QString, kind);
     PluginFixture host;
+#if !defined(Q_OS_WIN)
     const QByteArray name = QFile::encodeName(host.directory() + "/bvp_log.txt");
     int reader = -1;
     int server = -1;
@@ -238,13 +307,16 @@ void tst_Log::otherThanAFileAtTheNameIsRefused()
         qstrcpy(address.sun_path, name.constData());
         QCOMPARE(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QCOMPARE(listen(server, 1), 0);
-    } else {
+    } else
+#endif
+    {
         QVERIFY(QDir(host.directory()).mkdir("bvp_log.txt"));
     }
-    const mode_t before = kindAt(host.directory() + "/bvp_log.txt");
+    const Kind before = kindAt(host.directory() + "/bvp_log.txt");
 
     QVERIFY(remindsWithoutWarnings(host));
     QCOMPARE(kindAt(host.directory() + "/bvp_log.txt"), before);
+#if !defined(Q_OS_WIN)
     if (reader >= 0) {
         char byte;
         QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // no writer came, nothing was written
@@ -252,17 +324,20 @@ void tst_Log::otherThanAFileAtTheNameIsRefused()
     }
     if (server >= 0)
         ::close(server);
+#endif
 }
 
 void tst_Log::linesReachTheSystemAtTheEndOfEachCall_data()
 {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QByteArray>("lastLine");
-    QTest::newRow("loadPlugin") << "load" << QByteArray("plugin loaded successfully\n");
-    QTest::newRow("a tick") << "tick" << QByteArray("Contact added to DB, user will not be notified again today\n");
+    QTest::newRow("loadPlugin") << "load" << PluginFixture::stored("plugin loaded successfully\n");
+    QTest::newRow("a tick") << "tick"
+                            << PluginFixture::stored("Contact added to DB, user will not be notified again today\n");
     QTest::newRow("a tick that hands nobody on") << "idle tick"
-                                                << QByteArray("Contact does not exist in DB \n");
-    QTest::newRow("protocol_loaded") << "protocol" << QByteArray("Signal handler - proto loaded processed \n");
+                                                << PluginFixture::stored("Contact does not exist in DB \n");
+    QTest::newRow("protocol_loaded") << "protocol"
+                                     << PluginFixture::stored("Signal handler - proto loaded processed \n");
 }
 
 // A messenger killed, or crashing, between two calls into the plugin loses
@@ -292,6 +367,29 @@ void tst_Log::killedHostKeepsTheLogOfItsLastTick()
 {
     PluginFixture host(QDate(2026, 6, 1));
     host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+#if defined(Q_OS_WIN)
+    // No fork() on Windows: this test runs again in a child process that
+    // loads and ticks in the parent's directory and is then ended the way
+    // Task Manager ends a process, without a word to it.
+    const QByteArray childDir = qgetenv("BONAVO_KILLED_HOST_DIR");
+    if (!childDir.isEmpty()) {
+        QVERIFY(QDir::setCurrent(QString::fromLocal8Bit(childDir)));
+        host.load();
+        host.tick();
+        TerminateProcess(GetCurrentProcess(), killedExitCode);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BONAVO_KILLED_HOST_DIR", host.directory());
+    // The child's own temporary directory goes with the parent's.
+    environment.insert("TEMP", host.directory());
+    environment.insert("TMP", host.directory());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList() << "killedHostKeepsTheLogOfItsLastTick");
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == killedExitCode, child.readAll().constData());
+#else
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -303,8 +401,9 @@ void tst_Log::killedHostKeepsTheLogOfItsLastTick()
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+#endif
     const QStringList lines = host.logLines();
-    QCOMPARE(lines.value(0), QString::fromLatin1(banner));
+    QCOMPARE(lines.value(0), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
     QVERIFY(lines.contains("Timer Event()....\n"));
     QCOMPARE(lines.value(lines.size() - 1),
              QString("Contact added to DB, user will not be notified again today\n"));

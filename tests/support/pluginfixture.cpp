@@ -134,14 +134,29 @@ QStringList PluginFixture::logLines() const
 {
     QStringList lines;
     const QByteArray text = log();
+    const QByteArray lineEnd = stored("\n");
     int start = 0;
     while (start < text.size()) {
-        int end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
-        lines << QString::fromLatin1(text.mid(start, end - start));
-        start = end;
+        const int end = text.indexOf(lineEnd, start);
+        if (end < 0) {
+            lines << QString::fromLatin1(text.mid(start));
+            break;
+        }
+        lines << QString::fromLatin1(text.mid(start, end - start)) + QLatin1Char('\n');
+        start = end + lineEnd.size();
     }
     return lines;
+}
+
+QByteArray PluginFixture::stored(const QByteArray &text)
+{
+#if defined(Q_OS_WIN)
+    // The log is written in text mode.
+    QByteArray result = text;
+    return result.replace("\n", "\r\n");
+#else
+    return text;
+#endif
 }
 
 QStringList PluginFixture::roster() const
