@@ -1,14 +1,9 @@
 #include "log.h"
+#include "ownfile.h"
 
 #include <QtCore/QByteArray>
 
 #include <string.h>
-
-#if !defined(Q_OS_WIN)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace Bonavo {
 namespace Internal {
@@ -56,32 +51,6 @@ void handOver()
 
 const char logName[] = "bvp_log.txt";
 
-#if !defined(Q_OS_WIN)
-// Anyone who can write the messenger's directory decides what is at the
-// log's name. Only a file of its own is opened and emptied: never through a
-// symbolic link (a dangling one would have the file created at its target),
-// never another name of a file elsewhere, and never anything that can hold
-// the messenger's thread in open() or write(), such as a named pipe nobody
-// reads. The descriptor, or -1.
-int openOwnFile()
-{
-    const int fd = ::open(logName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
-    if (usable) {
-        const int flags = fcntl(fd, F_GETFL);
-        usable = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
-    }
-    if (!usable) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-#endif
-
 } // namespace
 
 bool logIsOpen = false;
@@ -93,18 +62,15 @@ void openLog()
         closeLog();
     pendingSize = 0;
     logFile.setFileName(logName);
-#if defined(Q_OS_WIN)
-    logIsOpen = logFile.open(QIODevice::WriteOnly | QIODevice::Text);
-#else
     // Unbuffered: every block, and the rest at the end of a call, goes
     // straight to the system, where a crash of the messenger cannot lose it.
-    const int fd = openOwnFile();
+    // Text mode stores each newline as the system's line end.
+    const int fd = openOwnFile(logName);
     logIsOpen = fd >= 0
                 && logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered,
                                 QFile::AutoCloseHandle);
     if (fd >= 0 && !logIsOpen)
-        ::close(fd);
-#endif
+        closeOwnFile(fd);
     logSize = 0;
 }
 

@@ -6,9 +6,12 @@
 #include <QtTest/QtTest>
 
 #if defined(Q_OS_WIN)
+#include <peimage.h>
+
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <elf.h>
 #endif
 
 namespace {
@@ -39,6 +42,16 @@ QString systemText(DWORD code)
                                         text, sizeof text / sizeof *text, 0);
     return QString::fromWCharArray(text, int(length)).trimmed();
 }
+
+QStringList exportedNames(const QString &path)
+{
+    HMODULE module = LoadLibraryA(QFile::encodeName(path).constData());
+    if (!module)
+        return QStringList() << "cannot load: error " + QString::number(GetLastError());
+    const QStringList names = PeImage::exportedNames(module);
+    FreeLibrary(module);
+    return names;
+}
 #else
 void *openLibrary(const char *path)
 {
@@ -56,6 +69,43 @@ QByteArray loaderError()
 {
     return dlerror();
 }
+
+// The names a shared library offers to others: the defined, not local
+// symbols of its dynamic symbol table, as a loader sees them.
+template <typename Header, typename Section, typename Symbol>
+QStringList dynamicSymbols(const QByteArray &image)
+{
+    QStringList names;
+    const char *base = image.constData();
+    const auto *header = reinterpret_cast<const Header *>(base);
+    const auto *sections = reinterpret_cast<const Section *>(base + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const char *strings = base + sections[sections[i].sh_link].sh_offset;
+        const auto *symbols = reinterpret_cast<const Symbol *>(base + sections[i].sh_offset);
+        const size_t count = sections[i].sh_size / sizeof(Symbol);
+        for (size_t n = 1; n < count; ++n) {
+            if (symbols[n].st_shndx != SHN_UNDEF && ELF64_ST_BIND(symbols[n].st_info) != STB_LOCAL)
+                names << QString::fromLatin1(strings + symbols[n].st_name);
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QStringList exportedNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList() << file.errorString();
+    const QByteArray image = file.readAll();
+    if (image.size() < EI_NIDENT || !image.startsWith(ELFMAG))
+        return QStringList() << "not an ELF file";
+    if (image[EI_CLASS] == ELFCLASS64)
+        return dynamicSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(image);
+    return dynamicSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(image);
+}
 #endif
 } // namespace
 
@@ -67,6 +117,7 @@ class tst_EntryPoints : public QObject
 
 private slots:
     void exportsPlainNames();
+    void exportsNothingButTheEntryPoints();
     void handleIsStableAndVersionIsThree();
     void libraryUnloadsCompletely();
     void loaderErrorsAreReported_data();
@@ -82,6 +133,14 @@ void tst_EntryPoints::exportsPlainNames()
     // Nothing of the plugin's own class leaks out of the library.
     QVERIFY(!symbol(handle, "_ZN12BonavoPlugin10loadPluginEv"));
     closeLibrary(handle);
+}
+
+// Whatever else the library offered would be bound by the next library the
+// messenger loads that uses the same name, such as the inline parts of the
+// host's own classes.
+void tst_EntryPoints::exportsNothingButTheEntryPoints()
+{
+    QCOMPARE(exportedNames(BONAVO_PLUGIN_PATH).join(QString(" ")), QString("get_api_version get_plugin_handle"));
 }
 
 void tst_EntryPoints::handleIsStableAndVersionIsThree()

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The log's own-file check as Windows runs it: installs Debian's MinGW-w64
+# cross compiler and Wine (64-bit) where missing, cross-compiles
+# shell/ownfile.cpp with its test tests/shell/tst_ownfile.cpp (no Qt), lays
+# out from the Linux side what a Windows program under Wine cannot make
+# (symbolic links, a named pipe), and runs the test under Wine in a Wine
+# prefix of its own. Everything lands in build-windows-check/; the test's
+# output in build/logs/windows-check.log. Last line: "N passed, M failed".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/steps.sh
+
+dir=build-windows-check
+log=$(new_log windows-check)
+test_log=$logs/windows-check-test.log
+: >"$test_log"
+echo "Set-up output goes to $log"
+if ! scripts/deps.sh --log "$log" g++-mingw-w64-x86-64-win32 wine64; then
+    add_result "Windows own-file check: packages not installed ($log)" 0 1
+    summary
+fi
+
+cross=x86_64-w64-mingw32-g++
+wine=/usr/lib/wine/wine64
+flags=(-Wall -Wextra -Werror -O2 -Ishell)
+build() {
+    rm -rf "$dir/bin" && mkdir -p "$dir/bin"
+    # The unit as the plugin compiles it; the test may use C++11. Linked
+    # statically, so that Wine needs no DLL of MinGW's.
+    "$cross" -std=c++98 "${flags[@]}" -c shell/ownfile.cpp -o "$dir/bin/ownfile.o"
+    "$cross" -std=c++11 "${flags[@]}" -municode -static tests/shell/tst_ownfile.cpp "$dir/bin/ownfile.o" \
+        -o "$dir/bin/tst_ownfile.exe"
+}
+if ! step "$log" "Cross-compiling the own-file check for Windows (x86_64) in $dir/" build; then
+    add_result "Windows own-file check: not built ($log)" 0 1
+    summary
+fi
+
+# The rows that tst_ownfile finds ready: each a folder holding what stands
+# at the log's name, and the user's file notes.txt where the row has one.
+rows=$PWD/$dir/rows
+lay_out() (
+    rm -rf "$rows" && mkdir -p "$rows"
+    cd "$rows"
+    mkdir symlink dangling-symlink symlink-to-log symlink-to-directory fifo elsewhere real-folder
+    printf "the user's own notes\n" >symlink/notes.txt
+    ln -s notes.txt symlink/bvp_log.txt
+    ln -s notes.txt dangling-symlink/bvp_log.txt
+    printf 'Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n' >elsewhere/bvp_log.txt
+    ln -s ../elsewhere/bvp_log.txt symlink-to-log/bvp_log.txt
+    ln -s ../elsewhere symlink-to-directory/bvp_log.txt
+    mkfifo fifo/bvp_log.txt
+    printf 'Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n' >real-folder/bvp_log.txt
+    ln -s real-folder through-symlink
+)
+run_check() {
+    export WINEPREFIX=$PWD/$dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # A hang is a failure too: the bound only catches one.
+    local status=0
+    timeout 300 "$wine" "$dir/bin/tst_ownfile.exe" "Z:$rows" >"$test_log" 2>&1 || status=$?
+    /usr/lib/wine/wineserver -w || true
+    return "$status"
+}
+if ! step "$log" "Laying out the Linux side's rows in $rows/" lay_out; then
+    add_result "Windows own-file check: rows not laid out ($log)" 0 1
+    summary
+fi
+
+echo "Running the own-file check under Wine"
+status=0
+run_check || status=$?
+counts=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped\r?$/\1 \2 \3/p' "$test_log" | tail -n 1)
+if [ -z "$counts" ]; then
+    echo "FAILED: the own-file check did not run (exit status $status)" >&2
+    show_tail "$test_log"
+    add_result "Windows own-file check: did not run ($test_log)" 0 1
+    summary
+fi
+read -r passed failed skipped <<<"$counts"
+# Every row is laid out here: a skipped one is a fault of this script.
+failed=$((failed + skipped))
+if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ]; then
+    echo "FAILED: the own-file check under Wine:" >&2
+    grep -vE '^PASS ' "$test_log" | head -n 50 | sed 's/^/  | /' >&2 || true
+    [ "$failed" -ne 0 ] || failed=1
+fi
+add_result "Windows own-file check under Wine: $passed/$((passed + failed)) rows passed ($test_log)" "$passed" "$failed"
+summary

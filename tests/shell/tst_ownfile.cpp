@@ -1,0 +1,224 @@
+// The log's own-file check on Windows, without Qt: what may stand at the
+// log's name, and what openOwnFile() must do with it. Built with MinGW and
+// run under Wine by scripts/run-windows-check.sh, which also lays out from
+// the Linux side what Wine cannot make itself (symbolic links and a named
+// pipe, as Wine shows them); without that layout those rows are skipped.
+//
+// Usage: tst_ownfile [WORK-FOLDER]. Each row gets a folder of its own there
+// (the layout's rows find theirs ready), made the current directory while
+// the row runs. The last line counts the rows: "N passed, M failed, K skipped".
+
+#include "ownfile.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Bonavo::Internal::closeOwnFile;
+using Bonavo::Internal::openOwnFile;
+
+namespace {
+
+const char logName[] = "bvp_log.txt";
+const wchar_t wideLogName[] = L"bvp_log.txt";
+const std::string userNotes = "the user's own notes\n";
+const std::string earlierLog = "Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n";
+
+bool writeFile(const wchar_t *name, const std::string &content)
+{
+    const HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, content.data(), DWORD(content.size()), &written, 0) && written == content.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// What a name shows, read without waiting on anything that is not a file.
+struct Entry
+{
+    DWORD attributes;
+    std::string content;
+
+    bool operator==(const Entry &other) const
+    {
+        return attributes == other.attributes && content == other.content;
+    }
+};
+
+Entry entryAt(const wchar_t *name)
+{
+    Entry entry = {GetFileAttributesW(name), std::string()};
+    if (entry.attributes == INVALID_FILE_ATTRIBUTES || (entry.attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return entry;
+    const HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
+                                    OPEN_EXISTING, 0, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return entry;
+    if (GetFileType(file) == FILE_TYPE_DISK) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, 0) && got > 0)
+            entry.content.append(buffer, got);
+    } else {
+        entry.content = "(not a disk file)";
+    }
+    CloseHandle(file);
+    return entry;
+}
+
+// The names a row may touch: the log's, and the user's file beside it.
+const wchar_t *const watchedNames[] = {wideLogName, L"notes.txt"};
+const int watchedCount = 2;
+
+std::string describe(const Entry &entry)
+{
+    if (entry.attributes == INVALID_FILE_ATTRIBUTES)
+        return "nothing";
+    char attributes[32];
+    std::snprintf(attributes, sizeof attributes, "attributes %#lx", entry.attributes);
+    return std::string(attributes) + ", \"" + entry.content + "\"";
+}
+
+std::string narrow(const wchar_t *text)
+{
+    std::string result;
+    for (; *text; ++text)
+        result += *text < 128 ? char(*text) : '?';
+    return result;
+}
+
+bool nothing() { return true; }
+bool earlierRunsLog() { return writeFile(wideLogName, earlierLog); }
+bool readOnlyLog()
+{
+    return writeFile(wideLogName, earlierLog) && SetFileAttributesW(wideLogName, FILE_ATTRIBUTE_READONLY);
+}
+bool hardLinkToNotes()
+{
+    return writeFile(L"notes.txt", userNotes) && CreateHardLinkW(wideLogName, L"notes.txt", 0);
+}
+bool directory() { return CreateDirectoryW(wideLogName, 0); }
+
+typedef bool (*Setup)();
+
+struct Row
+{
+    const char *name;
+    // Lays out the row in its folder; none for a row laid out from the Linux
+    // side, whose folder (under the same name) is found ready.
+    Setup setup;
+    const wchar_t *folder;
+    // How another program holds the log while the row opens it.
+    enum { NotHeld, HeldShared, HeldUnshared } hold;
+    bool opened;
+};
+
+const Row rows[] = {
+    {"nothing at the name", nothing, L"none", Row::NotHeld, true},
+    {"the log of an earlier run", earlierRunsLog, L"earlier", Row::NotHeld, true},
+    {"the log open in a reader that shares it", earlierRunsLog, L"held-shared", Row::HeldShared, true},
+    {"the log held open without sharing", earlierRunsLog, L"held-unshared", Row::HeldUnshared, false},
+    {"read-only file", readOnlyLog, L"read-only", Row::NotHeld, false},
+    {"hard link to the user's file", hardLinkToNotes, L"hard-link", Row::NotHeld, false},
+    {"directory", directory, L"directory", Row::NotHeld, false},
+    {"symbolic link to the user's file", 0, L"symlink", Row::NotHeld, false},
+    {"dangling symbolic link", 0, L"dangling-symlink", Row::NotHeld, false},
+    {"symbolic link to a log elsewhere", 0, L"symlink-to-log", Row::NotHeld, false},
+    {"symbolic link to a directory", 0, L"symlink-to-directory", Row::NotHeld, false},
+    {"named pipe, nobody reading", 0, L"fifo", Row::NotHeld, false},
+    {"the log in a folder reached through a symbolic link", 0, L"through-symlink", Row::NotHeld, true},
+};
+
+std::string runRow(const Row &row, const std::wstring &work)
+{
+    const std::wstring folder = work + L"\\" + row.folder;
+    if (row.setup && !CreateDirectoryW(folder.c_str(), 0))
+        return "cannot make the row's folder (left from an earlier run?)";
+    if (!SetCurrentDirectoryW(folder.c_str()))
+        return "no folder " + narrow(folder.c_str());
+    if (row.setup && !row.setup())
+        return "setting up failed";
+
+    std::vector<Entry> before;
+    for (int i = 0; i < watchedCount; ++i)
+        before.push_back(entryAt(watchedNames[i]));
+
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (row.hold != Row::NotHeld) {
+        const DWORD sharing = row.hold == Row::HeldShared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0;
+        held = CreateFileW(wideLogName, GENERIC_READ, sharing, 0, OPEN_EXISTING, 0, 0);
+        if (held == INVALID_HANDLE_VALUE)
+            return "cannot hold the log open";
+    }
+    const int fd = openOwnFile(logName);
+    std::string failure;
+    if ((fd >= 0) != row.opened) {
+        failure = row.opened ? "refused" : "opened";
+    } else if (fd >= 0) {
+        // Emptied, and what is written lands in it as written.
+        const char line[] = "Signals connected \r\n";
+        if (_write(fd, line, sizeof line - 1) != int(sizeof line - 1))
+            failure = "write failed";
+        closeOwnFile(fd);
+        const Entry log = entryAt(wideLogName);
+        if (failure.empty() && log.content != line)
+            failure = "the log holds " + describe(log);
+    }
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    // Nothing else changed: the user's file, and what stood at the name of
+    // a refused log (a link leading nowhere still leads nowhere).
+    for (int i = 0; i < watchedCount && failure.empty(); ++i) {
+        if (i == 0 && row.opened)
+            continue;
+        const Entry after = entryAt(watchedNames[i]);
+        if (!(after == before[i]))
+            failure = narrow(watchedNames[i]) + " was " + describe(before[i]) + ", now " + describe(after);
+    }
+    SetFileAttributesW(wideLogName, FILE_ATTRIBUTE_NORMAL);
+    return failure;
+}
+
+std::wstring defaultWorkFolder()
+{
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    wchar_t unique[32];
+    std::swprintf(unique, 32, L"tst_ownfile-%lu", GetCurrentProcessId());
+    const std::wstring folder = std::wstring(temp, length) + unique;
+    CreateDirectoryW(folder.c_str(), 0);
+    return folder;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    const std::wstring work = argc > 1 ? std::wstring(argv[1]) : defaultWorkFolder();
+    int passed = 0;
+    int failed = 0;
+    int skipped = 0;
+    for (const Row &row : rows) {
+        const std::wstring folder = work + L"\\" + row.folder;
+        if (!row.setup && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            std::printf("SKIP   : tst_OwnFile::openOwnFile(%s) laid out from the Linux side only\n", row.name);
+            ++skipped;
+            continue;
+        }
+        const std::string failure = runRow(row, work);
+        if (failure.empty()) {
+            std::printf("PASS   : tst_OwnFile::openOwnFile(%s)\n", row.name);
+            ++passed;
+        } else {
+            std::printf("FAIL!  : tst_OwnFile::openOwnFile(%s) %s\n", row.name, failure.c_str());
+            ++failed;
+        }
+    }
+    std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    return failed == 0 ? 0 : 1;
+}
