@@ -259,12 +259,17 @@ void tst_Log::linkAtTheNameIsNotFollowed()
     PluginFixture host;
     const QString name = host.directory() + "/bvp_log.txt";
     QByteArray why;
-    QVERIFY2(makeLink(target, name, hardLink, &why), why.constData());
+    const bool made = makeLink(target, name, hardLink, &why);
 #if defined(Q_OS_WIN)
-    // Wine answers that it made a symbolic link and makes none.
-    if (kindAt(name) != (hardLink ? regularFile : symbolicLink))
-        QSKIP("the system made no link at the log's name", SkipSingle);
+    // A symbolic link takes a right (or developer mode) on Windows, and
+    // whoever lacks it cannot lay this trap either; Wine answers that it
+    // made one and makes none.
+    if (!hardLink && kindAt(name) != symbolicLink)
+        QSKIP(made ? "the system answered that it made a symbolic link, and made none"
+                   : "this account may not make symbolic links",
+              SkipSingle);
 #endif
+    QVERIFY2(made, why.constData());
 
     QVERIFY(remindsWithoutWarnings(host));
     QCOMPARE(QFile::exists(target), targetExists);
