@@ -20,7 +20,7 @@ if ! scripts/deps.sh --log "$log" g++-mingw-w64-x86-64-win32 wine64; then
     summary
 fi
 
-cross=x86_64-w64-mingw32-g++
+cross=x86_64-w64-mingw32-g++-win32
 wine=/usr/lib/wine/wine64
 flags=(-Wall -Wextra -Werror -O2 -Ishell)
 build() {
@@ -36,23 +36,8 @@ if ! step "$log" "Cross-compiling the own-file check for Windows (x86_64) in $di
     summary
 fi
 
-# The rows that tst_ownfile finds ready: each a folder holding what stands
-# at the log's name, and the user's file notes.txt where the row has one.
+# The rows that tst_ownfile finds ready, made from the Linux side.
 rows=$PWD/$dir/rows
-lay_out() (
-    rm -rf "$rows" && mkdir -p "$rows"
-    cd "$rows"
-    mkdir symlink dangling-symlink symlink-to-log symlink-to-directory fifo elsewhere real-folder
-    printf "the user's own notes\n" >symlink/notes.txt
-    ln -s notes.txt symlink/bvp_log.txt
-    ln -s notes.txt dangling-symlink/bvp_log.txt
-    printf 'Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n' >elsewhere/bvp_log.txt
-    ln -s ../elsewhere/bvp_log.txt symlink-to-log/bvp_log.txt
-    ln -s ../elsewhere symlink-to-directory/bvp_log.txt
-    mkfifo fifo/bvp_log.txt
-    printf 'Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n' >real-folder/bvp_log.txt
-    ln -s real-folder through-symlink
-)
 run_check() {
     export WINEPREFIX=$PWD/$dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # A hang is a failure too: the bound only catches one.
@@ -61,7 +46,7 @@ run_check() {
     /usr/lib/wine/wineserver -w || true
     return "$status"
 }
-if ! step "$log" "Laying out the Linux side's rows in $rows/" lay_out; then
+if ! step "$log" "Laying out the Linux side's rows in $rows/" scripts/lay-out-ownfile-rows.sh "$rows"; then
     add_result "Windows own-file check: rows not laid out ($log)" 0 1
     summary
 fi

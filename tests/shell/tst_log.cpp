@@ -64,13 +64,17 @@ const wchar_t *wide(const QString &path)
     return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
-// What is at the log's name, as its attributes tell; 0 when nothing is.
+// What is at the log's name, as its folder lists it; 0 when nothing is.
+// (Wine answers GetFileAttributesW() on a Unix named pipe with an error.)
 Kind kindAt(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
-    const DWORD attributes = GetFileAttributesW(wide(native));
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(wide(native), &entry);
+    if (search == INVALID_HANDLE_VALUE)
         return 0;
+    FindClose(search);
+    const DWORD attributes = entry.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return symbolicLink;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind(FILE_ATTRIBUTE_DIRECTORY) : regularFile;
@@ -107,6 +111,80 @@ bool makeLink(const QString &target, const QString &name, bool hard, QByteArray 
     return made;
 #endif
 }
+
+#if defined(Q_OS_WIN)
+// Wine answers CreateSymbolicLinkW() with success and makes nothing, and a
+// Windows program cannot make a Unix named pipe; yet either in the folder
+// is as real a trap under Wine: Wine follows a Unix symbolic link and shows
+// what it leads to, and opens a named pipe as a pipe. Wine runs a Unix
+// program when asked to, so ln(1) and mkfifo(1) make them.
+bool isWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != 0;
+}
+
+// Under Wine, the Unix name of a Windows path; empty when there is none.
+QByteArray unixPath(const QString &path)
+{
+    typedef char *(CDECL *UnixFileName)(LPCWSTR);
+    const UnixFileName unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName)
+        return QByteArray();
+    const QString native = QDir::toNativeSeparators(path);
+    char *name = unixFileName(wide(native));
+    const QByteArray result(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Runs a Unix program with the Unix names of the paths as its arguments.
+// Wine neither waits for it nor hands on its exit status: it is done when
+// something shows at name.
+bool runUnix(const QByteArray &program, const QStringList &paths, const QString &name, QByteArray *why)
+{
+    QByteArray command = program;
+    for (int i = 0; i < paths.size(); ++i)
+        command.append(" \"").append(unixPath(paths.at(i))).append('"');
+    *why = command;
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(0, command.data(), 0, 0, FALSE, 0, 0, 0, &startup, &process)) {
+        why->append(": error ").append(QByteArray::number(quint32(GetLastError())));
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // A bound that only catches a program that never comes to it.
+    for (int i = 0; i < 600 && kindAt(name) == 0; ++i)
+        Sleep(50);
+    if (kindAt(name) == 0) {
+        why->append(": nothing showed");
+        return false;
+    }
+    return true;
+}
+
+// A dangling link shows nothing, so it is made to a target that exists for
+// a while.
+bool makeUnixSymbolicLink(const QString &target, const QString &name, QByteArray *why)
+{
+    const bool dangling = !QFile::exists(target);
+    if (dangling) {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly)) {
+            *why = "cannot make the link's target for a while";
+            return false;
+        }
+    }
+    const bool made = runUnix("/bin/ln -s", QStringList() << target << name, name, why);
+    if (dangling)
+        QFile::remove(target);
+    return made;
+}
+#endif
 
 // Loads, ticks over a contact with a birthday today and unloads, and answers
 // whether the plugin still did its work: the log is no part of it.
@@ -259,31 +337,38 @@ void tst_Log::linkAtTheNameIsNotFollowed()
     PluginFixture host;
     const QString name = host.directory() + "/bvp_log.txt";
     QByteArray why;
-    const bool made = makeLink(target, name, hardLink, &why);
+    bool made = makeLink(target, name, hardLink, &why);
+    Kind shownAtTheName = hardLink ? regularFile : symbolicLink;
 #if defined(Q_OS_WIN)
-    // A symbolic link takes a right (or developer mode) on Windows, and
-    // whoever lacks it cannot lay this trap either; Wine answers that it
-    // made one and makes none.
-    if (!hardLink && kindAt(name) != symbolicLink)
-        QSKIP(made ? "the system answered that it made a symbolic link, and made none"
-                   : "this account may not make symbolic links",
-              SkipSingle);
+    if (!hardLink && kindAt(name) != symbolicLink) {
+        // A symbolic link takes a right (or developer mode) on Windows, and
+        // whoever lacks it cannot lay this trap either.
+        if (!isWine())
+            QSKIP("this account may not make symbolic links", SkipSingle);
+        made = makeUnixSymbolicLink(target, name, &why);
+        shownAtTheName = targetExists ? regularFile : 0;
+    }
 #endif
     QVERIFY2(made, why.constData());
+    QCOMPARE(kindAt(name), shownAtTheName);
 
     QVERIFY(remindsWithoutWarnings(host));
     QCOMPARE(QFile::exists(target), targetExists);
     if (targetExists)
         QCOMPARE(contentOf(target), notes);
-    QCOMPARE(kindAt(name), hardLink ? regularFile : symbolicLink);
+    QCOMPARE(kindAt(name), shownAtTheName);
 }
 
 void tst_Log::otherThanAFileAtTheNameIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
-#if !defined(Q_OS_WIN)
+#if defined(Q_OS_WIN)
     // Windows keeps its named pipes out of the file system (\\.\pipe\),
-    // and nothing but a file or a directory can be made at a name there.
+    // and nothing but a file or a directory can be made at a name there;
+    // under Wine a Unix one can be.
+    if (isWine())
+        QTest::newRow("named pipe, nobody reading") << "fifo";
+#else
     QTest::newRow("named pipe, nobody reading") << "fifo";
     QTest::newRow("named pipe with a reader") << "read fifo";
     QTest::newRow("socket") << "socket";
@@ -312,6 +397,13 @@ void tst_Log::otherThanAFileAtTheNameIsRefused()
         qstrcpy(address.sun_path, name.constData());
         QCOMPARE(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QCOMPARE(listen(server, 1), 0);
+    } else
+#else
+    if (kind == "fifo") {
+        QByteArray why;
+        QVERIFY2(runUnix("/usr/bin/mkfifo", QStringList() << host.directory() + "/bvp_log.txt",
+                         host.directory() + "/bvp_log.txt", &why),
+                 why.constData());
     } else
 #endif
     {

@@ -1,8 +1,9 @@
 // The log's own-file check on Windows, without Qt: what may stand at the
 // log's name, and what openOwnFile() must do with it. Built with MinGW and
-// run under Wine by scripts/run-windows-check.sh, which also lays out from
-// the Linux side what Wine cannot make itself (symbolic links and a named
-// pipe, as Wine shows them); without that layout those rows are skipped.
+// run under Wine by scripts/run-windows-check.sh (or ctest in a Windows
+// build); scripts/lay-out-ownfile-rows.sh lays out first, from the Linux
+// side, what Wine cannot make itself (symbolic links and a named pipe, as
+// Wine shows them). Without that layout those rows are skipped.
 //
 // Usage: tst_ownfile [WORK-FOLDER]. Each row gets a folder of its own there
 // (the layout's rows find theirs ready), made the current directory while
