@@ -3,7 +3,7 @@
 #include "benchroster.h"
 #include "ticklog.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountconnection.h>
 
@@ -44,27 +44,27 @@ BenchWorld::BenchWorld(int contacts, LogState log, int registered)
     // Ahead of the roster's account, so that filling the register walks
     // nothing else.
     KelvoAccountConnection *filling = registered > 0 ? m_host.addAccount("gg/0") : 0;
-    if (filling)
-        m_filler = m_host.addContact(filling, "filler", QString(), QDate(1990, benchDate().month(), benchDate().day()));
     addContacts(m_host.addAccount("gg/1"), 0, contacts, benchDate());
     m_host.load();
     // The day's first tick resets the roster; every later one is steady.
     StandIn::deliverTick(m_host.plugin());
     if (filling) {
-        fillRegister(registered);
+        fillRegister(filling, registered);
         filling->setLoggedIn(false);
     }
     m_floor.reset(new FloorWalk(m_tickLog, log == LogOpen ? dir.filePath("floor_log.txt") : QString()));
 }
 
-// A contact with its birthday today, renamed by the host before each tick,
-// is handled under each of its names in turn: the register holds all of
-// them. The names are as long as most of the roster's, and none is on it.
-void BenchWorld::fillRegister(int names)
+// A contact with its birthday today comes before each tick and is handled
+// by it: the register holds them all. The names are as long as most of the
+// roster's, and none is on it.
+void BenchWorld::fillRegister(KelvoAccountConnection *account, int names)
 {
+    const QDate birthday(1990, benchDate().month(), benchDate().day());
     m_host.clearCalls();
     for (int i = 0; i < names; ++i) {
-        StandIn::setDisplay(m_filler, QStringLiteral("Kontakt %1").arg(i, 5, 10, QLatin1Char('0')));
+        m_host.addContact(account, QStringLiteral("filler%1").arg(i),
+                          QStringLiteral("Kontakt %1").arg(i, 5, 10, QLatin1Char('0')), birthday);
         StandIn::deliverTick(m_host.plugin());
     }
     if (m_host.calls(QStringLiteral("notify")).size() != names)

@@ -31,12 +31,11 @@ public:
     PluginFixture &host() { return m_host; }
 
 private:
-    void fillRegister(int names);
+    void fillRegister(KelvoAccountConnection *account, int names);
 
     // Learnt before m_host is built: learning runs hosts of its own.
     QByteArray m_tickLog;
     PluginFixture m_host;
-    KelvoBuddy m_filler;
     QScopedPointer<FloorWalk> m_floor;
 };
 

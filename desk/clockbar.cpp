@@ -11,7 +11,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 const int WallClockMilliseconds = 1000;
 
@@ -23,7 +23,7 @@ QFrame *separator()
     return line;
 }
 
-} // namespace Internal
+} // namespace
 
 ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     : QWidget(parent), m_session(session), m_player(player)
@@ -79,7 +79,7 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     addActionButton(hostRow, KelvoSim::Action::Unload, QStringLiteral("The host calls unloadPlugin"));
     addActionButton(hostRow, KelvoSim::Action::Quit,
                     QStringLiteral("The host core emits \"app_quitting\" (the window stays)"));
-    hostRow->addWidget(Internal::separator());
+    hostRow->addWidget(separator());
     m_accounts = new QComboBox;
     m_accounts->setObjectName(QStringLiteral("account"));
     for (const KelvoSim::Account &account : session->world().accounts)
@@ -94,7 +94,7 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     connect(session, &Session::changed, this, &ClockBar::refresh);
     if (session->isLive()) {
         connect(&m_wallClock, &QTimer::timeout, this, &ClockBar::refresh);
-        m_wallClock.start(Internal::WallClockMilliseconds);
+        m_wallClock.start(WallClockMilliseconds);
     }
     refresh();
 }

@@ -2,7 +2,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 // The tooltip tells what a narrow column cuts off: by default the text itself.
 QStandardItem *cell(const QString &text, const QString &toolTip = QString())
@@ -18,7 +18,7 @@ QStandardItem *timeCell(const QDateTime &time)
     return cell(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-} // namespace Internal
+} // namespace
 
 Feed::Feed() : m_notifications(0, 2), m_messages(0, 3)
 {
@@ -28,13 +28,12 @@ Feed::Feed() : m_notifications(0, 2), m_messages(0, 3)
 
 void Feed::take(const KelvoSim::Event &event)
 {
-    using Internal::cell;
     const auto value = [&event](const char *key) { return event.value(QString::fromLatin1(key)).toString(); };
     if (event.ev == QLatin1String("notify")) {
         const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
-        m_notifications.insertRow(0, {Internal::timeCell(event.time), cell(value("text"), from + value("text"))});
+        m_notifications.insertRow(0, {timeCell(event.time), cell(value("text"), from + value("text"))});
     } else if (event.ev == QLatin1String("sendMessage")) {
-        m_messages.insertRow(0, {Internal::timeCell(event.time),
+        m_messages.insertRow(0, {timeCell(event.time),
                                  cell(value("to"), QStringLiteral("contact %1 of account %2").arg(value("to"), value("account"))),
                                  cell(value("text"))});
     }

@@ -2,10 +2,10 @@
 // messenger would see it, on the simulated days of a world file or live.
 
 #include "mainwindow.h"
-#include "options.h"
 #include "player.h"
 #include "session.h"
 
+#include <commandline.h>
 #include <standardstreams.h>
 #include <terminationwatcher.h>
 #include <workdir.h>
@@ -20,7 +20,21 @@
 
 namespace {
 
-enum ExitCode { Success = 0, NoDisplay = 1, BadInput = 2, PluginFailure = 3 };
+using KelvoSim::BadInput;
+using KelvoSim::PluginFailure;
+using KelvoSim::Success;
+// Beside the host programs' own: kelvo-desk needs a screen.
+const int NoDisplay = 1;
+
+KelvoSim::HostProgram program()
+{
+    return {QStringLiteral("kelvo-desk"),
+            QStringLiteral("Shows the Bonavo birthday plugin at work in a stand-in Kelvo messenger window, on the "
+                           "roster and the timeline of a world file."),
+            QStringLiteral("Run on the system clock with the plugin's own timer; the world's times and actions "
+                           "are not used."),
+            false};
+}
 
 // Whether a window can be opened at all: a platform asked for by name, or a
 // display server to talk to. Without one Qt would abort the program.
@@ -45,7 +59,7 @@ void printMessage(const QString &message)
     std::fprintf(stderr, "kelvo-desk: %s\n", message.toUtf8().constData());
 }
 
-int complain(const QString &message, ExitCode code)
+int complain(const QString &message, int code)
 {
     printMessage(message);
     if (someoneSeesDialogs())
@@ -72,12 +86,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-desk"));
     const QString defaultPlugin = QStringLiteral(KELVO_DESK_PLUGIN);
 
-    KelvoDesk::Options options;
+    KelvoSim::HostOptions options;
     QString error;
-    if (!KelvoDesk::parseOptions(arguments, defaultPlugin, &options, &error))
-        return complain(error + QLatin1Char('\n') + KelvoDesk::usageLine(), BadInput);
+    if (!KelvoSim::parseHostOptions(program(), arguments, defaultPlugin, &options, &error))
+        return complain(error + QLatin1Char('\n') + KelvoSim::hostUsageLine(program()), BadInput);
     if (options.help) {
-        std::fputs(KelvoDesk::helpText(defaultPlugin).toUtf8().constData(), stdout);
+        std::fputs(KelvoSim::hostHelpText(program(), defaultPlugin).toUtf8().constData(), stdout);
         return Success;
     }
 

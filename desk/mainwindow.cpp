@@ -22,7 +22,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 const int LogRefreshMilliseconds = 1000;
 
@@ -50,7 +50,7 @@ QTreeView *listView(QAbstractItemModel *model)
     return view;
 }
 
-} // namespace Internal
+} // namespace
 
 MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_player(new Player(session, this))
@@ -74,7 +74,7 @@ MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *pare
     connect(session, &Session::warning, this, [this](const QString &text) { statusBar()->showMessage(text); });
     connect(session, &Session::logChanged, this, &MainWindow::showLog);
     connect(&m_logTimer, &QTimer::timeout, session, &Session::refreshLog);
-    m_logTimer.start(Internal::LogRefreshMilliseconds);
+    m_logTimer.start(LogRefreshMilliseconds);
     showLog();
     resize(1720, 900);
 }
@@ -128,7 +128,7 @@ QWidget *MainWindow::buildRoster()
                 if (parent.isValid())
                     m_rosterView->expand(parent);
             });
-    return Internal::box(QStringLiteral("Roster"), m_rosterView);
+    return box(QStringLiteral("Roster"), m_rosterView);
 }
 
 QWidget *MainWindow::buildPluginSide()
@@ -149,8 +149,8 @@ QWidget *MainWindow::buildPluginSide()
     note->setObjectName(QStringLiteral("logNote"));
 
     QSplitter *side = new QSplitter(Qt::Vertical);
-    side->addWidget(Internal::box(QStringLiteral("Settings: ") + title, m_settingsPage));
-    side->addWidget(Internal::box(QStringLiteral("Log: ") + QLatin1String(LogReader::FileName), m_logView, note));
+    side->addWidget(box(QStringLiteral("Settings: ") + title, m_settingsPage));
+    side->addWidget(box(QStringLiteral("Log: ") + QLatin1String(LogReader::FileName), m_logView, note));
     // The page as tall as its fields; the log takes the rest.
     side->setStretchFactor(0, 0);
     side->setStretchFactor(1, 1);
@@ -160,10 +160,10 @@ QWidget *MainWindow::buildPluginSide()
 QWidget *MainWindow::buildFeed()
 {
     QSplitter *feed = new QSplitter(Qt::Vertical);
-    feed->addWidget(Internal::box(QStringLiteral("Notifications, newest first"),
-                                  Internal::listView(m_session->feed()->notifications())));
-    feed->addWidget(Internal::box(QStringLiteral("Messages sent, newest first"),
-                                  Internal::listView(m_session->feed()->messages())));
+    feed->addWidget(box(QStringLiteral("Notifications, newest first"),
+                                  listView(m_session->feed()->notifications())));
+    feed->addWidget(box(QStringLiteral("Messages sent, newest first"),
+                                  listView(m_session->feed()->messages())));
     feed->setStretchFactor(0, 3);
     feed->setStretchFactor(1, 1);
     return feed;

@@ -4,16 +4,16 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 const int StepMilliseconds = 100;
 // A step that comes late (a busy machine, a debugger) plays no more than
 // this, so that the clock does not race to catch up.
 const qint64 LongestStep = 1000;
-} // namespace Internal
+} // namespace
 
 Player::Player(Session *session, QObject *parent) : QObject(parent), m_session(session)
 {
-    m_timer.setInterval(Internal::StepMilliseconds);
+    m_timer.setInterval(StepMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &Player::step);
     connect(session, &Session::finished, this, [this]() { setPlaying(false); });
 }
@@ -70,7 +70,7 @@ void Player::setPlaying(bool playing)
 
 void Player::play(qint64 realMilliseconds)
 {
-    m_pending += qMin(realMilliseconds, Internal::LongestStep) * factor(m_speed);
+    m_pending += qMin(realMilliseconds, LongestStep) * factor(m_speed);
     const qint64 seconds = m_pending / 1000;
     m_pending %= 1000;
     if (seconds > 0)

@@ -2,17 +2,14 @@
 
 #include <rostercontrol.h>
 
-#include <kelvoaccountconnection.h>
-#include <kelvoaccountmanager.h>
-#include <kelvobuddycontact.h>
-#include <kelvoroster.h>
+#include <kelvofield.h>
 
 #include <QtGui/QBrush>
 #include <QtGui/QFont>
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 struct Row
 {
@@ -31,23 +28,23 @@ QString hostNameKey(const QString &account, const QString &contact)
     return account + QLatin1Char('\n') + contact;
 }
 
-QDate birthday(const KelvoBuddy &buddy)
+QDate birthday(const StandIn::RosterSnapshot::Contact &contact)
 {
-    for (const KelvoField &field : KelvoBuddyContact(buddy).getExtraInfo()) {
+    for (const KelvoField &field : contact.extra) {
         if (field.getKind() == KelvoField::DateInfo && field.getId() == QLatin1String("birthday"))
             return field.getDate();
     }
     return QDate();
 }
 
-Row contactRow(const KelvoBuddy &buddy, const QString &hostName)
+Row contactRow(const StandIn::RosterSnapshot::Contact &contact, const QString &hostName)
 {
-    Row row(RosterModel::ContactRow, buddy.getDisplay(), QStringLiteral("contact ") + StandIn::contactId(buddy));
-    if (!KelvoBuddyContact(buddy).isValid()) {
+    Row row(RosterModel::ContactRow, contact.display, QStringLiteral("contact ") + contact.id);
+    if (!contact.valid) {
         row.detail += QStringLiteral(", not a valid contact");
         row.dimmed = true;
     } else {
-        const QDate born = birthday(buddy);
+        const QDate born = birthday(contact);
         if (born.isValid())
             row.detail += QStringLiteral(", born ") + born.toString(QStringLiteral("yyyy-MM-dd"));
     }
@@ -57,22 +54,21 @@ Row contactRow(const KelvoBuddy &buddy, const QString &hostName)
     return row;
 }
 
-Row accountRow(KelvoAccountConnection *account, const QHash<QString, QString> &hostNames)
+Row accountRow(const StandIn::RosterSnapshot::Account &account, const QHash<QString, QString> &hostNames)
 {
-    const QString protocol = account->getProtocolId();
-    Row row(RosterModel::AccountRow, account->getId(),
-            (protocol.isEmpty() ? QStringLiteral("no protocol") : protocol)
-                + (account->isLoggedIn() ? QStringLiteral(", logged in") : QStringLiteral(", logged out")));
-    row.dimmed = !account->isLoggedIn();
-    for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
-        row.children.append(contactRow(buddy, hostNames.value(hostNameKey(account->getId(), StandIn::contactId(buddy)))));
+    Row row(RosterModel::AccountRow, account.id,
+            (account.protocol.isEmpty() ? QStringLiteral("no protocol") : account.protocol)
+                + (account.loggedIn ? QStringLiteral(", logged in") : QStringLiteral(", logged out")));
+    row.dimmed = !account.loggedIn;
+    for (const StandIn::RosterSnapshot::Contact &contact : account.contacts)
+        row.children.append(contactRow(contact, hostNames.value(hostNameKey(account.id, contact.id))));
     return row;
 }
 
 // Groups in order of creation, each with its entries in order of addition;
 // an entry in a group the roster does not hold still shows, under its
 // group's name.
-QList<Row> groupRows()
+QList<Row> groupRows(const StandIn::RosterSnapshot &roster)
 {
     QList<Row> groups;
     const auto groupNamed = [&groups](const QString &name) -> Row & {
@@ -83,12 +79,11 @@ QList<Row> groupRows()
         groups.append(Row(RosterModel::GroupRow, name, QString()));
         return groups.last();
     };
-    for (const KelvoBuddyGroup &group : StandIn::groups())
-        groupNamed(group.getDisplay());
-    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
-        groupNamed(StandIn::customGroup(custom))
-            .children.append(Row(RosterModel::EntryRow, custom.getDisplay(),
-                                 QStringLiteral("entry of ") + StandIn::customOwner(custom)));
+    for (const QString &group : roster.groups)
+        groupNamed(group);
+    for (const StandIn::RosterSnapshot::Entry &entry : roster.entries) {
+        groupNamed(entry.group)
+            .children.append(Row(RosterModel::EntryRow, entry.display, QStringLiteral("entry of ") + entry.owner));
     }
     for (Row &group : groups) {
         const int entries = group.children.size();
@@ -133,7 +128,7 @@ void apply(QStandardItem *parent, const QList<Row> &rows)
         parent->removeRows(rows.size(), parent->rowCount() - rows.size());
 }
 
-} // namespace Internal
+} // namespace
 
 RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 1, parent)
 {
@@ -145,22 +140,23 @@ void RosterModel::setHostNames(const KelvoSim::World &world)
     m_hostNames.clear();
     for (const KelvoSim::Account &account : world.accounts) {
         for (const KelvoSim::Contact &contact : account.contacts)
-            m_hostNames.insert(Internal::hostNameKey(account.id, contact.id), contact.display);
+            m_hostNames.insert(hostNameKey(account.id, contact.id), contact.display);
     }
 }
 
 void RosterModel::noteHostRename(const QString &account, const QString &contact, const QString &display)
 {
-    m_hostNames.insert(Internal::hostNameKey(account, contact), display);
+    m_hostNames.insert(hostNameKey(account, contact), display);
 }
 
 void RosterModel::sync()
 {
-    QList<Internal::Row> rows;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
-        rows.append(Internal::accountRow(account, m_hostNames));
-    rows.append(Internal::groupRows());
-    Internal::apply(invisibleRootItem(), rows);
+    const StandIn::RosterSnapshot roster = StandIn::rosterSnapshot();
+    QList<Row> rows;
+    for (const StandIn::RosterSnapshot::Account &account : roster.accounts)
+        rows.append(accountRow(account, m_hostNames));
+    rows.append(groupRows(roster));
+    apply(invisibleRootItem(), rows);
 }
 
 QStringList RosterModel::names(const QModelIndex &parent) const

@@ -2,7 +2,7 @@
 
 #include "session.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvofield.h>
 
@@ -14,7 +14,7 @@
 
 namespace KelvoDesk {
 
-namespace Internal {
+namespace {
 
 const int WishTextLines = 3;
 
@@ -55,7 +55,7 @@ void setStoredValue(QSpinBox *box, const KelvoField &field)
                         : QString());
 }
 
-} // namespace Internal
+} // namespace
 
 SettingsPage::SettingsPage(Session *session, QWidget *parent) : QWidget(parent), m_session(session)
 {
@@ -110,11 +110,11 @@ void SettingsPage::build()
         }
         case KelvoField::TextEdit: {
             QPlainTextEdit *edit = new QPlainTextEdit;
-            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * Internal::WishTextLines
+            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * WishTextLines
                                  + 2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin()));
             connect(edit, &QPlainTextEdit::textChanged, this,
                     [this, id, edit]() { m_session->setSetting(id, edit->toPlainText()); });
-            layout->addWidget(Internal::fieldLabel(field.getLabel(), edit));
+            layout->addWidget(fieldLabel(field.getLabel(), edit));
             layout->addWidget(edit);
             widget = edit;
             break;
@@ -127,7 +127,7 @@ void SettingsPage::build()
             box->setSuffix(args.value(4).toString());
             connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
                     [this, id](int value) { m_session->setSetting(id, value); });
-            layout->addWidget(Internal::fieldLabel(field.getLabel(), box));
+            layout->addWidget(fieldLabel(field.getLabel(), box));
             layout->addWidget(box, 0, Qt::AlignLeft);
             widget = box;
             break;
@@ -137,7 +137,7 @@ void SettingsPage::build()
             continue;
         }
         if (field.getKind() != KelvoField::SpinBox)
-            widget->setToolTip(Internal::factoryText(field, 1));
+            widget->setToolTip(factoryText(field, 1));
         m_editors.append(Editor{id, widget});
     }
     layout->addStretch();
@@ -155,11 +155,11 @@ void SettingsPage::showStoredValues()
             continue;
         const QSignalBlocker blocker(widget);
         if (QCheckBox *box = qobject_cast<QCheckBox *>(widget))
-            Internal::setStoredValue(box, field);
+            setStoredValue(box, field);
         else if (QPlainTextEdit *edit = qobject_cast<QPlainTextEdit *>(widget))
-            Internal::setStoredValue(edit, field);
+            setStoredValue(edit, field);
         else if (QSpinBox *box = qobject_cast<QSpinBox *>(widget))
-            Internal::setStoredValue(box, field);
+            setStoredValue(box, field);
     }
 }
 

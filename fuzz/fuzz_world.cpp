@@ -9,7 +9,7 @@
 // libFuzzer would then read counters that are gone.
 
 #include <script.h>
-#include <world.h>
+#include <promisechecker.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -37,7 +37,7 @@ extern "C" int __cxa_atexit(void (*function)(void *), void *argument, void *libr
 
 namespace {
 QTemporaryDir *logDirectory = nullptr;
-Reliability::World *world = nullptr;
+Reliability::PromiseChecker *world = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     new QCoreApplication(qtArgc, qtArgv);
     logDirectory = new QTemporaryDir;
     QDir::setCurrent(logDirectory->path());
-    world = new Reliability::World(QStringLiteral(BONAVO_PLUGIN_PATH), logDirectory->path());
+    world = new Reliability::PromiseChecker(QStringLiteral(BONAVO_PLUGIN_PATH), logDirectory->path());
     return 0;
 }
 

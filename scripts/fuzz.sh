@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan) and runs
 # it for a bounded time; any finding fails the run and leaves its input as
-# build-fuzz/findings/crash-* (or leak-*, timeout-*).
+# build-fuzz/findings/crash-* (or leak-*, timeout-*); FUZZ_BUILD_DIR names
+# another folder than build-fuzz/.
 #
 #   scripts/fuzz.sh            # 60 seconds
 #   scripts/fuzz.sh 3600       # an hour
@@ -21,13 +22,9 @@ cmake --build "$build" --target fuzz_world -j "${BONAVO_JOBS:-$(nproc)}"
 # The seeds stay as they are in the repository; what the fuzzer learns goes
 # into a working corpus in the build folder.
 mkdir -p "$build/corpus" "$build/findings"
-# clang's runtimes symbolize through llvm-symbolizer only; without it a
-# finding comes as bare addresses.
-symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
-[ -x "$symbolizer" ] || symbolizer=$(command -v llvm-symbolizer || true)
-symbolizer=${symbolizer:+:external_symbolizer_path=$symbolizer}
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1$symbolizer
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1$symbolizer
+# The sanitizers' options and the symbolizer as the build found them, the
+# same that every sanitized test runs with.
+. "$build/sanitizer-env.sh"
 cd "$build"
 # Leaks are looked for once, at exit, where every earlier life of the library
 # has to have given back what it took; looking after each input as well would

@@ -93,11 +93,12 @@ suite_stage() {
 
 # fuzz_stage SECONDS: builds and runs the fuzzer (scripts/fuzz.sh).
 fuzz_stage() {
-    local seconds=$1 log=$logs/fuzz.log findings=build-fuzz/findings status=0
+    local seconds=$1 log=$logs/fuzz.log fuzz_build=${FUZZ_BUILD_DIR:-build-fuzz} status=0
+    local findings=$fuzz_build/findings
     mkdir -p "$findings"
     local stamp
     stamp=$(mktemp "$logs/.fuzz-start.XXXXXX")
-    echo "Building the fuzzer in build-fuzz/ and running it for $seconds s"
+    echo "Building the fuzzer in $fuzz_build/ and running it for $seconds s"
     BONAVO_JOBS=$jobs scripts/fuzz.sh "$seconds" >"$log" 2>&1 || status=$?
 
     local runs found done_line

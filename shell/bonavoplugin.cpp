@@ -25,7 +25,7 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false)
+    : QObject(0), loaded(false), busy(false), resets(0), coreConnected(false), protocolLoadedAnswer(false)
 {
     registerSettings();
     startTimer(10000);
@@ -63,7 +63,7 @@ QString BonavoPlugin::getDescription()
 
 int BonavoPlugin::getVersion()
 {
-    return 6;
+    return BONAVO_VERSION_NUMBER;
 }
 
 QString BonavoPlugin::getWebsite()

@@ -14,7 +14,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QObject>
-#include <QtCore/QPair>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class KelvoAccountConnection;
@@ -61,7 +61,12 @@ protected:
     void timerEvent(QTimerEvent *event);
 
 private:
+    void scan();
     void registerSettings();
+    // Each signal of each source is connected once in the library's life:
+    // the messenger has no disconnect and calls a handler once per
+    // connection.
+    void connectProtocol(const QString &protocolId);
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
@@ -70,42 +75,64 @@ private:
                        const KelvoBuddyGroup &group);
 
     void remindInAdvance(const Bonavo::Internal::AdvanceReminder &reminder,
-                         const KelvoBuddyContact &contact, const KelvoField &grupa,
+                         const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
                          const KelvoField &bday, QTextCodec *codec);
     void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                        const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec,
+                        const QString &key, const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec,
                         const QString &todayTail);
 
-    // The register of contacts handled since the last reset.
-    bool checkBdb(QString name);
-    void addToBdb(const QString &name);
+    // The register of contacts handled since the last reset. A contact is
+    // in it by its display name or by its account and id (see contactKey());
+    // with an empty key, by its name alone.
+    bool checkBdb(QString name, const QString &key);
+    void addToBdb(const QString &name, const QString &key);
     void ClearBDB();
 
     // Restoration of the roster.
     void Clear_grupy();
     void ClearMarks();
+    void clearMarksOf(const QList<KelvoAccountConnection *> &accounts);
+    // Takes off what an earlier day left on an account that was logged out
+    // at the last reset, once, the first time a tick finds it logged in.
+    void firstSight(KelvoAccountConnection *account);
 
     void resetRoster();
-
-    // Whether the contact has had today's wish; remembers only today's.
-    bool wishedToday(const KelvoAccountConnection *account, const QString &contactId);
-    void rememberWish(const KelvoAccountConnection *account, const QString &contactId);
+    // Whether a reset ran since the count was taken, from within a host call
+    // that ran the messenger's event loop.
+    bool resetSince(int count) const { return resets != count; }
 
     QString lastScanDate;
     QList<QString> bdb;
     // The names of bdb, so that a lookup costs the same however many there
-    // are; kept with bdb by addToBdb() and ClearBDB() alone.
+    // are, and the contacts' keys; kept with bdb by addToBdb() and ClearBDB()
+    // alone.
     Bonavo::Internal::NameIndex bdbIndex;
+    Bonavo::Internal::NameIndex bdbKeys;
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.
     bool loaded;
+    // A tick or a reset is under way: a tick the messenger delivers from
+    // inside one of its calls does nothing.
+    bool busy;
+    // Resets so far; see resetSince().
+    int resets;
     // The date the scan is working on, fixed at the start of each tick.
     QDate scanDate;
-    QDate wishDate;
-    // Today's wishes, by account id and contact id: an account object the
-    // messenger makes anew keeps its id.
-    QList<QPair<QString, QString> > wished;
+    // Every wish sent, by date, account id and contact id: a clock put back
+    // brings no date's wish twice, and an account object the messenger
+    // makes anew keeps its id.
+    Bonavo::Internal::NameIndex wishes;
+    // The ids of the accounts the last reset found logged in; the others
+    // may still carry an earlier day's marks.
+    QSet<QString> resetAccounts;
+
+    // The protocols whose "account_logged_in" is connected, whether the
+    // core's two signals are, and the answer to the first "protocol_loaded"
+    // connection, which every load gives.
+    QSet<QString> connectedProtocols;
+    bool coreConnected;
+    bool protocolLoadedAnswer;
 };
 
 extern "C" {

@@ -25,6 +25,10 @@ KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<K
 bool BonavoPlugin::loadPlugin()
 {
     const LogHandOver handOver;
+    // A second load without an unload would mark the marked names again:
+    // what the first one left comes off first.
+    if (loaded)
+        unloadPlugin();
     openLog();
     writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
 
@@ -32,9 +36,13 @@ bool BonavoPlugin::loadPlugin()
     writeLog("Kelvo Plugin Manager \n");
     const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
     for (int i = 0; i < protocols.size(); ++i)
-        slotConnect(protocols.at(i)->getPluginId(), "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
-    slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
-    const bool result = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
+        connectProtocol(protocols.at(i)->getPluginId());
+    if (!coreConnected) {
+        coreConnected = true;
+        slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
+        protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
+    }
+    const bool result = protocolLoadedAnswer;
     writeLog("Signals connected \n");
 
     ClearBDB();
@@ -80,7 +88,7 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
     // connects nothing.
     KelvoPlugin *protocol = args.size() > 1 ? args.at(1).toPlugin() : 0;
     if (protocol)
-        slotConnect(protocol->getPluginId(), "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
+        connectProtocol(protocol->getPluginId());
     writeLog("Signal handler - proto loaded processed \n");
 }
 
@@ -90,9 +98,23 @@ void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
     // The scan asks for the logged-in accounts at every tick.
 }
 
+void BonavoPlugin::connectProtocol(const QString &protocolId)
+{
+    if (connectedProtocols.contains(protocolId))
+        return;
+    connectedProtocols.insert(protocolId);
+    slotConnect(protocolId, "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
+}
+
 void BonavoPlugin::resetRoster()
 {
+    // Counted first: a host call inside the reset may run the event loop,
+    // and a branch under way below it must end all the same.
+    ++resets;
+    const bool nested = busy;
+    busy = true;
     Clear_grupy();
     ClearMarks();
     ClearBDB();
+    busy = nested;
 }

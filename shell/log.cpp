@@ -16,16 +16,6 @@ namespace {
 // the plugin (see flushLog()); the file object's own buffer is passed by.
 const int blockSize = 256 * 1024;
 
-// Plain data: it stays usable until the library is gone, whatever the order
-// in which the library's static objects are destroyed.
-char pending[blockSize];
-int pendingSize = 0;
-
-// Bytes written since the log was opened or last emptied, counted as they
-// land in the file. Kept here because asking the file for its size costs a
-// call to the system for every line.
-qint64 logSize = 0;
-
 // What a line takes in the file: text mode stores a newline as CR LF on
 // Windows.
 qint64 storedLength(const char *line, int length)
@@ -42,12 +32,54 @@ qint64 storedLength(const char *line, int length)
     return stored;
 }
 
-void handOver()
+// The lines on their way to logFile, and the count of the bytes the file
+// holds. Plain data, without constructor or destructor: it stays usable
+// until the library is gone, whatever the order in which the library's
+// static objects are destroyed.
+class LineBuffer
 {
-    if (pendingSize > 0)
-        logFile.write(pending, pendingSize);
-    pendingSize = 0;
-}
+public:
+    // For a file that is empty now: nothing waits and nothing is counted.
+    void restart()
+    {
+        m_pendingSize = 0;
+        m_fileSize = 0;
+    }
+
+    // Whether a line that takes this many bytes in the file would take the
+    // file past the log's bound.
+    bool wouldPassBound(qint64 stored) const { return m_fileSize + stored > MaxLogSize; }
+
+    void append(const char *line, int length, qint64 stored)
+    {
+        if (m_pendingSize + length > blockSize)
+            handOver();
+        if (length > blockSize) {
+            logFile.write(line, length);
+        } else {
+            memcpy(m_pending + m_pendingSize, line, size_t(length));
+            m_pendingSize += length;
+        }
+        m_fileSize += stored;
+    }
+
+    void handOver()
+    {
+        if (m_pendingSize > 0)
+            logFile.write(m_pending, m_pendingSize);
+        m_pendingSize = 0;
+    }
+
+private:
+    char m_pending[blockSize];
+    int m_pendingSize;
+    // Bytes written since the log was opened or last emptied, counted as
+    // they land in the file. Kept here because asking the file for its size
+    // costs a call to the system for every line.
+    qint64 m_fileSize;
+};
+
+LineBuffer buffer;
 
 const char logName[] = "bvp_log.txt";
 
@@ -60,7 +92,7 @@ void openLog()
     // A second load without an unload between starts a new log as well.
     if (logIsOpen)
         closeLog();
-    pendingSize = 0;
+    buffer.restart();
     logFile.setFileName(logName);
     // Unbuffered: every block, and the rest at the end of a call, goes
     // straight to the system, where a crash of the messenger cannot lose it.
@@ -71,12 +103,11 @@ void openLog()
                                 QFile::AutoCloseHandle);
     if (fd >= 0 && !logIsOpen)
         closeOwnFile(fd);
-    logSize = 0;
 }
 
 void closeLog()
 {
-    handOver();
+    buffer.handOver();
     logFile.close();
     logIsOpen = false;
 }
@@ -84,12 +115,12 @@ void closeLog()
 void finishLog()
 {
     if (logIsOpen)
-        handOver();
+        buffer.handOver();
 }
 
 void flushOpenLog()
 {
-    handOver();
+    buffer.handOver();
     logFile.flush();
 }
 
@@ -97,23 +128,14 @@ void writeOpenLog(const char *line)
 {
     const int length = int(qstrlen(line));
     const qint64 stored = storedLength(line, length);
-    if (logSize + stored > MaxLogSize) {
+    if (buffer.wouldPassBound(stored)) {
         // Rather than fill the user's disk: start the file again. What has
         // not reached the file yet would be cut off with the rest.
-        pendingSize = 0;
+        buffer.restart();
         logFile.resize(0);
         logFile.seek(0);
-        logSize = 0;
     }
-    if (pendingSize + length > blockSize)
-        handOver();
-    if (length > blockSize) {
-        logFile.write(line, length);
-    } else {
-        memcpy(pending + pendingSize, line, size_t(length));
-        pendingSize += length;
-    }
-    logSize += stored;
+    buffer.append(line, length, stored);
 }
 
 } // namespace Internal

@@ -54,6 +54,11 @@ private:
 // lines whole and in order, a block at a time and at each flushLog(). A
 // closed log drops the line without a word: the messenger's console must not
 // fill with warnings because a log directory is not writable.
+//
+// The lines are the messenger's own, spelt as its users and their helpers
+// know them from its log: the misspellings, the odd capitals and the blank
+// before some newlines are kept on purpose, letter for letter: do not
+// correct them.
 inline void writeLog(const char *line)
 {
     if (logIsOpen)

@@ -1,6 +1,7 @@
 // kelvo-sim: runs the plugin library in the stand-in host over the days of a
 // world file, or live on the system clock, and shows what the user would see.
 
+#include "commandline.h"
 #include "engine.h"
 #include "jsonstream.h"
 #include "standardstreams.h"
@@ -9,7 +10,6 @@
 #include "workdir.h"
 #include "worldreader.h"
 
-#include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -21,7 +21,10 @@
 
 namespace {
 
-enum ExitCode { Success = 0, BadInput = 2, PluginFailure = 3, OutputFailure = 4 };
+using KelvoSim::BadInput;
+using KelvoSim::OutputFailure;
+using KelvoSim::PluginFailure;
+using KelvoSim::Success;
 
 QString outputMessage(int errorNumber)
 {
@@ -71,7 +74,7 @@ void printMessage(const QString &message)
     std::fprintf(stderr, "kelvo-sim: %s\n", message.toUtf8().constData());
 }
 
-int fail(const QString &message, ExitCode code)
+int fail(const QString &message, KelvoSim::ExitStatus code)
 {
     printMessage(message);
     return code;
@@ -86,59 +89,14 @@ QString defaultPluginPath()
     return QFileInfo::exists(built) || !QFileInfo::exists(installed) ? built : installed;
 }
 
-struct Options
+KelvoSim::HostProgram program()
 {
-    bool json = false;
-    bool live = false;
-    QString plugin;
-    QString workdir;
-    QString world;
-};
-
-// False with *error set for a command line that cannot run.
-bool parseCommandLine(QCommandLineParser &parser, Options *options, QString *error)
-{
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON object per event on standard output."));
-    const QCommandLineOption live(QStringLiteral("live"),
-                                  QStringLiteral("Run on the system clock with the plugin's own timer until "
-                                                 "SIGINT, SIGTERM or SIGHUP; the world's times and actions are not used."));
-    const QCommandLineOption plugin(QStringLiteral("plugin"),
-                                    QStringLiteral("The plugin library to load (default: %1).").arg(defaultPluginPath()),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption workdir(QStringLiteral("workdir"),
-                                     QStringLiteral("Directory made current before the library is loaded, created if "
-                                                    "missing; the plugin's log lands there (default: the current one)."),
-                                     QStringLiteral("DIR"));
-    parser.setApplicationDescription(QStringLiteral("Runs the Bonavo birthday plugin in a stand-in Kelvo host, on the "
-                                                    "roster and the timeline of a world file."));
-    parser.addHelpOption();
-    parser.addOptions({json, live, plugin, workdir});
-    parser.addPositionalArgument(QStringLiteral("WORLD.json"), QStringLiteral("The world to run."));
-
-    if (!parser.parse(QCoreApplication::arguments())) {
-        *error = parser.errorText();
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help")))
-        return true;
-    const QStringList worlds = parser.positionalArguments();
-    if (worlds.size() != 1) {
-        *error = worlds.isEmpty() ? QStringLiteral("no world file given")
-                                  : QStringLiteral("one world file expected, %1 given").arg(worlds.size());
-        return false;
-    }
-    if (parser.isSet(plugin) && parser.value(plugin).isEmpty()) {
-        *error = QStringLiteral("--plugin: the path is empty");
-        return false;
-    }
-    options->json = parser.isSet(json);
-    options->live = parser.isSet(live);
-    options->plugin = parser.isSet(plugin) ? parser.value(plugin) : defaultPluginPath();
-    options->workdir = parser.value(workdir);
-    options->world = worlds.first();
-    // Before the current directory moves.
-    options->plugin = QFileInfo(options->plugin).absoluteFilePath();
-    return true;
+    return {QStringLiteral("kelvo-sim"),
+            QStringLiteral("Runs the Bonavo birthday plugin in a stand-in Kelvo host, on the roster and the "
+                           "timeline of a world file."),
+            QStringLiteral("Run on the system clock with the plugin's own timer until SIGINT, SIGTERM or SIGHUP; "
+                           "the world's times and actions are not used."),
+            true};
 }
 
 } // namespace
@@ -151,16 +109,16 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
-    QCommandLineParser parser;
-    Options options;
+    KelvoSim::HostOptions options;
     QString error;
-    if (!parseCommandLine(parser, &options, &error))
-        return fail(error + QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] "
-                                               "[--workdir DIR] WORLD.json (see --help)"),
-                        BadInput);
+    if (!KelvoSim::parseHostOptions(program(), QCoreApplication::arguments(), defaultPluginPath(), &options, &error))
+        return fail(error + QLatin1Char('\n') + KelvoSim::hostUsageLine(program()), BadInput);
     Output out;
-    if (parser.isSet(QStringLiteral("help")))
-        return out.write(parser.helpText().toUtf8(), true) ? Success : fail(out.message(), OutputFailure);
+    if (options.help) {
+        return out.write(KelvoSim::hostHelpText(program(), defaultPluginPath()).toUtf8(), true)
+                   ? Success
+                   : fail(out.message(), OutputFailure);
+    }
 
     KelvoSim::World world;
     QString warning;

@@ -31,6 +31,13 @@ void Record::append(const Call &call)
     }
     if (m_observer)
         m_observer(call);
+    for (int i = 0; i < m_inside.size(); ++i) {
+        if (m_inside.at(i).first == call.ev) {
+            const std::function<void()> action = m_inside.takeAt(i).second;
+            action();
+            break;
+        }
+    }
 }
 
 const QList<Call> &Record::calls() const
@@ -61,6 +68,20 @@ void Record::clear()
 void Record::setObserver(const std::function<void(const Call &)> &observer)
 {
     m_observer = observer;
+}
+
+void Record::runInside(const QString &ev, const std::function<void()> &action)
+{
+    for (int i = 0; i < m_inside.size(); ++i) {
+        if (m_inside.at(i).first == ev)
+            m_inside.removeAt(i--);
+    }
+    m_inside.append(qMakePair(ev, action));
+}
+
+void Record::dropInside()
+{
+    m_inside.clear();
 }
 
 void Record::setKept(int calls)

@@ -51,12 +51,22 @@ public:
     void setKept(int calls);
     int kept() const;
 
+    // A host fault: the next call of this kind ("sendMessage", "notify",
+    // "rename", ...) runs the action from inside itself once it has been
+    // recorded, as a messenger whose call runs its event loop (a dialog, a
+    // wait for the network) may run anything there. Once only; a later
+    // runInside() of the same kind replaces it, clear() leaves it and
+    // dropInside() drops them all.
+    void runInside(const QString &ev, const std::function<void()> &action);
+    void dropInside();
+
 private:
     void trim();
 
     QList<Call> m_calls;
     std::function<void(const Call &)> m_observer;
     int m_kept = KeepAll;
+    QList<QPair<QString, std::function<void()> > > m_inside;
 };
 
 } // namespace StandIn

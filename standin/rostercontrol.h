@@ -9,6 +9,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class KelvoAccountConnection;
 
@@ -41,13 +42,46 @@ KELVO_ROSTER_EXPORT QString contactId(const KelvoBuddy &buddy);
 // A rename by the host itself (a server update, the user): not recorded.
 KELVO_ROSTER_EXPORT void setDisplay(const KelvoBuddy &buddy, const QString &display);
 
+// The roster as it is at one moment, in plain values: what host programs and
+// tests show of it and check it against.
+struct KELVO_ROSTER_EXPORT RosterSnapshot
+{
+    struct Contact
+    {
+        QString id;
+        QString display;
+        bool valid;              // a usable contact
+        QList<KelvoField> extra; // as the plugin reads it
+    };
+    struct Account
+    {
+        QString id;
+        QString protocol; // empty for none
+        bool loggedIn;
+        QList<Contact> contacts; // in order of addition
+    };
+    // A custom entry, in the group of that name.
+    struct Entry
+    {
+        QString display;
+        QString group;
+        QString owner;
+    };
+
+    QList<Account> accounts; // every account, in order of addition
+    QStringList groups;      // the groups' names, in order of creation
+    QList<Entry> entries;    // in order of addition
+};
+
+KELVO_ROSTER_EXPORT RosterSnapshot rosterSnapshot();
+
 KELVO_ROSTER_EXPORT QList<KelvoBuddyGroup> groups();
 KELVO_ROSTER_EXPORT QList<KelvoBuddyCustom> customs();
 KELVO_ROSTER_EXPORT QString customGroup(const KelvoBuddy &custom);
 KELVO_ROSTER_EXPORT QString customOwner(const KelvoBuddy &custom);
 
-// Empties the whole host: roster, accounts, protocols, refused connections
-// and the record. Plugin
+// Empties the whole host: roster, accounts, protocols, refused connections,
+// the record and the actions waiting to run inside a call. Plugin
 // objects and their settings stay.
 KELVO_ROSTER_EXPORT void resetHost();
 

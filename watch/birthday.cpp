@@ -12,27 +12,42 @@
 using namespace Bonavo::Internal;
 
 void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                                  const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec,
-                                  const QString &todayTail)
+                                  const QString &key, const KelvoField &grupa, const KelvoField &bday,
+                                  QTextCodec *codec, const QString &todayTail)
 {
+    // Each host call may run the event loop; after a reset from in there
+    // the contact is no one's business until the next tick.
+    const int resetCount = resets;
     notifyUser(contact.getDisplay() + todayTail);
+    if (resetSince(resetCount))
+        return;
     writeLog("Notification that Contact have birthday today sent \n");
 
     const KelvoField wish = getPluginPref("msg_wish");
     const KelvoField autoSend = getPluginPref("auto_send_wish");
     writeLog("Kelvo Filed read \n");
 
-    if (autoSend.isChecked() == true) {
+    // An empty text is no wish: sending it would tell the user of wishes
+    // the contact never gets.
+    const QString text = wish.getText();
+    if (autoSend.isChecked() == true && !text.isEmpty()) {
         writeLog("Auto Sending Wishes option selected \n");
-        // A contact is wished once a day, by account and id: neither a reload
-        // of the plugin nor a new display name sends the same wish again.
-        const QString contactId = contact.getId();
-        KelvoProtocol *protocol = wishedToday(account, contactId) ? 0 : account->getProtocol();
+        // A contact is wished once a date, by account and id: neither a
+        // reload of the plugin, a new display name nor a clock put back
+        // sends the same wish again.
+        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
+                                + contactKey(account->getId(), contact.getId());
+        KelvoProtocol *protocol = wishes.contains(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
-            protocol->sendMessage(account, contactId, wish.getText(), "Kelvo", "");
-            rememberWish(account, contactId);
+            // Counted before it goes: the send may run the event loop.
+            wishes.insert(wishKey);
+            protocol->sendMessage(account, contact.getId(), text, "Kelvo", "");
+            if (resetSince(resetCount))
+                return;
             writeLog("Wishes sent....\n");
             notifyUser(codec->toUnicode(Cp1250::wishesSentHead) + contact.getDisplay());
+            if (resetSince(resetCount))
+                return;
             writeLog("Notufication about sent wishes sent \n");
         }
     }
@@ -40,6 +55,8 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
     if (bday.isChecked() == true) {
         writeLog("Marking contact that have birthday today option selected \n");
         markContact(contact, codec->toUnicode(Cp1250::todayMark));
+        if (resetSince(resetCount))
+            return;
         writeLog("Contact that have birthday today marked on roster \n");
     }
 
@@ -48,24 +65,12 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         if (groupToday.isValid()) {
             writeLog("Buddy is valid \n");
             addGroupEntry(contact, codec->toUnicode(Cp1250::todayMark), groupToday);
+            if (resetSince(resetCount))
+                return;
             writeLog("Contact that have birthday today added to special group \n");
         }
     }
 
-    addToBdb(contact.getDisplay());
+    addToBdb(contact.getDisplay(), key);
     writeLog("Contact added to DB, user will not be notified again today\n");
-}
-
-bool BonavoPlugin::wishedToday(const KelvoAccountConnection *account, const QString &contactId)
-{
-    if (wishDate != scanDate) {
-        wished.clear();
-        wishDate = scanDate;
-    }
-    return wished.contains(qMakePair(account->getId(), contactId));
-}
-
-void BonavoPlugin::rememberWish(const KelvoAccountConnection *account, const QString &contactId)
-{
-    wished.append(qMakePair(account->getId(), contactId));
 }

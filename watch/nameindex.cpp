@@ -83,6 +83,11 @@ void NameIndex::place(const QString &name, uint hash)
     m_names[int(i)] = name;
 }
 
+QString contactKey(const QString &accountId, const QString &contactId)
+{
+    return QString::number(accountId.size()) + QLatin1Char(':') + accountId + contactId;
+}
+
 void NameIndex::clear()
 {
     m_hashes = QVector<uint>();

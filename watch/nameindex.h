@@ -33,6 +33,10 @@ private:
     int m_count;
 };
 
+// A contact's key, its account's id with its own, in a text no other pair
+// of ids makes.
+QString contactKey(const QString &accountId, const QString &contactId);
+
 } // namespace Internal
 } // namespace Bonavo
 

@@ -4,12 +4,13 @@
 
 using namespace Bonavo::Internal;
 
-bool BonavoPlugin::checkBdb(QString name)
+bool BonavoPlugin::checkBdb(QString name, const QString &key)
 {
     writeLog("Checking if contact is in db ....\n");
     // A busy birthday day fills the register, and every birthday field of
-    // every tick is looked up in it.
-    if (bdbIndex.contains(name)) {
+    // every tick is looked up in it. A contact the host renamed after its
+    // turn is still in it by its key; an empty key is looked up by name only.
+    if (bdbIndex.contains(name) || (!key.isEmpty() && bdbKeys.contains(key))) {
         writeLog("Contact is in DB - theres no need to notify user, already notified \n");
         return false;
     }
@@ -17,10 +18,12 @@ bool BonavoPlugin::checkBdb(QString name)
     return true;
 }
 
-void BonavoPlugin::addToBdb(const QString &name)
+void BonavoPlugin::addToBdb(const QString &name, const QString &key)
 {
     bdb.append(name);
     bdbIndex.insert(name);
+    if (!key.isEmpty())
+        bdbKeys.insert(key);
 }
 
 void BonavoPlugin::ClearBDB()
@@ -31,4 +34,5 @@ void BonavoPlugin::ClearBDB()
     writeLog("DB not empty - clearing ...\n");
     bdb = QList<QString>();
     bdbIndex.clear();
+    bdbKeys.clear();
 }

@@ -75,15 +75,23 @@ void BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString
 }
 
 void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyContact &contact,
-                                   const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec)
+                                   const QString &key, const KelvoField &grupa, const KelvoField &bday,
+                                   QTextCodec *codec)
 {
+    // Each host call may run the event loop; after a reset from in there
+    // the contact is no one's business until the next tick.
+    const int resetCount = resets;
     writeLog(reminder.log[0]);
     notifyUser(contact.getDisplay() + reminder.notificationTail);
+    if (resetSince(resetCount))
+        return;
     writeLog(reminder.log[1]);
 
     if (bday.isChecked() == true) {
         writeLog(reminder.log[2]);
         markContact(contact, QString(reminder.mark));
+        if (resetSince(resetCount))
+            return;
         writeLog(reminder.log[3]);
     }
     if (grupa.isChecked() == true) {
@@ -91,10 +99,12 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         if (reminder.group.isValid()) {
             writeLog(reminder.log[5]);
             addGroupEntry(contact, codec->toUnicode(reminder.mark), reminder.group);
+            if (resetSince(resetCount))
+                return;
             writeLog(reminder.log[6]);
         }
     }
 
-    addToBdb(contact.getDisplay());
+    addToBdb(contact.getDisplay(), key);
     writeLog(reminder.log[7]);
 }

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "texts.h"
 
+#include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
 #include <kelvobuddycustom.h>
 #include <kelvoroster.h>
@@ -89,9 +90,28 @@ void BonavoPlugin::Clear_grupy()
 
 void BonavoPlugin::ClearMarks()
 {
+    const QList<KelvoAccountConnection *> logged = KelvoAccountManager::getInstance()->getLoggedInAccounts();
+    // An account logged out now keeps what it carries until a tick finds it
+    // logged in again.
+    resetAccounts.clear();
+    for (int a = 0; a < logged.size(); ++a)
+        resetAccounts.insert(logged.at(a)->getId());
+    clearMarksOf(logged);
+}
+
+void BonavoPlugin::firstSight(KelvoAccountConnection *account)
+{
+    const QString id = account->getId();
+    if (resetAccounts.contains(id))
+        return;
+    resetAccounts.insert(id);
+    clearMarksOf(QList<KelvoAccountConnection *>() << account);
+}
+
+void BonavoPlugin::clearMarksOf(const QList<KelvoAccountConnection *> &logged)
+{
     writeLog("Clearing all changes made by plugin.... \n");
     KelvoRoster *roster = KelvoRoster::getInstance();
-    KelvoAccountManager *accounts = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
     QTextCodec *codec = QTextCodec::codecForName(codecName);
 
@@ -104,7 +124,6 @@ void BonavoPlugin::ClearMarks()
         { codec->toUnicode(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
     };
 
-    const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
     for (int a = 0; a < logged.size(); ++a) {
         writeLog("KAM loop.\n");
         const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(logged.at(a));

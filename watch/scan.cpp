@@ -37,10 +37,19 @@ const OptionKeys &optionKeys()
 
 void BonavoPlugin::timerEvent(QTimerEvent *)
 {
-    // The timer runs for the library's whole life; only a loaded plugin scans.
-    if (!loaded)
+    // The timer runs for the library's whole life; only a loaded plugin
+    // scans, and only one tick at a time: a host call that runs the event
+    // loop may deliver the next timer event from inside this one.
+    if (!loaded || busy)
         return;
     const LogHandOver handOver;
+    busy = true;
+    scan();
+    busy = false;
+}
+
+void BonavoPlugin::scan()
+{
 
     writeLog("Timer Event()....\n");
     KelvoRoster *roster = KelvoRoster::getInstance();
@@ -62,11 +71,19 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
         }
     }
 
+    // A reset from inside a host call below ends the tick there; so does an
+    // unload or a quit from inside the reset's own.
+    if (!loaded)
+        return;
+    const int resetCount = resets;
     const BirthdayCalendar calendar(scanDate);
     const OptionKeys &keys = optionKeys();
     const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
     for (int a = 0; a < logged.size(); ++a) {
         KelvoAccountConnection *account = logged.at(a);
+        firstSight(account);
+        if (resetSince(resetCount))
+            return;
         writeLog("KAM - logged in account loop... \n");
 
         const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(account);
@@ -101,7 +118,14 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
                     continue;
                 writeLog("Contact is within selcted age \n");
 
-                if (!checkBdb(contact.getDisplay()))
+                // Only a contact due a reminder today can have been handled
+                // today under another name: the key, dear to make, is made
+                // for those alone. An empty id names no one, and such a
+                // contact is known by its name alone.
+                const bool due = birthday.days == 14 || birthday.days == 7 || birthday.days == 0;
+                const QString contactId = due ? contact.getId() : QString();
+                const QString key = contactId.isEmpty() ? QString() : contactKey(account->getId(), contactId);
+                if (!checkBdb(contact.getDisplay(), key))
                     continue;
                 writeLog("Contact does not exist in DB \n");
 
@@ -109,17 +133,17 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
                 // for the one contact a tick hands on, as a lookup costs far
                 // more than all the rest of a contact's turn.
                 if (birthday.days == 14) {
-                    remindInAdvance(reminder14, contact, grupa, bday, QTextCodec::codecForName(codecName));
+                    remindInAdvance(reminder14, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
                     return;
                 }
                 if (birthday.days == 7) {
-                    remindInAdvance(reminder7, contact, grupa, bday, QTextCodec::codecForName(codecName));
+                    remindInAdvance(reminder7, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
                     return;
                 }
                 if (birthday.days == 0) {
                     writeLog("Contact has birthday today \n");
                     QTextCodec *codec = QTextCodec::codecForName(codecName);
-                    celebrateToday(contact, account, grupa, bday, codec, codec->toUnicode(Cp1250::todayTail));
+                    celebrateToday(contact, account, key, grupa, bday, codec, codec->toUnicode(Cp1250::todayTail));
                     return;
                 }
             }

@@ -1,7 +1,7 @@
 #include "engine.h"
 
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 #include <record.h>
 #include <rostercontrol.h>
 
@@ -11,7 +11,6 @@
 #include <kelvopluginmanager.h>
 #include <kelvoplugin.h>
 #include <kelvoprotocol.h>
-#include <kelvoroster.h>
 
 #include <QtCore/QCoreApplication>
 
@@ -37,37 +36,29 @@ QDateTime wallClock()
     return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
-QVariant rosterAtEnd()
+QVariant rosterAtEnd(const StandIn::RosterSnapshot &roster)
 {
     QVariantList entries;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
-        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account)) {
+    for (const StandIn::RosterSnapshot::Account &account : roster.accounts) {
+        for (const StandIn::RosterSnapshot::Contact &contact : account.contacts) {
             QVariantMap entry;
-            entry.insert(QStringLiteral("account"), account->getId());
-            entry.insert(QStringLiteral("contact"), StandIn::contactId(buddy));
-            entry.insert(QStringLiteral("display"), buddy.getDisplay());
+            entry.insert(QStringLiteral("account"), account.id);
+            entry.insert(QStringLiteral("contact"), contact.id);
+            entry.insert(QStringLiteral("display"), contact.display);
             entries.append(entry);
         }
     }
     return entries;
 }
 
-QVariant groupsAtEnd()
-{
-    QStringList names;
-    for (const KelvoBuddyGroup &group : StandIn::groups())
-        names.append(group.getDisplay());
-    return names;
-}
-
-QVariant customsAtEnd()
+QVariant customsAtEnd(const StandIn::RosterSnapshot &roster)
 {
     QVariantList entries;
-    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
+    for (const StandIn::RosterSnapshot::Entry &custom : roster.entries) {
         QVariantMap entry;
-        entry.insert(QStringLiteral("display"), custom.getDisplay());
-        entry.insert(QStringLiteral("group"), StandIn::customGroup(custom));
-        entry.insert(QStringLiteral("owner"), StandIn::customOwner(custom));
+        entry.insert(QStringLiteral("display"), custom.display);
+        entry.insert(QStringLiteral("group"), custom.group);
+        entry.insert(QStringLiteral("owner"), custom.owner);
         entries.append(entry);
     }
     return entries;
@@ -296,9 +287,9 @@ void Engine::buildHost()
     for (const QString &protocol : m_world.protocols)
         StandIn::registerProtocol(protocol);
     for (const Account &account : m_world.accounts) {
-        KelvoAccountConnection *connection =
-            KelvoAccountManager::getInstance()->addAccount(account.id, account.protocol);
-        connection->setLoggedIn(account.loggedIn);
+        // A world may register an account's protocol by an action, later.
+        KelvoAccountConnection *connection = StandIn::addAccount(account.id, account.protocol, account.loggedIn,
+                                                                 StandIn::ProtocolComesLater);
         for (const Contact &contact : account.contacts) {
             StandIn::ContactSpec spec;
             spec.id = contact.id;
@@ -399,10 +390,11 @@ void Engine::unloadLibrary()
     m_running = false;
     m_library.unload();
     emitEvent(QStringLiteral("library-unload"));
+    const StandIn::RosterSnapshot roster = StandIn::rosterSnapshot();
     emitEvent(QStringLiteral("end"), {
-                                         field("roster", rosterAtEnd()),
-                                         field("groups", groupsAtEnd()),
-                                         field("customs", customsAtEnd()),
+                                         field("roster", rosterAtEnd(roster)),
+                                         field("groups", roster.groups),
+                                         field("customs", customsAtEnd(roster)),
                                      });
     StandIn::Record::instance().setObserver(nullptr);
     StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
@@ -416,7 +408,8 @@ void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> >
 
 void Engine::emitCall(const StandIn::Call &call)
 {
-    emitEvent(call.ev, call.fields);
+    if (m_eventSink)
+        m_eventSink(Event{now(), call});
 }
 
 void Engine::warn(const QString &text)

@@ -78,6 +78,8 @@ struct SettingKey
     int minimum;          // Int: the range of the host's spin box
     int maximum;
 };
+// Known before the plugin loads, so written out here; tst_worldsettings
+// holds them to the fields the plugin registers.
 const QList<SettingKey> &settingKeys();
 const SettingKey *findSettingKey(const QString &key);
 

@@ -1,8 +1,9 @@
 #include "worldreader.h"
 
+#include "boundedread.h"
+#include "jsonwalker.h"
 #include "quoting.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -11,51 +12,12 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace KelvoSim {
 
-namespace Internal {
-
-enum Need { Optional, Required };
-
-const qint64 MaxWorldBytes = 64 * 1024 * 1024;
-
-QString typeName(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("an object");
-    default:
-        return QStringLiteral("nothing");
-    }
-}
-
-QString member(const QString &place, const QString &key)
-{
-    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
-}
-
-QString item(const QString &place, int index)
-{
-    return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
-}
+namespace {
 
 QString settingNames()
 {
@@ -65,68 +27,16 @@ QString settingNames()
     return names.join(QStringLiteral(", "));
 }
 
-// The digits of text from `from` on, count of them, as a number; -1 unless
-// all are ASCII digits.
-int digits(const QString &text, int from, int count)
-{
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const ushort c = text.at(i).unicode();
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
-// timeline can hold hundreds of thousands of times, and Qt's parser with a
-// format costs some ten microseconds a time.
-QDateTime parseTime(const QString &text)
-{
-    static const char shape[] = "0000-00-00T00:00:00";
-    if (text.size() != int(sizeof shape) - 1)
-        return QDateTime();
-    for (int i = 0; i < text.size(); ++i) {
-        if (shape[i] != '0' && text.at(i) != QLatin1Char(shape[i]))
-            return QDateTime();
-    }
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
-    if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
-        return QDateTime();
-    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
-}
-
 // Walks a parsed world. Every reading function answers false once it has
 // set the error, so that the first fault found is the one reported.
-class Reader
+class Reader : public JsonWalker
 {
 public:
-    explicit Reader(const QString &fileName) : m_fileName(fileName) {}
+    explicit Reader(const QString &fileName) : JsonWalker(fileName) {}
 
     bool readWorld(const QJsonObject &root, World *world);
-    QString error() const { return m_error; }
 
 private:
-    bool fail(const QString &place, const QString &what);
-
-    bool onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed);
-    // The value under key, or Undefined when an optional key is absent.
-    bool fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
-               QJsonValue *value);
-
-    bool text(const QJsonObject &object, const QString &place, const QString &key, Need need,
-              QString *out);
-    bool flag(const QJsonObject &object, const QString &place, const QString &key, bool *out);
-    bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out);
-    bool list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out);
-    bool objectAt(const QJsonValue &value, const QString &place, QJsonObject *out);
-
-    bool textValue(const QJsonValue &value, const QString &place, QString *out);
-    bool dateValue(const QJsonValue &value, const QString &place, QDate *out);
     bool settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
                       QVariant *out);
 
@@ -138,8 +48,6 @@ private:
     bool readAction(const QJsonValue &value, const QString &place, const World &world, Action *action);
     bool checkAccountProtocols(const World &world);
 
-    QString m_fileName;
-    QString m_error;
     // What later parts of the file are checked against, kept so that each
     // check costs the same however many accounts, contacts and protocols
     // came before: every protocol id registered at start or by an action,
@@ -147,111 +55,6 @@ private:
     QSet<QString> m_protocols;
     QHash<QString, QSet<QString> > m_contactIds;
 };
-
-bool Reader::fail(const QString &place, const QString &what)
-{
-    m_error = place.isEmpty() ? m_fileName + QStringLiteral(": ") + what
-                              : m_fileName + QStringLiteral(": ") + place + QStringLiteral(": ") + what;
-    return false;
-}
-
-bool Reader::onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed)
-{
-    for (QJsonObject::const_iterator it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (!allowed.contains(it.key()))
-            return fail(member(place, it.key()), QStringLiteral("unknown key"));
-    }
-    return true;
-}
-
-bool Reader::fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
-                   QJsonValue *value)
-{
-    *value = object.value(key);
-    if (value->isUndefined() && need == Required)
-        return fail(member(place, key), QStringLiteral("missing (required)"));
-    return true;
-}
-
-bool Reader::textValue(const QJsonValue &value, const QString &place, QString *out)
-{
-    if (!value.isString())
-        return fail(place, QStringLiteral("expected a string, found ") + typeName(value));
-    *out = value.toString();
-    return true;
-}
-
-bool Reader::text(const QJsonObject &object, const QString &place, const QString &key, Need need,
-                  QString *out)
-{
-    QJsonValue value;
-    if (!fetch(object, place, key, need, &value))
-        return false;
-    return value.isUndefined() || textValue(value, member(place, key), out);
-}
-
-bool Reader::flag(const QJsonObject &object, const QString &place, const QString &key, bool *out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined())
-        return true;
-    if (!value.isBool())
-        return fail(member(place, key), QStringLiteral("expected true or false, found ") + typeName(value));
-    *out = value.toBool();
-    return true;
-}
-
-bool Reader::time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out)
-{
-    QJsonValue value;
-    QString text;
-    if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
-        return false;
-    // Date and time of day apart: a wall-clock time that daylight saving
-    // skips locally is still a valid time in a world.
-    const QDateTime result = parseTime(text);
-    if (!result.isValid()) {
-        return fail(member(place, key),
-                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
-    }
-    *out = result;
-    return true;
-}
-
-bool Reader::list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined())
-        return true;
-    if (!value.isArray())
-        return fail(member(place, key), QStringLiteral("expected an array, found ") + typeName(value));
-    *out = value.toArray();
-    return true;
-}
-
-bool Reader::objectAt(const QJsonValue &value, const QString &place, QJsonObject *out)
-{
-    if (!value.isObject())
-        return fail(place, QStringLiteral("expected an object, found ") + typeName(value));
-    *out = value.toObject();
-    return true;
-}
-
-bool Reader::dateValue(const QJsonValue &value, const QString &place, QDate *out)
-{
-    if (value.isNull()) {
-        *out = QDate();
-        return true;
-    }
-    if (!value.isString())
-        return fail(place, QStringLiteral("expected a date or null, found ") + typeName(value));
-    const QString text = value.toString();
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || date.toString(QStringLiteral("yyyy-MM-dd")) != text)
-        return fail(place, quoted(text) + QStringLiteral(" is not a valid date (YYYY-MM-DD)"));
-    *out = date;
-    return true;
-}
 
 bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
                           QVariant *out)
@@ -591,65 +394,7 @@ bool Reader::checkAccountProtocols(const World &world)
     return true;
 }
 
-QString sizeLimitText()
-{
-    return QStringLiteral("%1 MiB").arg(MaxWorldBytes / (1024 * 1024));
-}
-
-// The file's bytes, never more than the limit: a device or a pipe that never
-// ends is read only that far. Opening does not wait for a pipe's writer; a
-// pipe without one reads as empty.
-bool readBounded(const QString &path, QByteArray *out, QString *error)
-{
-    const auto failure = [&](const QString &what) {
-        *error = path + QStringLiteral(": ") + what;
-        return false;
-    };
-    const auto cannotRead = [&]() {
-        return failure(QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(errno)));
-    };
-    const QString tooBig = QStringLiteral("larger than %1, the limit for a world file").arg(sizeLimitText());
-
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return cannotRead();
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        return cannotRead();
-    if (S_ISREG(status.st_mode) && status.st_size > MaxWorldBytes)
-        return failure(tooBig);
-
-    QByteArray bytes;
-    qint64 size = 0;
-    bytes.resize(S_ISREG(status.st_mode) ? int(status.st_size) + 1 : 64 * 1024);
-    for (;;) {
-        if (size == bytes.size()) {
-            if (size > MaxWorldBytes)
-                return failure(tooBig);
-            bytes.resize(int(qMin<qint64>(2 * size, MaxWorldBytes + 1)));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return cannotRead();
-        if (got == 0)
-            break;
-        size += got;
-    }
-    if (size > MaxWorldBytes)
-        return failure(tooBig);
-    bytes.resize(int(size));
-    *out = bytes;
-    return true;
-}
-
-} // namespace Internal
+} // namespace
 
 bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error)
 {
@@ -673,10 +418,10 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
     }
     if (!document.isObject()) {
         *error = fileName + QStringLiteral(": expected an object at the top, found ")
-                 + Internal::typeName(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
+                 + typeName(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
         return false;
     }
-    Internal::Reader reader(fileName);
+    Reader reader(fileName);
     World result;
     if (!reader.readWorld(document.object(), &result)) {
         *error = reader.error();
@@ -689,7 +434,7 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
 bool readWorld(const QString &path, World *world, QString *error)
 {
     QByteArray json;
-    if (!Internal::readBounded(path, &json, error))
+    if (!readBounded(path, &json, error))
         return false;
     return parseWorld(json, path, world, error);
 }

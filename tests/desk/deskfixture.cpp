@@ -25,9 +25,8 @@ QStringList texts(const QList<StandIn::Call> &calls)
 } // namespace
 
 DeskFixture::DeskFixture(const QByteArray &world, bool live)
-    : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir)
+    : m_dir(new QTemporaryDir), m_current(m_dir->path())
 {
-    QDir::setCurrent(m_dir->path());
     QJsonObject object = QJsonDocument::fromJson(BaseWorld).object();
     const QJsonObject overrides = QJsonDocument::fromJson(world).object();
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
@@ -49,7 +48,6 @@ DeskFixture::DeskFixture(const QByteArray &world, bool live)
 DeskFixture::~DeskFixture()
 {
     m_session.reset();
-    QDir::setCurrent(m_previousDir);
 }
 
 bool DeskFixture::isStarted() const

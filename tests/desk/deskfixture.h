@@ -1,6 +1,7 @@
 #ifndef DESKFIXTURE_H
 #define DESKFIXTURE_H
 
+#include <currentdirectory.h>
 #include <session.h>
 
 #include <record.h>
@@ -32,8 +33,8 @@ public:
     QStringList sent() const;
 
 private:
-    QString m_previousDir;
     QScopedPointer<QTemporaryDir> m_dir;
+    CurrentDirectory m_current;
     QScopedPointer<KelvoDesk::Session> m_session;
     QString m_error;
 };

@@ -1,4 +1,5 @@
 #include "deskfixture.h"
+#include "usertexts.h"
 
 #include <clockbar.h>
 #include <mainwindow.h>
@@ -15,9 +16,9 @@ using KelvoDesk::MainWindow;
 using KelvoDesk::RosterModel;
 
 namespace {
-const QString group14 = QString::fromUtf8("Kontakty mające urodziny za 14 dni");
-const QString group7 = QString::fromUtf8("Kontakty mające urodziny za 7 dni");
-const QString groupToday = QString::fromUtf8("Kontakty mające urodziny dziś");
+const QString group14 = UserTexts::group14();
+const QString group7 = UserTexts::group7();
+const QString groupToday = UserTexts::groupToday();
 const QString mark14 = " * urodziny za 14 dni";
 const QString mark7 = " * urodziny za 7 dni";
 const QString todayMark = QString::fromUtf8(" * DZIŚ MA URODZINY");

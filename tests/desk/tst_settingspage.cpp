@@ -2,7 +2,7 @@
 
 #include <settingspage.h>
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>

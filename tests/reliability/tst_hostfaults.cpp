@@ -1,6 +1,8 @@
+#include "messagecatcher.h"
 #include "pluginfixture.h"
+#include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
@@ -39,24 +41,21 @@ private slots:
     void invalidEntries();
     void marksHiddenInNames_data();
     void marksHiddenInNames();
+    void hostReentersFromItsCall_data();
+    void hostReentersFromItsCall();
     void hugeRoster();
     void settingsTheHostDoesNotKnow();
+
+private:
+    // What reached the messenger's console during a case: nothing, always.
+    QScopedPointer<MessageCatcher> m_console;
 };
 
 namespace {
 
 const QDate Today(2026, 6, 1);
-const char DefaultWish[] = "Wszystkiego najlepszego z okazji urodzin";
 // Enough contacts that a few ticks write well past the log's 4 MiB bound.
 const int LogFillers = 5000;
-
-QStringList consoleMessages;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    consoleMessages << message;
-}
 
 QString decoded(const char *utf8)
 {
@@ -116,21 +115,21 @@ void verifyBirthdaysHandled(PluginFixture &host)
     const QList<StandIn::Call> messages = host.calls("sendMessage");
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.at(0).value("to").toString(), QString("ewa"));
-    QCOMPARE(messages.at(0).value("text").toString(), QString(DefaultWish));
+    QCOMPARE(messages.at(0).value("text").toString(), UserTexts::defaultWish());
 }
 
 } // namespace
 
 void tst_HostFaults::init()
 {
-    consoleMessages.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    m_console.reset(new MessageCatcher);
 }
 
 void tst_HostFaults::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
-    QCOMPARE(consoleMessages, QStringList());
+    const QStringList messages = m_console->messages();
+    m_console.reset();
+    QCOMPARE(messages, QStringList());
 }
 
 void tst_HostFaults::refusedRenamesLoseNothing()
@@ -394,6 +393,70 @@ void tst_HostFaults::marksHiddenInNames()
     StandIn::setDisplay(ala, given);
     host.unload();
     QCOMPARE(host.roster(), QStringList() << "me/ala=" + restored);
+}
+
+void tst_HostFaults::hostReentersFromItsCall_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<int>("wishes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("entries");
+    const QString marked = decoded("Yga * DZI\u015a MA URODZINY");
+    QTest::newRow("tick inside the send") << "Yga" << "sendMessage" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the send") << "Yga" << "sendMessage" << QStringList{"quit"} << 1 << "Yga" << 0;
+    QTest::newRow("unload inside the send") << "Yga" << "sendMessage" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("reload and tick inside the send")
+        << "Yga" << "sendMessage" << QStringList{"unload", "load", "tick"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the notification") << "Yga" << "notify" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the notification")
+        << "Yga" << "notify" << QStringList{"quit"} << 0 << "Yga" << 0;
+    QTest::newRow("unload inside the mark") << "Yga" << "rename" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the mark") << "Yga" << "rename" << QStringList{"tick"} << 1 << marked << 1;
+    // The day's first tick takes an old mark off first.
+    QTest::newRow("quitting inside the reset's rename")
+        << "Yga * urodziny za 7 dni" << "rename" << QStringList{"quit"} << 0 << "Yga" << 0;
+}
+
+// A messenger may run its event loop inside a call (a dialog, a wait for the
+// network), and deliver a tick or its own signals from there.
+void tst_HostFaults::hostReentersFromItsCall()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, call);
+    QFETCH(QStringList, inside);
+    QFETCH(int, wishes);
+    QFETCH(QString, shown);
+    QFETCH(int, entries);
+    PluginFixture host(Today);
+    switchEverythingOn(host);
+    host.addContact(host.addAccount("gg/1"), "1", given, Today.addYears(-20));
+    host.load();
+    StandIn::Record::instance().runInside(call, [&host, inside] {
+        for (const QString &step : inside) {
+            if (step == "tick")
+                host.tick();
+            else if (step == "quit")
+                host.quit();
+            else if (step == "unload")
+                host.unload();
+            else
+                host.load();
+        }
+    });
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), wishes);
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=" + shown});
+    QCOMPARE(StandIn::customs().size(), entries);
+
+    // The day goes on: no second wish, and a plugin loaded from inside the
+    // call reminds again with nothing left over.
+    host.tick(3);
+    QCOMPARE(host.calls("sendMessage").size(), wishes);
+    host.unload();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
+    QVERIFY(StandIn::customs().isEmpty());
 }
 
 void tst_HostFaults::hugeRoster()

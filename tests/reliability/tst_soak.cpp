@@ -1,4 +1,5 @@
-#include <world.h>
+#include <currentdirectory.h>
+#include <promisechecker.h>
 
 #include <kelvofield.h>
 
@@ -14,9 +15,9 @@
 // Weeks of the messenger's life, every ten-second tick of every day, over a
 // roster whose birthdays are spread across the run: each day the user logs
 // accounts out and in, the server renames a contact, the plugin is unloaded
-// and loaded, and the messenger quits and starts again. World checks the
-// plugin's promises after every step; each day's end checks that every
-// birthday got its wish and that the log keeps its secrets.
+// and loaded, and the messenger quits and starts again. PromiseChecker
+// checks the plugin's promises after every step; each day's end checks that
+// every birthday got its wish and that the log keeps its secrets.
 //
 // BONAVO_SOAK_DAYS sets the length (60 by default; 366 is a whole year).
 class tst_Soak : public QObject
@@ -30,7 +31,7 @@ private slots:
 
 private:
     QTemporaryDir m_directory;
-    QString m_previousDirectory;
+    QScopedPointer<CurrentDirectory> m_current;
 };
 
 namespace {
@@ -117,7 +118,7 @@ bool isBirthday(const QDate &birth, const QDate &day)
 }
 
 // One day, tick by tick: the host's own actions at fixed times of the day.
-bool liveDay(Reliability::World &world, int day)
+bool liveDay(Reliability::PromiseChecker &world, int day)
 {
     struct Event
     {
@@ -153,19 +154,19 @@ bool liveDay(Reliability::World &world, int day)
 
 void tst_Soak::initTestCase()
 {
-    m_previousDirectory = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_directory.path()));
+    m_current.reset(new CurrentDirectory(m_directory.path()));
+    QVERIFY(m_current->isEntered());
 }
 
 void tst_Soak::cleanupTestCase()
 {
-    QDir::setCurrent(m_previousDirectory);
+    m_current.reset();
 }
 
 void tst_Soak::livesThroughTheDays()
 {
     const int days = soakDays();
-    Reliability::World world(QStringLiteral(BONAVO_PLUGIN_PATH), m_directory.path());
+    Reliability::PromiseChecker world(QStringLiteral(BONAVO_PLUGIN_PATH), m_directory.path());
     QVERIFY2(world.restart(Start), qPrintable(world.failure()));
     const QList<Person> people = roster(days);
     const int accounts[] = { world.addAccount(QStringLiteral("gg#main"), QStringLiteral("gg"), true),
@@ -209,7 +210,7 @@ void tst_Soak::livesThroughTheDays()
     QVERIFY(wishedBirthdays > 0);
     QVERIFY2(world.unloadPlugin(), qPrintable(world.failure()));
     const qint64 lastDayKiB = residentKiB();
-    // World keeps Qt's messages off the console while it lives.
+    // PromiseChecker keeps Qt's messages off the console while it lives.
     std::printf("%d days, %d ticks, %d contacts handled, %d birthdays wished, %lld ms; resident %lld KiB "
                 "after the first day, %lld KiB at the end\n",
                 days, days * TicksPerDay, world.handledCount(), wishedBirthdays, timer.elapsed(), firstDayKiB,

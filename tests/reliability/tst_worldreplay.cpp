@@ -1,5 +1,6 @@
+#include <currentdirectory.h>
 #include <script.h>
-#include <world.h>
+#include <promisechecker.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -38,14 +39,12 @@ void tst_WorldReplay::keepsItsPromises()
     const QByteArray input = file.readAll();
 
     QTemporaryDir directory;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(directory.path());
     QString failure;
     {
-        Reliability::World world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
+        const CurrentDirectory current(directory.path());
+        Reliability::PromiseChecker world(QStringLiteral(BONAVO_PLUGIN_PATH), directory.path());
         failure = Reliability::runScript(world, input);
     }
-    QDir::setCurrent(previous);
     QCOMPARE(failure, QString());
 }
 

@@ -1,7 +1,9 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
+#include <kelvopluginmanager.h>
 #include <kelvoprotocol.h>
 
 #include <QtTest/QtTest>
@@ -54,6 +56,11 @@ private slots:
     void unloadAndQuitLogAndClose();
     void secondCloseAddsNothing();
     void reloadStartsNewLog();
+    void eachSignalConnectedOnce_data();
+    void eachSignalConnectedOnce();
+    void quitAfterUnloadRestoresOnceMore();
+    void loadWhileLoaded_data();
+    void loadWhileLoaded();
     void protocolLoadedLater_data();
     void protocolLoadedLater();
     void accountLoggedInDoesNothing();
@@ -128,9 +135,7 @@ void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
     for (const StandIn::Call &call : host.calls("addGroup"))
         names << call.value("name").toString();
     const QStringList expected = checked
-        ? QStringList{QString::fromUtf8("Kontakty mające urodziny za 14 dni"),
-                      QString::fromUtf8("Kontakty mające urodziny za 7 dni"),
-                      QString::fromUtf8("Kontakty mające urodziny dziś")}
+        ? QStringList{UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday()}
         : QStringList();
     QCOMPARE(names, expected);
     host.unload();
@@ -186,10 +191,9 @@ void tst_Lifecycle::reloadStartsNewLog()
     host.unload();
     host.clearCalls();
 
-    host.load();
-    QCOMPARE(connections(host),
-             (QStringList{"gg:account_logged_in", "__KelvoPluginCore:app_quitting",
-                          "__KelvoPluginCore:protocol_loaded"}));
+    // Connected in the first load for the library's whole life.
+    QVERIFY(host.load());
+    QCOMPARE(connections(host), QStringList());
     QCOMPARE(host.calls("addGroup").size(), 3);
     // The same date: the first tick after the reload does not reset again.
     host.tick();
@@ -200,6 +204,115 @@ void tst_Lifecycle::reloadStartsNewLog()
     QVERIFY(!lines.contains("Detected changed date - cleared plugin db...\n"));
     // The groups were reused, not made again.
     QCOMPARE(StandIn::groups().size(), 3);
+}
+
+void tst_Lifecycle::eachSignalConnectedOnce_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("refuseProtocolLoaded");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList atLoad = {"gg:account_logged_in", "__KelvoPluginCore:app_quitting",
+                                "__KelvoPluginCore:protocol_loaded"};
+    const QStringList irc = {"irc:account_logged_in"};
+    QTest::newRow("one load") << QStringList{"load"} << false << atLoad;
+    QTest::newRow("loads and unloads") << QStringList{"load", "unload", "load", "unload", "load"} << false << atLoad;
+    QTest::newRow("quit, load again") << QStringList{"load", "quit", "load"} << false << atLoad;
+    QTest::newRow("two loads") << QStringList{"load", "load"} << false << atLoad;
+    QTest::newRow("a later protocol loaded again and again")
+        << QStringList{"load", "irc", "irc", "unload", "load", "irc"} << false << atLoad + irc;
+    QTest::newRow("protocol_loaded of a protocol connected at load") << QStringList{"load", "gg"} << false << atLoad;
+    QTest::newRow("refused, every load answers so") << QStringList{"load", "unload", "load"} << true << atLoad;
+}
+
+// The messenger has no disconnect and calls a handler once per connection:
+// each signal of each source is connected once in the library's life.
+void tst_Lifecycle::eachSignalConnectedOnce()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, refuseProtocolLoaded);
+    QFETCH(QStringList, expected);
+    PluginFixture host;
+    KelvoPlugin *gg = StandIn::registerProtocol("gg");
+    if (refuseProtocolLoaded)
+        StandIn::refuseConnection(StandIn::CoreId, "protocol_loaded");
+    QList<bool> answers;
+    for (const QString &step : steps) {
+        if (step == "load") {
+            answers << host.load();
+        } else if (step == "unload") {
+            host.unload();
+        } else if (step == "quit") {
+            host.quit();
+        } else {
+            // A protocol that comes up while the messenger runs.
+            KelvoPlugin *protocol = step == "gg" ? gg : KelvoPluginManager::getInstance()->findProtocol(step);
+            if (!protocol)
+                protocol = StandIn::registerProtocol(step);
+            StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", {KelvoArg(step), KelvoArg(protocol)});
+        }
+    }
+    QStringList made = connections(host);
+    made.sort();
+    QStringList wanted = expected;
+    wanted.sort();
+    QCOMPARE(made, wanted);
+    QCOMPARE(answers, QVector<bool>(answers.size(), !refuseProtocolLoaded).toList());
+}
+
+void tst_Lifecycle::quitAfterUnloadRestoresOnceMore()
+{
+    PluginFixture host;
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    const KelvoBuddy ania = host.addContact(account, "1", "Ania");
+    host.load();
+    host.unload();
+    host.load();
+    host.unload();
+    // A mark's text the name gained after the unload comes off at quitting,
+    // once, in its full sequence.
+    StandIn::setDisplay(ania, "Ania * urodziny za 7 dni");
+    host.clearCalls();
+    host.quit();
+    QCOMPARE(host.events(), QStringList{"rename"});
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+}
+
+void tst_Lifecycle::loadWhileLoaded_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("unload between") << "unload";
+    QTest::newRow("quit between") << "quit";
+    QTest::newRow("nothing between") << "";
+}
+
+// A second load without an unload comes to what an unload and a load give.
+void tst_Lifecycle::loadWhileLoaded()
+{
+    QFETCH(QString, between);
+    PluginFixture host;
+    host.set("chkb_bday", true);
+    host.set("chkb_grupa", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 15));
+    host.load();
+    host.tick();
+    if (between == "unload")
+        host.unload();
+    else if (between == "quit")
+        host.quit();
+    host.load();
+    host.tick(2);
+
+    QStringList notified;
+    for (const StandIn::Call &call : host.calls("notify"))
+        notified << call.value("text").toString();
+    QCOMPARE(notified, (QStringList{"Ania ma za 14 dni urodziny !", "Ania ma za 14 dni urodziny !"}));
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 14 dni"});
+    QCOMPARE(StandIn::customs().size(), 1);
+    QCOMPARE(StandIn::customs().first().getDisplay(), QString("Ania"));
+    host.unload();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QVERIFY(StandIn::customs().isEmpty());
+    QCOMPARE(host.logLines().mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
 }
 
 void tst_Lifecycle::protocolLoadedLater_data()

@@ -1,6 +1,7 @@
+#include "messagecatcher.h"
 #include "pluginfixture.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoprotocol.h>
 
@@ -30,21 +31,6 @@ const qint64 maxLogSize = 4 * 1024 * 1024;
 // What the killed child process ends with.
 const UINT killedExitCode = 0xbad;
 #endif
-
-// Counts Qt's warnings while it lives.
-class WarningCounter
-{
-public:
-    WarningCounter() { s_count = 0; m_previous = qInstallMessageHandler(&WarningCounter::handle); }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &) { ++s_count; }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int WarningCounter::s_count = 0;
 
 QByteArray contentOf(const QString &path)
 {
@@ -191,7 +177,7 @@ bool makeUnixSymbolicLink(const QString &target, const QString &name, QByteArray
 bool remindsWithoutWarnings(PluginFixture &host)
 {
     host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
-    WarningCounter warnings;
+    const MessageCatcher warnings;
     const bool loaded = host.load();
     host.tick();
     host.unload();
@@ -246,7 +232,7 @@ void tst_Log::closedLogStaysSilent()
     host.addAccount("gg/1");
     host.load();
     host.tick();
-    WarningCounter warnings;
+    const MessageCatcher warnings;
     host.unload();
     host.quit();          // writes into the closed log
     host.unload();

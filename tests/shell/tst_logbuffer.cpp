@@ -1,5 +1,6 @@
 #include "log.h"
 
+#include <currentdirectory.h>
 #include <pluginfixture.h>
 #include <qtcompat.h>
 
@@ -86,22 +87,22 @@ private slots:
 private:
     QString logPath() const { return m_dir->filePath(logName); }
 
-    QString m_previousDir;
     QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<CurrentDirectory> m_current;
 };
 
 void tst_LogBuffer::init()
 {
-    m_previousDir = QDir::currentPath();
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_current.reset(new CurrentDirectory(m_dir->path()));
+    QVERIFY(m_current->isEntered());
 }
 
 void tst_LogBuffer::cleanup()
 {
     closeLog();
-    QDir::setCurrent(m_previousDir);
+    m_current.reset();
     m_dir.reset();
 }
 

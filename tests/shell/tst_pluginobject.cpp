@@ -40,6 +40,7 @@ private slots:
 
     void identity_data();
     void identity();
+    void versionIsTheProjectsInTheLogToo();
     void indexedTextIsAlwaysEmpty_data();
     void indexedTextIsAlwaysEmpty();
     void metaCast_data();
@@ -98,6 +99,16 @@ void tst_PluginObject::identity()
     plugin->loadPlugin();
     QCOMPARE(queries.at(query)(), answer);
     plugin->unloadPlugin();
+}
+
+void tst_PluginObject::versionIsTheProjectsInTheLogToo()
+{
+    QCOMPARE(m_host->plugin()->getVersion(), BONAVO_PROJECT_VERSION_PATCH);
+    QVERIFY(m_host->load());
+    m_host->unload();
+    QVERIFY(!m_host->logLines().isEmpty());
+    QCOMPARE(m_host->logLines().first(),
+             QString("Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \n"));
 }
 
 void tst_PluginObject::indexedTextIsAlwaysEmpty_data()

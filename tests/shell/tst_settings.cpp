@@ -1,6 +1,7 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <QtTest/QtTest>
 
@@ -51,7 +52,7 @@ void tst_Settings::registration_data()
                                << QString::fromUtf8("Wysyłać automatycznie życzenia") << checkBoxArgs;
     QTest::newRow("wish text") << 3 << "textEdit" << "msg_wish"
                                << QString::fromUtf8("Wpisz życzenia jakie wysłać")
-                               << QVariantList{QString("Wszystkiego najlepszego z okazji urodzin"), QString("")};
+                               << QVariantList{UserTexts::defaultWish(), QString("")};
     QTest::newRow("minimum age") << 4 << "spinBox" << "min_age"
                                  << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień")
                                  << QVariantList{100, 0, 7, QString(""), QString("")};
@@ -93,7 +94,7 @@ void tst_Settings::defaultsReadBack()
     QVERIFY(!plugin->getPluginPref("chkb_grupa").isChecked());
     QVERIFY(!plugin->getPluginPref("chkb_bday").isChecked());
     QVERIFY(!plugin->getPluginPref("auto_send_wish").isChecked());
-    QCOMPARE(plugin->getPluginPref("msg_wish").getText(), QString("Wszystkiego najlepszego z okazji urodzin"));
+    QCOMPARE(plugin->getPluginPref("msg_wish").getText(), UserTexts::defaultWish());
     QCOMPARE(plugin->getPluginPref("min_age").getIntValue(), 7);
 
     QVERIFY(host.set("min_age", 18));

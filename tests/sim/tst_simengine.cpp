@@ -1,3 +1,4 @@
+#include <currentdirectory.h>
 #include <engine.h>
 #include <jsonstream.h>
 #include <worldreader.h>
@@ -39,7 +40,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previousDir;
+    QScopedPointer<CurrentDirectory> m_current;
 };
 
 namespace {
@@ -98,13 +99,12 @@ QList<QByteArray> streamOf(const World &world, const Drive &drive)
 
 void tst_SimEngine::initTestCase()
 {
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir.path()); // where the plugin writes its log
+    m_current.reset(new CurrentDirectory(m_dir.path())); // where the plugin writes its log
 }
 
 void tst_SimEngine::cleanupTestCase()
 {
-    QDir::setCurrent(m_previousDir);
+    m_current.reset();
 }
 
 void tst_SimEngine::steppingGivesTheStreamOfARunToTheEnd_data()

@@ -1,4 +1,5 @@
 #include "simprocess.h"
+#include "usertexts.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QElapsedTimer>
@@ -57,7 +58,7 @@ void tst_SimWorlds::streamIsAsExpected_data()
     QTest::newRow("midnight") << "midnight";
     // A host that refuses a rename, an invalid entry, an account without
     // protocol, "protocol_loaded" without its plugin, a contact renamed on
-    // its birthday (handled again, wished once), another plugin id.
+    // its birthday after its turn (not handled again), another plugin id.
     QTest::newRow("host quirks") << "host-quirks";
 }
 
@@ -109,11 +110,8 @@ void tst_SimWorlds::exampleWorldShowsEveryReminder()
     QCOMPARE(texts(messages, "text"), QStringList({"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
 
     QCOMPARE(texts(run.events(QStringLiteral("addCustom")), "group"),
-             QStringList({QStringLiteral("Kontakty mające urodziny za 14 dni"),
-                          QStringLiteral("Kontakty mające urodziny za 7 dni"),
-                          QStringLiteral("Kontakty mające urodziny dziś"),
-                          QStringLiteral("Kontakty mające urodziny za 7 dni"),
-                          QStringLiteral("Kontakty mające urodziny dziś")}));
+             QStringList({UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday(), UserTexts::group7(),
+                          UserTexts::groupToday()}));
     QCOMPARE(texts(run.events(QStringLiteral("rename")), "display").first(),
              QStringLiteral("Ania Kowalska * urodziny za 14 dni"));
 

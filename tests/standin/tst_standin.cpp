@@ -1,13 +1,16 @@
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 #include <record.h>
 #include <rostercontrol.h>
 
 #include <qtcompat.h>
 
+#include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
 #include <kelvobuddycontact.h>
 #include <kelvoplugin.h>
+#include <kelvopluginmanager.h>
+#include <kelvoprotocol.h>
 #include <kelvoroster.h>
 
 #include <QtTest/QtTest>
@@ -58,6 +61,8 @@ private slots:
     void renameOnlyOfRenamableContacts();
     void customEntriesByOwner();
     void groupsAreReusedByName();
+    void snapshotIsTheRosterAtThatMoment();
+    void accountsAddedWithTheirProtocol();
     void settingsStore();
     void signalsReachHandlersInConnectionOrder();
     void refusedConnectionUntilReset();
@@ -133,6 +138,73 @@ void tst_StandIn::groupsAreReusedByName()
     QCOMPARE(StandIn::groups().size(), 1);
     QCOMPARE(StandIn::Record::instance().callsOf("addGroup").size(), 2);
     QVERIFY(!KelvoBuddyGroup().isValid());
+}
+
+void tst_StandIn::snapshotIsTheRosterAtThatMoment()
+{
+    KelvoAccountConnection *first = StandIn::addAccount("gg/1", "gg", true);
+    StandIn::addAccount("none", "", false);
+    StandIn::ContactSpec spec;
+    spec.id = "1";
+    spec.display = "Ania";
+    spec.extra << KelvoField::dateInfo("birthday", QDate(1990, 6, 1));
+    const KelvoBuddy ania = StandIn::addContact(first, spec);
+    spec.id = "2";
+    spec.display = "Bartek";
+    spec.valid = false;
+    spec.extra.clear();
+    StandIn::addContact(first, spec);
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    roster->addGroup("B");
+    roster->addGroup("A");
+    roster->addCustom("Ania", "A", "", "bonavo", noArgs(), "", "", "");
+    roster->addCustom("Celina", "Elsewhere", "", "other", noArgs(), "", "", "");
+
+    const StandIn::RosterSnapshot snapshot = StandIn::rosterSnapshot();
+    QCOMPARE(snapshot.accounts.size(), 2);
+    const StandIn::RosterSnapshot::Account &account = snapshot.accounts.at(0);
+    QCOMPARE(account.id + "|" + account.protocol + "|" + QString::number(account.loggedIn), QString("gg/1|gg|1"));
+    QCOMPARE(snapshot.accounts.at(1).id + "|" + snapshot.accounts.at(1).protocol + "|"
+                 + QString::number(snapshot.accounts.at(1).loggedIn),
+             QString("none||0"));
+    QCOMPARE(account.contacts.size(), 2);
+    QCOMPARE(account.contacts.at(0).id + "=" + account.contacts.at(0).display, QString("1=Ania"));
+    QVERIFY(account.contacts.at(0).valid);
+    QCOMPARE(account.contacts.at(0).extra.size(), 1);
+    QCOMPARE(account.contacts.at(0).extra.first().getDate(), QDate(1990, 6, 1));
+    QCOMPARE(account.contacts.at(1).id + "=" + account.contacts.at(1).display, QString("2=Bartek"));
+    QVERIFY(!account.contacts.at(1).valid);
+    QVERIFY(snapshot.accounts.at(1).contacts.isEmpty());
+    QCOMPARE(snapshot.groups, (QStringList{"B", "A"}));
+    QCOMPARE(snapshot.entries.size(), 2);
+    QCOMPARE(snapshot.entries.at(0).display + "|" + snapshot.entries.at(0).group + "|" + snapshot.entries.at(0).owner,
+             QString("Ania|A|bonavo"));
+    QCOMPARE(snapshot.entries.at(1).display + "|" + snapshot.entries.at(1).group + "|" + snapshot.entries.at(1).owner,
+             QString("Celina|Elsewhere|other"));
+
+    // Values, not handles: a later rename leaves the snapshot as it was.
+    QVERIFY(roster->renameBuddy(ania, "Ania Nowak"));
+    QCOMPARE(snapshot.accounts.at(0).contacts.at(0).display, QString("Ania"));
+    QCOMPARE(StandIn::rosterSnapshot().accounts.at(0).contacts.at(0).display, QString("Ania Nowak"));
+}
+
+void tst_StandIn::accountsAddedWithTheirProtocol()
+{
+    StandIn::addAccount("gg/1", "gg", false);
+    StandIn::addAccount("gg/2", "gg", true);
+    StandIn::addAccount("later/1", "later", true, StandIn::ProtocolComesLater);
+    StandIn::addAccount("none", "", true);
+    QStringList protocols;
+    for (KelvoProtocol *protocol : KelvoPluginManager::getInstance()->getRegisteredProtocols())
+        protocols << protocol->getPluginId();
+    // Registered once, when first needed; never for none, nor when it comes later.
+    QCOMPARE(protocols, QStringList{"gg"});
+    QStringList accounts;
+    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
+        accounts << account->getId() + (account->isLoggedIn() ? "+" : "-");
+    QCOMPARE(accounts, (QStringList{"gg/1-", "gg/2+", "later/1+", "none+"}));
+    // Logged in as set up: nothing is emitted.
+    QCOMPARE(StandIn::Record::instance().calls().size(), 0);
 }
 
 void tst_StandIn::settingsStore()

@@ -1,23 +1,19 @@
 #include "pluginfixture.h"
 
 #include <clock.h>
-#include <host.h>
+#include <hostcontrol.h>
 
-#include <kelvoaccountmanager.h>
-#include <kelvopluginmanager.h>
 #include <kelvofield.h>
-#include <kelvoroster.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
-    : m_previousDir(QDir::currentPath()), m_dir(new QTemporaryDir), m_pluginId(pluginId)
+    : m_dir(new QTemporaryDir), m_current(m_dir->path()), m_pluginId(pluginId)
 {
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
-    QDir::setCurrent(m_dir->path());
     if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH))) {
         // Asked once the library is in: on Windows the clock reaches only
         // modules the loader has redirected.
@@ -33,7 +29,6 @@ PluginFixture::~PluginFixture()
     unloadLibrary();
     StandIn::resetHost();
     StandIn::Clock::useSystemDate();
-    QDir::setCurrent(m_previousDir);
 }
 
 bool PluginFixture::isLoaded() const { return m_library.isLoaded(); }
@@ -79,11 +74,7 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
 
 KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
-    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
-        StandIn::registerProtocol(protocol);
-    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
-    account->setLoggedIn(loggedIn);
-    return account;
+    return StandIn::addAccount(id, protocol, loggedIn);
 }
 
 KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id,
@@ -162,9 +153,9 @@ QByteArray PluginFixture::stored(const QByteArray &text)
 QStringList PluginFixture::roster() const
 {
     QStringList result;
-    for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts()) {
-        for (const KelvoBuddy &buddy : KelvoRoster::getInstance()->getBuddiesForAccount(account))
-            result << account->getId() + "/" + StandIn::contactId(buddy) + "=" + buddy.getDisplay();
+    for (const StandIn::RosterSnapshot::Account &account : StandIn::rosterSnapshot().accounts) {
+        for (const StandIn::RosterSnapshot::Contact &contact : account.contacts)
+            result << account.id + "/" + contact.id + "=" + contact.display;
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #ifndef PLUGINFIXTURE_H
 #define PLUGINFIXTURE_H
 
+#include "currentdirectory.h"
 #include "qtcompat.h"
 
 #include <pluginlibrary.h>
@@ -62,8 +63,8 @@ public:
     QStringList roster() const;
 
 private:
-    QString m_previousDir;
     QScopedPointer<QTemporaryDir> m_dir;
+    CurrentDirectory m_current;
     StandIn::PluginLibrary m_library;
     QString m_pluginId;
 };

@@ -1,6 +1,7 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
-#include <host.h>
+#include <hostcontrol.h>
 
 #include <kelvoaccountmanager.h>
 
@@ -9,8 +10,8 @@
 namespace {
 const QDate today(2026, 6, 1);
 const QDate born(1990, 6, 1);
-const QString todayMark = QString::fromUtf8(" * DZIŚ MA URODZINY");
-const QString todayGroup = QString::fromUtf8("Kontakty mające urodziny dziś");
+const QString todayMark = UserTexts::markToday();
+const QString todayGroup = UserTexts::groupToday();
 
 QStringList texts(const PluginFixture &host, const QString &ev, const QString &key)
 {
@@ -39,6 +40,8 @@ private slots:
     void everythingOff();
     void wishText_data();
     void wishText();
+    void oneWishADateWhateverTheClock_data();
+    void oneWishADateWhateverTheClock();
     void oneWishPerContactADay_data();
     void oneWishPerContactADay();
     void sameIdOnTwoAccountsGetsTwoWishes();
@@ -63,7 +66,7 @@ void tst_Birthday::everythingOn()
     const StandIn::Call message = host.calls("sendMessage").first();
     QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>{{"account", QString("gg/1")},
                                                               {"to", QString("5678")},
-                                                              {"text", QString("Wszystkiego najlepszego z okazji urodzin")},
+                                                              {"text", UserTexts::defaultWish()},
                                                               {"text4", QString("Kelvo")},
                                                               {"text5", QString()}}));
     QCOMPARE(texts(host, "rename", "display"), QStringList{"Ania" + todayMark});
@@ -111,37 +114,96 @@ void tst_Birthday::wishText_data()
 {
     QTest::addColumn<bool>("autoSend");
     QTest::addColumn<QString>("wish");
-    QTest::newRow("not sent unless asked") << false << "Sto lat!";
-    QTest::newRow("sent as typed") << true << QString::fromUtf8("Sto lat, %1! <b>Ż</b>\n\tNajlepszego");
-    QTest::newRow("empty text sent all the same") << true << "";
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("not sent unless asked") << false << "Sto lat!" << false;
+    QTest::newRow("sent as typed") << true << QString::fromUtf8("Sto lat, %1! <b>Ż</b>\n\tNajlepszego") << true;
+    QTest::newRow("empty text is no wish") << true << "" << false;
+    QTest::newRow("blanks sent as typed") << true << "  " << true;
 }
 
 void tst_Birthday::wishText()
 {
     QFETCH(bool, autoSend);
     QFETCH(QString, wish);
+    QFETCH(bool, sent);
     PluginFixture host(today);
     host.set("auto_send_wish", autoSend);
     host.set("msg_wish", wish);
+    host.set("chkb_bday", true);
     host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
     host.load();
+    host.clearCalls();
     host.tick();
-    QCOMPARE(texts(host, "sendMessage", "text"), autoSend ? QStringList{wish} : QStringList());
-    QCOMPARE(texts(host, "notify", "text").size(), autoSend ? 2 : 1);
+    QCOMPARE(texts(host, "sendMessage", "text"), sent ? QStringList{wish} : QStringList());
+    // No wish, no word of one: the rest of the day's branch as with sending off.
+    QCOMPARE(texts(host, "notify", "text"),
+             QStringList{QString::fromUtf8("Ania ma dziś urodziny ! ")}
+                 + (sent ? QStringList{QString::fromUtf8("Wysłano życzenia do Ania")} : QStringList()));
+    QCOMPARE(host.events().last(), QString("rename"));
+    host.unload();
+    QCOMPARE(branchLines(host).mid(2, 2),
+             (QStringList{"Kelvo Filed read \n", sent ? "Auto Sending Wishes option selected \n"
+                                                      : "Marking contact that have birthday today option selected \n"}));
+}
+
+void tst_Birthday::oneWishADateWhateverTheClock_data()
+{
+    // The dates the clock shows, one after the other, with a reload of the
+    // plugin where it says so.
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QStringList>("wished");
+    // Ania's birthday is on 1 June, Basia's on 2 June.
+    QTest::newRow("forward only") << QStringList{"2026-06-01", "2026-06-02"} << QStringList{"1", "2"};
+    QTest::newRow("back across midnight")
+        << QStringList{"2026-06-01", "2026-06-02", "2026-06-01"} << QStringList{"1", "2"};
+    QTest::newRow("a day ahead by mistake, put back, then that day again")
+        << QStringList{"2026-06-02", "2026-06-01", "2026-06-02"} << QStringList{"2", "1"};
+    QTest::newRow("back across midnight, over a reload")
+        << QStringList{"2026-06-01", "reload", "2026-06-02", "reload", "2026-06-01"} << QStringList{"1", "2"};
+    QTest::newRow("a year wrong after boot")
+        << QStringList{"2027-06-01", "2026-06-01", "2027-06-01"} << QStringList{"1", "1"};
+}
+
+// The clock goes back: an NTP correction after boot, a date set wrong and
+// put right. Each date's wishes still go out once for the library's life.
+void tst_Birthday::oneWishADateWhateverTheClock()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(QStringList, wished);
+    PluginFixture host(QDate::fromString(dates.first(), Qt::ISODate));
+    host.set("auto_send_wish", true);
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    host.addContact(account, "1", "Ania", born);
+    host.addContact(account, "2", "Basia", born.addDays(1));
+    host.load();
+    for (const QString &date : dates) {
+        if (date == "reload") {
+            host.unload();
+            host.load();
+            continue;
+        }
+        host.setDate(QDate::fromString(date, Qt::ISODate));
+        host.tick(3);
+    }
+    QCOMPARE(texts(host, "sendMessage", "to"), wished);
+    QCOMPARE(texts(host, "notify", "text").filter(QString::fromUtf8("Wysłano")).size(), wished.size());
 }
 
 void tst_Birthday::oneWishPerContactADay_data()
 {
     QTest::addColumn<QString>("between");
-    QTest::newRow("plugin reloaded") << "reload";
-    QTest::newRow("host renamed the contact") << "rename";
-    QTest::newRow("app quit, plugin loaded again") << "quit";
-    QTest::newRow("account made anew by the host") << "account";
+    QTest::addColumn<bool>("remindedAgain");
+    QTest::newRow("plugin reloaded") << "reload" << true;
+    // Still in the register by its account and id.
+    QTest::newRow("host renamed the contact") << "rename" << false;
+    QTest::newRow("app quit, plugin loaded again") << "quit" << true;
+    QTest::newRow("account made anew by the host") << "account" << false;
 }
 
 void tst_Birthday::oneWishPerContactADay()
 {
     QFETCH(QString, between);
+    QFETCH(bool, remindedAgain);
     PluginFixture host(today);
     host.set("auto_send_wish", true);
     host.set("chkb_bday", true);
@@ -162,14 +224,18 @@ void tst_Birthday::oneWishPerContactADay()
     host.clearCalls();
     host.tick(3);
 
-    // Reminded again, under whatever name it has now, but not wished again.
-    QCOMPARE(host.events(), (QStringList{"notify", "rename"}));
-    const QString name = between == "rename" ? "Ania Nowak" : "Ania";
-    QCOMPARE(texts(host, "notify", "text"), QStringList{name + QString::fromUtf8(" ma dziś urodziny ! ")});
-    host.unload();
-    QCOMPARE(branchLines(host).mid(2, 3),
-             (QStringList{"Kelvo Filed read \n", "Auto Sending Wishes option selected \n",
-                          "Marking contact that have birthday today option selected \n"}));
+    if (remindedAgain) {
+        // Reminded again, but not wished again.
+        QCOMPARE(host.events(), (QStringList{"notify", "rename"}));
+        QCOMPARE(texts(host, "notify", "text"), QStringList{QString::fromUtf8("Ania ma dziś urodziny ! ")});
+        host.unload();
+        QCOMPARE(branchLines(host).mid(2, 3),
+                 (QStringList{"Kelvo Filed read \n", "Auto Sending Wishes option selected \n",
+                              "Marking contact that have birthday today option selected \n"}));
+    } else {
+        QVERIFY(host.events().isEmpty());
+        host.unload();
+    }
 
     // The next birthday is wished again.
     host.setDate(today.addYears(1));

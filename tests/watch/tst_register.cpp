@@ -42,6 +42,8 @@ class tst_Register : public QObject
 private slots:
     void keyedByExactDisplayName_data();
     void keyedByExactDisplayName();
+    void renamedByTheHostAfterItsTurn_data();
+    void renamedByTheHostAfterItsTurn();
     void entryIsTheNameAfterMarking_data();
     void entryIsTheNameAfterMarking();
     void lookupLines();
@@ -52,24 +54,62 @@ void tst_Register::keyedByExactDisplayName_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("sameAccount");
+    QTest::addColumn<bool>("withIds");
     QTest::addColumn<QStringList>("notified");
-    QTest::newRow("namesake, same account") << "Ania" << true << QStringList{"Ania", "-", "-"};
-    QTest::newRow("namesake, other account") << "Ania" << false << QStringList{"Ania", "-", "-"};
-    QTest::newRow("differs only in case") << "ANIA" << true << QStringList{"Ania", "ANIA", "-"};
-    QTest::newRow("trailing blank") << "Ania " << false << QStringList{"Ania", "Ania", "-"};
+    QTest::newRow("namesake, same account") << "Ania" << true << true << QStringList{"Ania", "-", "-"};
+    QTest::newRow("namesake, other account") << "Ania" << false << true << QStringList{"Ania", "-", "-"};
+    QTest::newRow("differs only in case") << "ANIA" << true << true << QStringList{"Ania", "ANIA", "-"};
+    QTest::newRow("trailing blank") << "Ania " << false << true << QStringList{"Ania", "Ania", "-"};
+    // An empty id names no one: such contacts are told apart by name alone.
+    QTest::newRow("two contacts without an id") << "Basia" << true << false << QStringList{"Ania", "Basia", "-"};
 }
 
 void tst_Register::keyedByExactDisplayName()
 {
     QFETCH(QString, second);
     QFETCH(bool, sameAccount);
+    QFETCH(bool, withIds);
     QFETCH(QStringList, notified);
     PluginFixture host(today);
     KelvoAccountConnection *account = host.addAccount("gg/1");
-    host.addContact(account, "1", "Ania", born);
-    host.addContact(sameAccount ? account : host.addAccount("xmpp/2", "xmpp"), "2", second, born);
+    host.addContact(account, withIds ? "1" : "", "Ania", born);
+    host.addContact(sameAccount ? account : host.addAccount("xmpp/2", "xmpp"), withIds ? "2" : "", second, born);
     host.load();
     QCOMPARE(notifiedPerTick(host, 3), notified);
+}
+
+void tst_Register::renamedByTheHostAfterItsTurn_data()
+{
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<QStringList>("renames");
+    QTest::newRow("marking off") << false << QStringList{"Anna"};
+    QTest::newRow("its mark renamed away") << true << QStringList{"Anna"};
+    QTest::newRow("server updates over the day") << true << QStringList{"Ania", "Anna", "Anna Nowak"};
+    QTest::newRow("back to the name it had") << false << QStringList{"Anna", "Ania"};
+}
+
+// The register knows a contact by its account and id as well as by its
+// name: a name the host gives it later does not make it someone new.
+void tst_Register::renamedByTheHostAfterItsTurn()
+{
+    QFETCH(bool, options);
+    QFETCH(QStringList, renames);
+    PluginFixture host(today);
+    host.set("chkb_bday", options);
+    host.set("chkb_grupa", options);
+    const KelvoBuddy ania = host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    host.load();
+    QStringList notified = notifiedPerTick(host, 1);
+    for (const QString &name : renames) {
+        StandIn::setDisplay(ania, name);
+        notified += notifiedPerTick(host, 2);
+    }
+    QStringList expected{"Ania"};
+    while (expected.size() < notified.size())
+        expected << "-";
+    QCOMPARE(notified, expected);
+    QCOMPARE(notified.size(), 1 + 2 * renames.size());
+    QCOMPARE(StandIn::customs().size(), options ? 1 : 0);
 }
 
 void tst_Register::entryIsTheNameAfterMarking_data()
@@ -127,14 +167,16 @@ void tst_Register::lookupCostsTheSameWhateverTheRegisterHolds()
     // The log stays closed, so that only the walk is timed.
     QVERIFY(QDir(host.directory()).mkdir("bvp_log.txt"));
     KelvoAccountConnection *walked = host.addAccount("gg/1");
-    KelvoAccountConnection *filling = host.addAccount("gg/2");
-    const KelvoBuddy filler = host.addContact(filling, "r", "", born);
     host.load();
-    // A contact the host renames after every tick fills the register a name
-    // a tick.
+    // A contact with its birthday today that comes online before every tick,
+    // as the previous one goes, fills the register a name a tick.
     const int registered = 4000;
+    KelvoAccountConnection *filling = nullptr;
     for (int i = 0; i < registered; ++i) {
-        StandIn::setDisplay(filler, QString("r%1").arg(i, 5, 10, QLatin1Char('0')));
+        if (filling)
+            filling->setLoggedIn(false);
+        filling = host.addAccount(QString("gg/r%1").arg(i));
+        host.addContact(filling, "r", QString("r%1").arg(i, 5, 10, QLatin1Char('0')), born);
         host.tick();
     }
     QCOMPARE(host.calls("notify").size(), registered);

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
 
 #include <QtTest/QtTest>
 
@@ -17,8 +18,7 @@ struct Branch
 Branch branch(int days)
 {
     if (days == 14) {
-        return {14, " ma za 14 dni urodziny !", " * urodziny za 14 dni",
-                QString::fromUtf8("Kontakty mające urodziny za 14 dni"),
+        return {14, " ma za 14 dni urodziny !", UserTexts::mark14(), UserTexts::group14(),
                 {"Contact has bithday for 14 days \n",
                  "Notification sent that contact has bithday for 14 days \n",
                  "Marking on roster option is selected..\n",
@@ -28,8 +28,7 @@ Branch branch(int days)
                  "added contact that has birthday for 14 to special group on roster \n",
                  "Contact added to DB - user will not be notified again, returning \n"}};
     }
-    return {7, " ma za 7 dni urodziny !", " * urodziny za 7 dni",
-            QString::fromUtf8("Kontakty mające urodziny za 7 dni"),
+    return {7, " ma za 7 dni urodziny !", UserTexts::mark7(), UserTexts::group7(),
             {"Contact has birthday for 7 days \n",
              "Notification sent that contact has birthday for 7 days \n",
              "Marking on roster that contact has birthday for 7 days option is selected \n",
@@ -147,15 +146,14 @@ void tst_Reminders::optionsOn()
 
 void tst_Reminders::nameAlreadyMarked()
 {
-    // Its account was logged out at the reset, so the stale mark stayed.
+    // The host gives the name with the mark's text in it after the reset.
     PluginFixture host(today);
     host.set("chkb_grupa", true);
     host.set("chkb_bday", true);
-    KelvoAccountConnection *account = host.addAccount("gg/1", "gg", false);
-    host.addContact(account, "1", "Ania * URODZINY ZA 7 DNI * urodziny za 7 DNI", bornDaysAhead(7));
+    KelvoAccountConnection *account = host.addAccount("gg/1");
     host.load();
     host.tick();
-    account->setLoggedIn(true);
+    host.addContact(account, "1", "Ania * URODZINY ZA 7 DNI * urodziny za 7 DNI", bornDaysAhead(7));
     host.clearCalls();
     host.tick();
     QCOMPARE(host.calls("rename").first().value("display").toString(),

@@ -1,4 +1,7 @@
 #include "pluginfixture.h"
+#include "usertexts.h"
+
+#include <hostcontrol.h>
 
 #include <kelvoroster.h>
 
@@ -17,9 +20,9 @@ const QString f14 = "Found bdy14 modification .. clearing ...\n";
 const QString f7 = "Found bdy7 modofication.. clearing ... \n";
 const QString f0 = "Found bdy0 modification.. clearing ... \n";
 const QString cleared = "Cleared.\n";
-const QString mark14 = " * urodziny za 14 dni";
-const QString mark7 = " * urodziny za 7 dni";
-const QString today = QString::fromUtf8(" * DZIŚ MA URODZINY");
+const QString mark14 = UserTexts::mark14();
+const QString mark7 = UserTexts::mark7();
+const QString today = UserTexts::markToday();
 } // namespace
 
 // Taking the plugin's marks off the names and its entries out of the groups.
@@ -33,6 +36,8 @@ private slots:
     void marksThatCloseUpComeOffInOneMoreRename_data();
     void marksThatCloseUpComeOffInOneMoreRename();
     void loggedOutAccountsKeepTheirMarks();
+    void accountAwayAtTheReset_data();
+    void accountAwayAtTheReset();
     void refusedRenameIsHarmless();
     void pluginEntriesGoOthersStay();
     void emptyRosterLogsOnlyHeadings();
@@ -173,6 +178,68 @@ void tst_Restoration::loggedOutAccountsKeepTheirMarks()
     host.load();
     host.unload();
     QCOMPARE(host.roster(), QStringList{"gg/away/1=Ania"});
+}
+
+void tst_Restoration::accountAwayAtTheReset_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("firstSight");
+    const QString marked = "gg/work/1=Ania" + mark14;
+    QTest::newRow("logged out over midnight") << "midnight" << "gg/work/1=Ania" << true;
+    QTest::newRow("logged out over an unload") << "unload" << marked << true;
+    QTest::newRow("logged out over quitting") << "quit" << marked << true;
+    QTest::newRow("out and in again the same day") << "same day" << marked << false;
+    QTest::newRow("logged in over midnight") << "" << "gg/work/1=Ania" << false;
+    QTest::newRow("logged in, the clock put back a day") << "back" << "gg/work/1=Ania" << false;
+}
+
+// A work account is logged out at every reset: the first tick that finds it
+// logged in again takes what an earlier day left off its roster before it
+// does anything else with it, and only then marks it anew.
+void tst_Restoration::accountAwayAtTheReset()
+{
+    QFETCH(QString, away);
+    QFETCH(QString, shown);
+    QFETCH(bool, firstSight);
+    const QDate day(2026, 6, 1);
+    PluginFixture host(day);
+    host.set("chkb_bday", true);
+    KelvoAccountConnection *work = host.addAccount("gg/work");
+    host.addContact(work, "1", "Ania", day.addDays(14).addYears(-30));
+    host.addContact(host.addAccount("gg/home"), "2", "Basia");
+    host.load();
+    host.tick();
+    QCOMPARE(host.roster().first(), "gg/work/1=Ania" + mark14);
+
+    if (!away.isEmpty() && away != "back")
+        StandIn::logOut(work);
+    if (away == "midnight" || away.isEmpty() || away == "back") {
+        host.setDate(day.addDays(away == "back" ? -1 : 1));
+        host.tick();
+    } else if (away == "same day") {
+        host.tick();
+    } else {
+        away == "quit" ? host.quit() : host.unload();
+        host.load();
+    }
+    StandIn::logIn(work);
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(host.roster(), (QStringList{shown, "gg/home/2=Basia"}));
+    QCOMPARE(host.calls("rename").size(), (firstSight ? 1 : 0) + (shown.endsWith(mark14) && firstSight ? 1 : 0));
+
+    const QStringList lines = host.logLines();
+    const int tick = lines.lastIndexOf("Got Kelvo Roster and KAM instance.... \n");
+    const QStringList cleaning = {"Clearing all changes made by plugin.... \n",
+                                  "Kelvo Roster Kelvo Account Manager..\n", "KAM loop.\n", "KB loop \n", f14,
+                                  cleared};
+    QCOMPARE(lines.mid(tick + 1, firstSight ? 7 : 1),
+             (firstSight ? cleaning : QStringList()) + QStringList{"KAM - logged in account loop... \n"});
+    // Seen once: the ticks after it leave the account alone.
+    host.clearCalls();
+    host.tick(2);
+    QVERIFY(host.calls("rename").isEmpty());
 }
 
 void tst_Restoration::refusedRenameIsHarmless()

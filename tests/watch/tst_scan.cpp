@@ -1,5 +1,7 @@
 #include "pluginfixture.h"
 
+#include <hostcontrol.h>
+
 #include <QtTest/QtTest>
 
 Q_DECLARE_METATYPE(QList<KelvoField>)
@@ -36,6 +38,8 @@ private slots:
     void onlyTheBirthdayFieldCounts();
     void skipsInvalidEntriesAndLoggedOutAccounts();
     void resetRunsOnceADate();
+    void aFortnight_data();
+    void aFortnight();
     void resetOrder();
     void nothingHappensWhileNotLoaded_data();
     void nothingHappensWhileNotLoaded();
@@ -197,6 +201,74 @@ void tst_Scan::resetRunsOnceADate()
     host.unload();
     QCOMPARE(host.logLines().count("Detected changed date - cleared plugin db...\n"), 2);
     QCOMPARE(host.logLines().count("Timer Event()....\n"), 5);
+}
+
+void tst_Scan::aFortnight_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("default settings") << QStringList();
+    QTest::newRow("marking on") << QStringList{"chkb_bday"};
+    QTest::newRow("everything on") << QStringList{"chkb_bday", "chkb_grupa", "auto_send_wish"};
+}
+
+// Fifteen days, a tick every few hours, with a home account always online
+// and a work account online by day only: every reminder comes on its day,
+// once, under the bare name, whatever the options, and each evening the
+// roster shows that day's marks alone.
+void tst_Scan::aFortnight()
+{
+    QFETCH(QStringList, options);
+    const QDate first(2026, 12, 6);
+    PluginFixture host(first);
+    for (const QString &option : options)
+        QVERIFY(host.set(option, true));
+    const bool marking = options.contains("chkb_bday");
+    KelvoAccountConnection *home = host.addAccount("gg/home");
+    KelvoAccountConnection *work = host.addAccount("xmpp/work", "xmpp", false);
+    host.addContact(home, "1", "Ania", QDate(1990, 12, 20));
+    host.addContact(work, "2", "Bartek", QDate(1985, 12, 20));
+    host.addContact(home, "3", "Celina", QDate(2000, 12, 13));
+    const QStringList given = host.roster();
+    host.load();
+
+    const QString today = QString::fromUtf8(" ma dziś urodziny ! ");
+    QMap<int, QStringList> expected;
+    expected[0] = QStringList{"Ania ma za 14 dni urodziny !", "Celina ma za 7 dni urodziny !",
+                              "Bartek ma za 14 dni urodziny !"};
+    expected[7] = QStringList{"Ania ma za 7 dni urodziny !", "Celina" + today, "Bartek ma za 7 dni urodziny !"};
+    expected[14] = QStringList{"Ania" + today, "Bartek" + today};
+    const QStringList marks = {" * urodziny za 14 dni", " * urodziny za 7 dni", QString::fromUtf8(" * DZIŚ MA URODZINY")};
+    for (int day = 0; day <= 14; ++day) {
+        host.setDate(first.addDays(day));
+        host.clearCalls();
+        host.tick(2);  // the night
+        StandIn::logIn(work);
+        host.tick(4);  // the working day
+        StandIn::logOut(work);
+        host.tick(2);  // the evening
+
+        QStringList notified;
+        for (const StandIn::Call &call : host.calls("notify")) {
+            if (!call.value("text").toString().startsWith(QString::fromUtf8("Wysłano")))
+                notified << call.value("text").toString();
+        }
+        QCOMPARE(notified, expected.value(day));
+        QStringList evening = given;
+        if (marking) {
+            for (int i = 0; i < evening.size(); ++i) {
+                const QString name = evening.at(i).section('=', 1);
+                for (const QString &note : expected.value(day)) {
+                    if (note.startsWith(name + " "))
+                        evening[i] += marks.at(note.contains("14") ? 0 : note.contains(" 7 ") ? 1 : 2);
+                }
+            }
+        }
+        QCOMPARE(host.roster(), evening);
+    }
+    StandIn::logIn(work);
+    host.unload();
+    QCOMPARE(host.roster(), given);
+    QVERIFY(StandIn::customs().isEmpty());
 }
 
 void tst_Scan::resetOrder()

@@ -1,29 +1,31 @@
-#include "options.h"
+#include "commandline.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 
-namespace KelvoDesk {
+namespace KelvoSim {
 
-namespace Internal {
+namespace {
 
 // The parser holds the options it was given by pointer, so they live as
-// long as it does.
+// long as it does. The help option is a plain one: the parser's own would
+// offer Qt's options too, and a host program's command line is its own.
 struct CommandLine
 {
-    explicit CommandLine(const QString &defaultPlugin);
+    CommandLine(const HostProgram &program, const QString &defaultPlugin);
 
     QCommandLineParser parser;
     QCommandLineOption help;
+    QCommandLineOption json;
     QCommandLineOption live;
     QCommandLineOption plugin;
     QCommandLineOption workdir;
 };
 
-CommandLine::CommandLine(const QString &defaultPlugin)
+CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugin)
     : help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")),
-      live(QStringLiteral("live"), QStringLiteral("Run on the system clock with the plugin's own timer; "
-                                                  "the world's times and actions are not used.")),
+      json(QStringLiteral("json"), QStringLiteral("One JSON object per event on standard output.")),
+      live(QStringLiteral("live"), program.liveHelp),
       plugin(QStringLiteral("plugin"),
              QStringLiteral("The plugin library to load (default: %1).").arg(defaultPlugin),
              QStringLiteral("PATH")),
@@ -32,18 +34,20 @@ CommandLine::CommandLine(const QString &defaultPlugin)
                              "the plugin's log lands there (default: the current one)."),
               QStringLiteral("DIR"))
 {
-    parser.setApplicationDescription(QStringLiteral("Shows the Bonavo birthday plugin at work in a stand-in "
-                                                    "Kelvo messenger window, on the roster and the timeline "
-                                                    "of a world file."));
-    parser.addOptions({help, live, plugin, workdir});
+    parser.setApplicationDescription(program.description);
+    parser.addOption(help);
+    if (program.json)
+        parser.addOption(json);
+    parser.addOptions({live, plugin, workdir});
     parser.addPositionalArgument(QStringLiteral("WORLD.json"), QStringLiteral("The world to run."));
 }
 
-} // namespace Internal
+} // namespace
 
-bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Options *options, QString *error)
+bool parseHostOptions(const HostProgram &program, const QStringList &arguments, const QString &defaultPlugin,
+                      HostOptions *options, QString *error)
 {
-    Internal::CommandLine line(defaultPlugin);
+    CommandLine line(program, defaultPlugin);
     if (!line.parser.parse(arguments)) {
         *error = line.parser.errorText();
         return false;
@@ -62,8 +66,8 @@ bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Op
         *error = QStringLiteral("--plugin: the path is empty");
         return false;
     }
+    options->json = program.json && line.parser.isSet(line.json);
     options->live = line.parser.isSet(line.live);
-    // Absolute now: the current directory moves before the library is loaded.
     options->plugin = QFileInfo(line.parser.isSet(line.plugin) ? line.parser.value(line.plugin) : defaultPlugin)
                           .absoluteFilePath();
     options->world = worlds.first();
@@ -71,15 +75,16 @@ bool parseOptions(const QStringList &arguments, const QString &defaultPlugin, Op
     return true;
 }
 
-QString helpText(const QString &defaultPlugin)
+QString hostHelpText(const HostProgram &program, const QString &defaultPlugin)
 {
-    Internal::CommandLine line(defaultPlugin);
+    CommandLine line(program, defaultPlugin);
     return line.parser.helpText();
 }
 
-QString usageLine()
+QString hostUsageLine(const HostProgram &program)
 {
-    return QStringLiteral("Usage: kelvo-desk [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
+    return QStringLiteral("Usage: ") + program.name + (program.json ? QStringLiteral(" [--json]") : QString())
+           + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
 }
 
-} // namespace KelvoDesk
+} // namespace KelvoSim

@@ -1,10 +1,11 @@
-#include "world.h"
+#include "promisechecker.h"
 
-#include <host.h>
+#include <usertexts.h>
+
+#include <hostcontrol.h>
 #include <record.h>
 
 #include <kelvoaccountconnection.h>
-#include <kelvoaccountmanager.h>
 #include <kelvofield.h>
 #include <kelvoplugin.h>
 #include <kelvopluginmanager.h>
@@ -59,15 +60,6 @@ bool isBirthdayOn(const QDate &birth, const QDate &day)
     return birth.month() == day.month() && birth.day() == day.day();
 }
 
-// What reached the messenger's console while a world ran.
-QStringList consoleMessages;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    consoleMessages << message;
-}
-
 // BONAVO_WORLD_TRACE=1 tells every step on stderr, to follow a finding.
 bool tracing()
 {
@@ -79,8 +71,7 @@ bool tracing()
 
 QStringList markTexts()
 {
-    return QStringList() << QStringLiteral(" * urodziny za 14 dni") << QStringLiteral(" * urodziny za 7 dni")
-                         << QString::fromUtf8(" * DZI\u015a MA URODZINY");
+    return QStringList() << UserTexts::mark14() << UserTexts::mark7() << UserTexts::markToday();
 }
 
 bool holdsMark(const QString &name)
@@ -92,26 +83,25 @@ bool holdsMark(const QString &name)
     return false;
 }
 
-World::World(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
+PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
     : m_libraryPath(libraryPath),
       m_logPath(QDir(logDirectory).filePath(QStringLiteral("bvp_log.txt"))),
       m_pluginId(pluginId),
       m_pluginLoaded(false),
       m_connected(false),
+      m_resetInside(false),
+      m_reentered(false),
       m_handled(0)
 {
-    consoleMessages.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
 }
 
-World::~World()
+PromiseChecker::~PromiseChecker()
 {
     unloadLibrary();
     StandIn::resetHost();
-    qInstallMessageHandler(previousHandler);
 }
 
-bool World::restart(const QDate &date)
+bool PromiseChecker::restart(const QDate &date)
 {
     unloadLibrary();
     StandIn::resetHost();
@@ -128,17 +118,13 @@ bool World::restart(const QDate &date)
     return loadLibrary();
 }
 
-int World::addAccount(const QString &id, const QString &protocol, bool loggedIn)
+int PromiseChecker::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
-    if (!protocol.isEmpty() && !KelvoPluginManager::getInstance()->findProtocol(protocol))
-        StandIn::registerProtocol(protocol);
-    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
-    account->setLoggedIn(loggedIn);
-    m_accounts.append(account);
+    m_accounts.append(StandIn::addAccount(id, protocol, loggedIn));
     return m_accounts.size() - 1;
 }
 
-int World::addContact(int account, const StandIn::ContactSpec &spec)
+int PromiseChecker::addContact(int account, const StandIn::ContactSpec &spec)
 {
     Contact contact;
     contact.buddy = StandIn::addContact(m_accounts.at(account), spec);
@@ -155,19 +141,19 @@ int World::addContact(int account, const StandIn::ContactSpec &spec)
     return m_contacts.size() - 1;
 }
 
-int World::accountCount() const { return m_accounts.size(); }
-int World::contactCount() const { return m_contacts.size(); }
-KelvoPlugin *World::plugin() const { return m_library.plugin(); }
-int World::libraryPlaces() const { return m_places.size(); }
-QDate World::date() const { return m_date; }
-bool World::isPluginLoaded() const { return m_pluginLoaded; }
-QList<Wish> World::wishes() const { return m_wishes; }
-int World::handledCount() const { return m_handled; }
-QString World::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
-bool World::ok() const { return m_failure.isEmpty(); }
-QString World::failure() const { return m_failure; }
+int PromiseChecker::accountCount() const { return m_accounts.size(); }
+int PromiseChecker::contactCount() const { return m_contacts.size(); }
+KelvoPlugin *PromiseChecker::plugin() const { return m_library.plugin(); }
+int PromiseChecker::libraryPlaces() const { return m_places.size(); }
+QDate PromiseChecker::date() const { return m_date; }
+bool PromiseChecker::isPluginLoaded() const { return m_pluginLoaded; }
+QList<Wish> PromiseChecker::wishes() const { return m_wishes; }
+int PromiseChecker::handledCount() const { return m_handled; }
+QString PromiseChecker::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
+bool PromiseChecker::ok() const { return m_failure.isEmpty(); }
+QString PromiseChecker::failure() const { return m_failure; }
 
-bool World::allLoggedIn() const
+bool PromiseChecker::allLoggedIn() const
 {
     for (const KelvoAccountConnection *account : m_accounts) {
         if (!account->isLoggedIn())
@@ -176,7 +162,7 @@ bool World::allLoggedIn() const
     return true;
 }
 
-bool World::loadLibrary()
+bool PromiseChecker::loadLibrary()
 {
     if (!begin(QStringLiteral("loadLibrary")))
         return false;
@@ -189,38 +175,49 @@ bool World::loadLibrary()
         StandIn::setSetting(m_library.plugin(), it.key(), it.value());
     m_pluginLoaded = false;
     m_connected = false;
-    // A new life of the library remembers no wish of the last one.
+    // A new life of the library remembers no wish of the last one, no date,
+    // no account and no connection.
     m_wishKeys.clear();
+    m_scanDate = QDate();
+    m_seen.clear();
+    m_connections.clear();
     return afterStep();
 }
 
-void World::unloadLibrary()
+void PromiseChecker::unloadLibrary()
 {
     m_library.unload();
     m_pluginLoaded = false;
     m_connected = false;
 }
 
-bool World::loadPlugin()
+bool PromiseChecker::loadPlugin()
 {
     if (!begin(QStringLiteral("loadPlugin")))
         return false;
+    // A load while loaded takes everything off first, as an unload would.
+    const bool reset = m_pluginLoaded;
     plugin()->loadPlugin();
+    if (reset)
+        resetSeen();
     m_pluginLoaded = true;
     m_connected = true;
+    if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
+        return false;
     return afterStep();
 }
 
-bool World::unloadPlugin()
+bool PromiseChecker::unloadPlugin()
 {
     if (!begin(QStringLiteral("unloadPlugin")))
         return false;
     plugin()->unloadPlugin();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
 }
 
-bool World::quit()
+bool PromiseChecker::quit()
 {
     if (!begin(QStringLiteral("quit")))
         return false;
@@ -229,10 +226,11 @@ bool World::quit()
     if (!m_connected)
         return afterStep();
     m_pluginLoaded = false;
+    resetSeen();
     return checkRestored(QStringLiteral("app_quitting")) && afterStep();
 }
 
-bool World::logIn(int account)
+bool PromiseChecker::logIn(int account)
 {
     if (!begin(QStringLiteral("logIn %1").arg(account)))
         return false;
@@ -240,7 +238,7 @@ bool World::logIn(int account)
     return afterStep();
 }
 
-bool World::logOut(int account)
+bool PromiseChecker::logOut(int account)
 {
     if (!begin(QStringLiteral("logOut %1").arg(account)))
         return false;
@@ -248,7 +246,7 @@ bool World::logOut(int account)
     return afterStep();
 }
 
-bool World::rename(int contact, const QString &display)
+bool PromiseChecker::rename(int contact, const QString &display)
 {
     if (!begin(QStringLiteral("rename %1 to ").arg(contact) + display))
         return false;
@@ -260,7 +258,7 @@ bool World::rename(int contact, const QString &display)
     return afterStep();
 }
 
-bool World::protocolLoaded(const QList<KelvoArg> &args)
+bool PromiseChecker::protocolLoaded(const QList<KelvoArg> &args)
 {
     if (!begin(QStringLiteral("protocol_loaded with %1 arguments").arg(args.size())))
         return false;
@@ -268,7 +266,7 @@ bool World::protocolLoaded(const QList<KelvoArg> &args)
     return afterStep();
 }
 
-bool World::protocolLoadedWithPlugin(const QString &protocolId)
+bool PromiseChecker::protocolLoadedWithPlugin(const QString &protocolId)
 {
     if (!ok())
         return false;
@@ -280,23 +278,112 @@ bool World::protocolLoadedWithPlugin(const QString &protocolId)
     return protocolLoaded(args);
 }
 
-bool World::tick(int count)
+bool PromiseChecker::tick(int count)
 {
     if (!begin(QStringLiteral("%1 ticks").arg(count)))
         return false;
     const StandIn::Record &record = StandIn::Record::instance();
     for (int i = 0; i < count; ++i) {
         const int firstCall = record.size();
-        const QStringList before = m_pluginLoaded ? QStringList() : rosterState();
-        const qint64 logBefore = m_pluginLoaded ? 0 : logSize();
+        const bool wasLoaded = m_pluginLoaded;
+        const QStringList before = wasLoaded ? QStringList() : rosterState();
+        const qint64 logBefore = wasLoaded ? 0 : logSize();
+        const bool newDate = wasLoaded && m_date != m_scanDate;
+        const QSet<int> unseen = loggedIn() - m_seen;
+        m_resetInside = false;
+        m_reentered = false;
         StandIn::deliverTick(plugin());
-        if (!checkTick(firstCall, before, logBefore))
+        if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
+        if (!wasLoaded)
+            continue;
+        m_scanDate = m_date;
+
+        // What this tick handled: a contact it marked keeps its mark. The
+        // account of a wish or a mark is the one the tick stopped in.
+        bool handled = false;
+        QSet<QString> marked;
+        QString stoppedIn;
+        const QList<StandIn::Call> &calls = record.calls();
+        for (int c = firstCall; c < calls.size(); ++c) {
+            const StandIn::Call &call = calls.at(c);
+            const QString account = call.value(QStringLiteral("account")).toString();
+            if (call.ev == QLatin1String("notify") || call.ev == QLatin1String("addCustom")) {
+                handled = true;
+            } else if (call.ev == QLatin1String("sendMessage")) {
+                handled = true;
+                stoppedIn = account;
+            } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+                marked.insert(account + QLatin1Char('/') + call.value(QStringLiteral("contact")).toString());
+                stoppedIn = account;
+            }
+        }
+        if (m_resetInside) {
+            // The branch under way ends at a reset from inside its call.
+            if (!checkRestored(QStringLiteral("a reset inside the plugin's call")))
+                return false;
+        } else if (newDate) {
+            resetSeen();
+            if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(),
+                               marked, !handled))
+                return false;
+        } else if (!unseen.isEmpty() && !m_reentered) {
+            // A tick that handled no one walked every account; one that did
+            // walked those up to the one it stopped in, if it is known.
+            QSet<int> walked = unseen;
+            if (handled) {
+                const int last = stoppedIn.isNull() ? -1 : findAccount(stoppedIn);
+                for (int a : unseen) {
+                    if (a > last)
+                        walked.remove(a);
+                }
+            }
+            if (!walked.isEmpty()
+                && !checkRestored(QStringLiteral("the first tick that saw an account logged in"), walked, marked,
+                                  false))
+                return false;
+            m_seen += unseen;
+        } else {
+            m_seen += unseen;
+        }
     }
     return afterStep();
 }
 
-bool World::setDate(const QDate &date)
+void PromiseChecker::reenterFromSend(const QStringList &steps)
+{
+    StandIn::Record::instance().runInside(QStringLiteral("sendMessage"), [this, steps] {
+        trace(QStringLiteral("inside sendMessage: ") + steps.join(QLatin1Char(' ')));
+        m_reentered = true;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("tick")) {
+                StandIn::deliverTick(plugin());
+            } else if (step == QLatin1String("load")) {
+                const bool reset = m_pluginLoaded;
+                plugin()->loadPlugin();
+                if (reset) {
+                    resetSeen();
+                    m_resetInside = true;
+                }
+                m_pluginLoaded = true;
+                m_connected = true;
+            } else {
+                // Only a plugin loaded at some time in this life hears the quit.
+                if (step == QLatin1String("unload"))
+                    plugin()->unloadPlugin();
+                else if (m_connected)
+                    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+                else
+                    continue;
+                m_pluginLoaded = false;
+                resetSeen();
+                m_resetInside = true;
+            }
+        }
+    });
+}
+
+bool PromiseChecker::setDate(const QDate &date)
 {
     if (!begin(QStringLiteral("date ") + date.toString(Qt::ISODate)))
         return false;
@@ -305,7 +392,7 @@ bool World::setDate(const QDate &date)
     return afterStep();
 }
 
-bool World::setSetting(const QString &key, const QVariant &value)
+bool PromiseChecker::setSetting(const QString &key, const QVariant &value)
 {
     if (!begin(key + QStringLiteral(" = ") + value.toString()))
         return false;
@@ -316,7 +403,7 @@ bool World::setSetting(const QString &key, const QVariant &value)
     return afterStep();
 }
 
-bool World::checkLog()
+bool PromiseChecker::checkLog()
 {
     if (!ok())
         return false;
@@ -341,13 +428,13 @@ bool World::checkLog()
     return fail(QStringLiteral("the log holds bytes that no fixed line has"));
 }
 
-bool World::begin(const QString &step) const
+bool PromiseChecker::begin(const QString &step) const
 {
     trace(step);
     return ok();
 }
 
-void World::trace(const QString &step) const
+void PromiseChecker::trace(const QString &step) const
 {
     if (!tracing())
         return;
@@ -357,31 +444,31 @@ void World::trace(const QString &step) const
         std::fprintf(stderr, "    %s\n", qPrintable(line));
 }
 
-bool World::fail(const QString &message)
+bool PromiseChecker::fail(const QString &message)
 {
     if (m_failure.isEmpty())
         m_failure = m_date.toString(Qt::ISODate) + QStringLiteral(": ") + message;
     return false;
 }
 
-bool World::afterStep()
+bool PromiseChecker::afterStep()
 {
-    if (!ok())
+    if (!ok() || !checkConnections())
         return false;
     const qint64 size = logSize();
     if (size > MaxLogSize)
         return fail(QStringLiteral("the log grew to %1 bytes").arg(size));
-    if (!consoleMessages.isEmpty())
-        return fail(QStringLiteral("the console got ") + describe(consoleMessages.first()));
+    if (m_console.count() > 0)
+        return fail(QStringLiteral("the console got ") + describe(m_console.messages().first()));
     // What the plugin did has been checked; a long run must not hoard it.
     StandIn::Record::instance().clear();
     return true;
 }
 
-bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore)
+bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
-    if (!m_pluginLoaded) {
+    if (!wasLoaded) {
         if (calls.size() != firstCall)
             return fail(QStringLiteral("a tick while not loaded called ") + calls.at(firstCall).ev);
         if (rosterState() != rosterBefore)
@@ -418,13 +505,15 @@ bool World::checkTick(int firstCall, const QStringList &rosterBefore, qint64 log
     return true;
 }
 
-bool World::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
+bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
 {
     const QString accountId = account.toString();
     const QString contactId = to.toString();
     const QString who = accountId + QLatin1Char('/') + contactId;
     if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
+    if (text.toString().isEmpty())
+        return fail(QStringLiteral("an empty wish to ") + who);
     if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
     const int a = findAccount(accountId);
@@ -456,16 +545,45 @@ bool World::checkWish(const QVariant &account, const QVariant &to, const QVarian
     return true;
 }
 
-bool World::checkRestored(const QString &step)
+bool PromiseChecker::checkConnections()
 {
-    if (!allLoggedIn())
-        return true;
-    for (const KelvoBuddyCustom &custom : StandIn::customs()) {
-        if (StandIn::customOwner(custom) == m_pluginId)
-            return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
-                        + describe(custom.getDisplay()));
+    for (const StandIn::Call &call : StandIn::Record::instance().callsOf(QStringLiteral("connect"))) {
+        const QString key = call.value(QStringLiteral("source")).toString() + QLatin1Char(':')
+                            + call.value(QStringLiteral("signal")).toString();
+        if (++m_connections[key] > 1)
+            return fail(QStringLiteral("a second connection of ") + describe(key));
     }
+    return true;
+}
+
+void PromiseChecker::resetSeen()
+{
+    m_seen = loggedIn();
+}
+
+QSet<int> PromiseChecker::loggedIn() const
+{
+    QSet<int> accounts;
+    for (int a = 0; a < m_accounts.size(); ++a) {
+        if (m_accounts.at(a)->isLoggedIn())
+            accounts.insert(a);
+    }
+    return accounts;
+}
+
+bool PromiseChecker::checkRestored(const QString &step, const QSet<int> &accounts, const QSet<QString> &excused,
+                          bool entries)
+{
+    for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries) {
+        if (entries && entry.owner == m_pluginId)
+            return fail(QStringLiteral("after ") + step + QStringLiteral(" a group entry is left: ")
+                        + describe(entry.display));
+    }
+    const QSet<int> checked = accounts.isEmpty() ? loggedIn() : accounts;
     for (const Contact &c : m_contacts) {
+        if (!checked.contains(c.account)
+            || excused.contains(m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id))
+            continue;
         const QString shown = c.buddy.getDisplay();
         if (c.renamable && holdsMark(shown))
             return fail(QStringLiteral("after ") + step + QStringLiteral(" a mark is left: ") + describe(shown));
@@ -476,28 +594,28 @@ bool World::checkRestored(const QString &step)
     return true;
 }
 
-QStringList World::rosterState() const
+QStringList PromiseChecker::rosterState() const
 {
     QStringList state;
     for (const Contact &c : m_contacts)
         state << c.buddy.getDisplay();
-    for (const KelvoBuddyCustom &custom : StandIn::customs())
-        state << StandIn::customOwner(custom) + QLatin1Char('=') + custom.getDisplay();
+    for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries)
+        state << entry.owner + QLatin1Char('=') + entry.display;
     return state;
 }
 
-qint64 World::logSize() const
+qint64 PromiseChecker::logSize() const
 {
     return QFileInfo(m_logPath).size();
 }
 
-void World::rememberText(const QString &text)
+void PromiseChecker::rememberText(const QString &text)
 {
     if (holdsTell(text.toUtf8()) && !m_secrets.contains(text))
         m_secrets.append(text);
 }
 
-int World::findAccount(const QString &id) const
+int PromiseChecker::findAccount(const QString &id) const
 {
     for (int i = 0; i < m_accounts.size(); ++i) {
         if (m_accounts.at(i)->getId() == id)

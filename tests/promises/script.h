@@ -6,14 +6,14 @@
 
 namespace Reliability {
 
-class World;
+class PromiseChecker;
 
 // Turns bytes into a world and a story: accounts, contacts with their names
 // and extra fields, settings, then a sequence of host actions and date jumps,
-// each checked as World checks every step. Any bytes make a valid story; the
+// each checked as PromiseChecker checks every step. Any bytes make a valid story; the
 // same bytes always make the same one. Answers the first broken promise, or
 // an empty text.
-QString runScript(World &world, const QByteArray &bytes);
+QString runScript(PromiseChecker &world, const QByteArray &bytes);
 
 } // namespace Reliability
 

@@ -1,24 +1,11 @@
 // kelvo_roster: the contact list.
 
 #include "buddydata.h"
-#include "host.h"
 #include "record.h"
-#include "rostercontrol.h"
+#include "rosterstate.h"
 
 #include <kelvoaccountconnection.h>
-#include <kelvoaccountmanager.h>
 #include <kelvoroster.h>
-
-class KelvoRosterPrivate
-{
-public:
-    QHash<const KelvoAccountConnection *, QList<KelvoBuddy> > entries;
-    // Each account's first contact of each id, so that the host finds a
-    // contact in the same time however long the account's list.
-    QHash<const KelvoAccountConnection *, QHash<QString, KelvoBuddy> > contactsById;
-    QList<KelvoBuddyGroup> groups;
-    QList<KelvoBuddyCustom> customs;
-};
 
 KelvoRoster::KelvoRoster() : d(new KelvoRosterPrivate) {}
 KelvoRoster::~KelvoRoster() { delete d; }
@@ -121,78 +108,3 @@ KelvoRosterPrivate *KelvoRoster::rosterPrivate() const
 {
     return d;
 }
-
-namespace StandIn {
-
-KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
-{
-    KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Contact);
-    data->contactId = spec.id;
-    data->display = spec.display;
-    data->extra = spec.extra;
-    data->valid = spec.valid;
-    data->renamable = spec.renamable;
-    data->account = account;
-    KelvoBuddy buddy(data);
-    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
-    roster->entries[account].append(buddy);
-    QHash<QString, KelvoBuddy> &byId = roster->contactsById[account];
-    if (!byId.contains(spec.id))
-        byId.insert(spec.id, buddy);
-    return buddy;
-}
-
-KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
-{
-    return KelvoRoster::getInstance()->rosterPrivate()->contactsById.value(account).value(contactId);
-}
-
-QString contactId(const KelvoBuddy &buddy)
-{
-    return buddy.entry() ? buddy.entry()->contactId : QString();
-}
-
-void setDisplay(const KelvoBuddy &buddy, const QString &display)
-{
-    if (KelvoBuddyData *data = buddy.entry())
-        data->display = display;
-}
-
-QList<KelvoBuddyGroup> groups()
-{
-    return KelvoRoster::getInstance()->rosterPrivate()->groups;
-}
-
-QList<KelvoBuddyCustom> customs()
-{
-    return KelvoRoster::getInstance()->rosterPrivate()->customs;
-}
-
-QString customGroup(const KelvoBuddy &custom)
-{
-    return custom.entry() ? custom.entry()->group : QString();
-}
-
-QString customOwner(const KelvoBuddy &custom)
-{
-    return custom.entry() ? custom.entry()->owner : QString();
-}
-
-void resetHost()
-{
-    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
-    for (const KelvoBuddyGroup &group : roster->groups)
-        group.entry()->valid = false;
-    for (const KelvoBuddyCustom &custom : roster->customs)
-        custom.entry()->valid = false;
-    roster->entries.clear();
-    roster->contactsById.clear();
-    roster->groups.clear();
-    roster->customs.clear();
-    KelvoAccountManager::getInstance()->clear();
-    clearProtocols();
-    acceptAllConnections();
-    Record::instance().clear();
-}
-
-} // namespace StandIn

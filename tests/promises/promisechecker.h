@@ -1,6 +1,7 @@
-#ifndef BONAVO_WORLD_H
-#define BONAVO_WORLD_H
+#ifndef BONAVO_PROMISECHECKER_H
+#define BONAVO_PROMISECHECKER_H
 
+#include <messagecatcher.h>
 #include <rostercontrol.h>
 
 #include <kelvoarg.h>
@@ -37,25 +38,31 @@ struct Wish
 // - a tick handles at most one contact, and does nothing at all while the
 //   plugin is not loaded;
 // - a wish goes out at most once per contact and date within one life of the
-//   library, only while auto_send_wish is checked, only on the contact's
+//   library, however the clock moves, never with an empty text, only while
+//   auto_send_wish is checked, only on the contact's
 //   birthday (28 February for 29 February in a common year), only to a
 //   contact of the account it goes through;
-// - after an unload or a quit with every account logged in, no custom entry
-//   of the plugin is left, no renamable contact shows a mark, and a contact
-//   whose host-given names never held a mark text shows its last given name;
+// - after a reset (an unload, a quit, a second load, the first tick on
+//   another date, forward or back) no custom entry of the plugin is left
+//   and, on every account logged in, no renamable contact shows a mark and
+//   a contact whose host-given names never held a mark text shows its last
+//   given name, but for what that tick itself marks; the same holds for an
+//   account that was logged out at the last reset, once a tick has walked
+//   it;
+// - each signal of each source is connected at most once in a life of the
+//   library;
 // - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
 //   the wish text;
-// - nothing reaches the console (Qt's messages are caught while a World
-//   lives).
+// - nothing reaches the console (Qt's messages are caught while one lives).
 //
 // The first broken promise stops the world: every later step answers false
 // and failure() says what went wrong.
-class World
+class PromiseChecker
 {
 public:
-    World(const QString &libraryPath, const QString &logDirectory,
-          const QString &pluginId = QStringLiteral("bonavo"));
-    ~World();
+    PromiseChecker(const QString &libraryPath, const QString &logDirectory,
+                   const QString &pluginId = QStringLiteral("bonavo"));
+    ~PromiseChecker();
 
     // A fresh host, a fresh life of the library, the log removed.
     bool restart(const QDate &date);
@@ -82,6 +89,10 @@ public:
     // then "protocol_loaded" carries it second.
     bool protocolLoadedWithPlugin(const QString &protocolId);
     bool tick(int count = 1);
+    // A host fault: the plugin's next sendMessage runs these host steps from
+    // inside itself ("tick", "quit", "unload", "load"), as a messenger that
+    // runs its event loop there may.
+    void reenterFromSend(const QStringList &steps);
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
@@ -117,14 +128,25 @@ private:
     void trace(const QString &step) const;
     bool fail(const QString &message);
     bool afterStep();
-    bool checkTick(int firstCall, const QStringList &rosterBefore, qint64 logBefore);
+    bool checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore);
     bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text);
-    bool checkRestored(const QString &step);
+    bool checkConnections();
+    // What a reset promises, on the given accounts (all logged in ones when
+    // empty), but for the contacts a tick marked and, when entries is
+    // false, for the group entries.
+    bool checkRestored(const QString &step, const QSet<int> &accounts = QSet<int>(),
+                       const QSet<QString> &excused = QSet<QString>(), bool entries = true);
+    // A reset ran in the plugin: remembers which accounts it found logged in.
+    void resetSeen();
+    QSet<int> loggedIn() const;
     QStringList rosterState() const;
     qint64 logSize() const;
     void rememberText(const QString &text);
     int findAccount(const QString &id) const;
 
+    // What reached the messenger's console, from construction to the end,
+    // the library's unload included.
+    MessageCatcher m_console;
     QString m_libraryPath;
     QString m_logPath;
     QString m_pluginId;
@@ -136,6 +158,18 @@ private:
     QDate m_date;
     bool m_pluginLoaded;
     bool m_connected;
+    // The date of the plugin's last tick in this life of the library, null
+    // before its first.
+    QDate m_scanDate;
+    // The accounts the plugin's last reset found logged in, and those a tick
+    // has walked since.
+    QSet<int> m_seen;
+    // Connections made in this life of the library, by "source:signal".
+    QHash<QString, int> m_connections;
+    // What the host ran from inside the plugin's last call: a reset (the
+    // state of the roster is then checked when the call returns).
+    bool m_resetInside;
+    bool m_reentered;
     QList<Wish> m_wishes;
     QSet<QString> m_wishKeys;
     int m_handled;
@@ -151,4 +185,4 @@ bool holdsMark(const QString &name);
 
 } // namespace Reliability
 
-#endif // BONAVO_WORLD_H
+#endif // BONAVO_PROMISECHECKER_H

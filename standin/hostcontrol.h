@@ -1,5 +1,5 @@
-#ifndef STANDIN_HOST_H
-#define STANDIN_HOST_H
+#ifndef STANDIN_HOSTCONTROL_H
+#define STANDIN_HOSTCONTROL_H
 
 #include <kelvoarg.h>
 #include <kelvofield.h>
@@ -65,6 +65,14 @@ KELVO_PLUGIN_EXPORT void deliverTick(KelvoPlugin *plugin);
 KELVO_PLUGIN_EXPORT KelvoProtocol *registerProtocol(const QString &id);
 KELVO_PLUGIN_EXPORT void clearProtocols();
 
+// An account the user has set up, logged in or not (nothing is emitted).
+// Its protocol, unless empty, is registered first if the host has none of
+// that id, or else left to come later, as a protocol plugin the messenger
+// loads after the account. The account manager owns the account.
+enum MissingProtocol { RegisterProtocol, ProtocolComesLater };
+KELVO_PLUGIN_EXPORT KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn,
+                                                       MissingProtocol missing = RegisterProtocol);
+
 // Logs the account in and has its protocol emit "account_logged_in", or logs
 // it out (nothing is emitted).
 KELVO_PLUGIN_EXPORT void logIn(KelvoAccountConnection *account);
@@ -72,4 +80,4 @@ KELVO_PLUGIN_EXPORT void logOut(KelvoAccountConnection *account);
 
 } // namespace StandIn
 
-#endif // STANDIN_HOST_H
+#endif // STANDIN_HOSTCONTROL_H

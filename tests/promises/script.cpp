@@ -1,6 +1,6 @@
 #include "script.h"
 
-#include "world.h"
+#include "promisechecker.h"
 
 #include <kelvofield.h>
 
@@ -109,7 +109,7 @@ KelvoField extraField(Bytes &bytes, const QDate &start)
     return KelvoField::dateInfo(id, birthDate(bytes, start));
 }
 
-void buildRoster(World &world, Bytes &bytes, const QDate &start)
+void buildRoster(PromiseChecker &world, Bytes &bytes, const QDate &start)
 {
     static const QStringList protocols = QStringList()
                                          << QStringLiteral("gg") << QStringLiteral("gg") << QStringLiteral("xmpp")
@@ -143,7 +143,7 @@ void buildRoster(World &world, Bytes &bytes, const QDate &start)
 }
 
 // One of the five settings, by its place in the settings page.
-void chooseSetting(World &world, Bytes &bytes, int which)
+void chooseSetting(PromiseChecker &world, Bytes &bytes, int which)
 {
     static const char *const checkBoxes[] = { "chkb_grupa", "chkb_bday" };
     switch (which) {
@@ -165,11 +165,13 @@ void chooseSetting(World &world, Bytes &bytes, int which)
 
 const int SettingCount = 5;
 
-// Time only runs forward here: past midnight, to the year's end, to the end
-// of February, by a week, a fortnight or a random stretch.
-QDate laterDate(Bytes &bytes, const QDate &today)
+// The clock mostly runs forward: past midnight, to the year's end, to the
+// end of February, by a week, a fortnight or a random stretch. Now and then
+// it is put back: across midnight (an NTP correction after boot), by a year
+// (a year wrong after boot) or by a random stretch.
+QDate nextDate(Bytes &bytes, const QDate &today)
 {
-    switch (bytes.below(6)) {
+    switch (bytes.below(9)) {
     case 0:
         return today.addDays(1);
     case 1: {
@@ -184,12 +186,18 @@ QDate laterDate(Bytes &bytes, const QDate &today)
         const QDate february(today.year(), 2, 28);
         return february > today ? february : QDate(today.year() + 1, 2, 28);
     }
-    default:
+    case 5:
         return today.addDays(1 + bytes.below(60));
+    case 6:
+        return today.addDays(-1);
+    case 7:
+        return today.addYears(-1);
+    default:
+        return today.addDays(-1 - bytes.below(30));
     }
 }
 
-void protocolSignal(World &world, Bytes &bytes)
+void protocolSignal(PromiseChecker &world, Bytes &bytes)
 {
     QList<KelvoArg> args;
     switch (bytes.below(4)) {
@@ -208,9 +216,9 @@ void protocolSignal(World &world, Bytes &bytes)
     world.protocolLoaded(args);
 }
 
-void act(World &world, Bytes &bytes)
+void act(PromiseChecker &world, Bytes &bytes)
 {
-    switch (bytes.below(12)) {
+    switch (bytes.below(16)) {
     case 0:
         world.loadPlugin();
         break;
@@ -241,23 +249,72 @@ void act(World &world, Bytes &bytes)
     case 8:
         world.tick(1 + bytes.below(MaxTicksPerAction));
         break;
-    case 9:
-        world.setDate(laterDate(bytes, world.date()));
+    case 9: {
+        const QDate from = world.date();
+        world.setDate(nextDate(bytes, from));
+        // A date set wrong by mistake and put right.
+        if (bytes.chance(3)) {
+            world.tick(1 + bytes.below(3));
+            world.setDate(from);
+        }
         break;
+    }
     case 10:
         chooseSetting(world, bytes, bytes.below(SettingCount));
         break;
-    default:
+    case 11:
         // The messenger goes down without a word and starts again.
         world.unloadLibrary();
         world.loadLibrary();
         break;
+    case 12: {
+        // A work account, logged out over the night's reset.
+        const int account = bytes.below(world.accountCount());
+        world.logOut(account);
+        world.tick(1 + bytes.below(3));
+        world.setDate(nextDate(bytes, world.date()));
+        world.tick(1 + bytes.below(3));
+        world.logIn(account);
+        world.tick(1 + bytes.below(3));
+        break;
+    }
+    case 13: {
+        // The server renames a contact the plugin has marked.
+        QList<int> marked;
+        for (int c = 0; c < world.contactCount(); ++c) {
+            if (holdsMark(world.display(c)))
+                marked << c;
+        }
+        if (!marked.isEmpty()) {
+            const int contact = bytes.pick(marked);
+            world.rename(contact, bytes.chance(2) ? text(bytes) : world.display(contact) + text(bytes));
+        }
+        break;
+    }
+    case 14:
+        // Loaded twice without an unload between.
+        world.loadPlugin();
+        world.loadPlugin();
+        break;
+    default: {
+        // The messenger runs its event loop inside the next wish's send.
+        static const QList<QStringList> inside = QList<QStringList>()
+                                                 << (QStringList() << QStringLiteral("tick"))
+                                                 << (QStringList() << QStringLiteral("quit"))
+                                                 << (QStringList() << QStringLiteral("unload"))
+                                                 << (QStringList() << QStringLiteral("load"))
+                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("load")
+                                                                   << QStringLiteral("tick"));
+        world.reenterFromSend(bytes.pick(inside));
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    }
     }
 }
 
 } // namespace
 
-QString runScript(World &world, const QByteArray &input)
+QString runScript(PromiseChecker &world, const QByteArray &input)
 {
     Bytes bytes(input);
     const QDate start = startDate(bytes);

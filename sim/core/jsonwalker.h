@@ -1,0 +1,60 @@
+#ifndef KELVOSIM_JSONWALKER_H
+#define KELVOSIM_JSONWALKER_H
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace KelvoSim {
+
+enum Need { Optional, Required };
+
+QString typeName(const QJsonValue &value);
+
+QString member(const QString &place, const QString &key);
+QString item(const QString &place, int index);
+
+// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
+// timeline can hold hundreds of thousands of times, and Qt's parser with a
+// format costs some ten microseconds a time.
+QDateTime parseTime(const QString &text);
+
+// Reads typed values out of parsed JSON, naming the place of each fault.
+// Every reading function answers false once it has set the error, so that
+// the first fault found is the one reported.
+class JsonWalker
+{
+public:
+    explicit JsonWalker(const QString &fileName) : m_fileName(fileName) {}
+
+    QString error() const { return m_error; }
+
+protected:
+    bool fail(const QString &place, const QString &what);
+
+    bool onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed);
+    // The value under key, or Undefined when an optional key is absent.
+    bool fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
+               QJsonValue *value);
+
+    bool text(const QJsonObject &object, const QString &place, const QString &key, Need need,
+              QString *out);
+    bool flag(const QJsonObject &object, const QString &place, const QString &key, bool *out);
+    bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out);
+    bool list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out);
+    bool objectAt(const QJsonValue &value, const QString &place, QJsonObject *out);
+
+    bool textValue(const QJsonValue &value, const QString &place, QString *out);
+    bool dateValue(const QJsonValue &value, const QString &place, QDate *out);
+
+private:
+    QString m_fileName;
+    QString m_error;
+};
+
+} // namespace KelvoSim
+
+#endif // KELVOSIM_JSONWALKER_H

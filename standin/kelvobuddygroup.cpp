@@ -1,0 +1,4 @@
+#include <kelvobuddygroup.h>
+
+KelvoBuddyGroup::KelvoBuddyGroup() {}
+KelvoBuddyGroup::KelvoBuddyGroup(KelvoBuddyData *data) : KelvoBuddy(data) {}

@@ -1,0 +1,125 @@
+// kelvo_plugin: the plugin base.
+
+#include "hostcontrol.h"
+#include "pluginstate.h"
+#include "record.h"
+
+#include <kelvoplugin.h>
+#include <kelvopluginmanager.h>
+
+using namespace StandIn::Internal;
+
+namespace StandIn {
+namespace Internal {
+
+QList<KelvoPlugin *> &livePlugins()
+{
+    static QList<KelvoPlugin *> list;
+    return list;
+}
+
+} // namespace Internal
+} // namespace StandIn
+
+namespace {
+
+QString fieldKindName(KelvoField::Kind kind)
+{
+    switch (kind) {
+    case KelvoField::CheckBox:
+        return QLatin1String("checkBox");
+    case KelvoField::TextEdit:
+        return QLatin1String("textEdit");
+    case KelvoField::SpinBox:
+        return QLatin1String("spinBox");
+    default:
+        return QLatin1String("other");
+    }
+}
+
+} // namespace
+
+KelvoPlugin::KelvoPlugin() : d_kp(new KelvoPluginPrivate)
+{
+    livePlugins().append(this);
+}
+
+KelvoPlugin::~KelvoPlugin()
+{
+    livePlugins().removeAll(this);
+    QList<Connection> &list = connections();
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (list.at(i).plugin == this)
+            list.removeAt(i);
+    }
+    delete d_kp;
+}
+
+QList<KelvoService> KelvoPlugin::getProvidedServices() { return QList<KelvoService>(); }
+QStringList KelvoPlugin::getSettingsTags() { return QStringList(); }
+QList<QPair<QString, QString> > KelvoPlugin::getSettingsLinks() { return QList<QPair<QString, QString> >(); }
+QStringList KelvoPlugin::getSearchPhrases() { return QStringList(); }
+QString KelvoPlugin::getLicenseName() { return QString(); }
+void KelvoPlugin::setSttingsUi(QWidget *) {}
+KelvoPluginRosterHandler *KelvoPlugin::getRosterHandler() const { return nullptr; }
+void KelvoPlugin::pluginPrefsUpdated() {}
+
+void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
+{
+    const int i = d_kp->settingIndex(field.getId());
+    if (i >= 0)
+        d_kp->settings[i].field = field;
+    else
+        d_kp->settings.append(KelvoPluginPrivate::Setting{field.getId(), field});
+
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("field"), {}}
+                                           .with(QLatin1String("kind"), fieldKindName(field.getKind()))
+                                           .with(QLatin1String("id"), field.getId())
+                                           .with(QLatin1String("label"), field.getLabel())
+                                           .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
+}
+
+KelvoField KelvoPlugin::getPluginPref(const QString &id)
+{
+    const int i = d_kp->settingIndex(id);
+    return i >= 0 ? d_kp->settings.at(i).field : KelvoField();
+}
+
+QString KelvoPlugin::getPluginId()
+{
+    return d_kp->id;
+}
+
+bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, KelvoSignalHandler handler)
+{
+    const bool refused = refusedConnections().contains(qMakePair(source, signal));
+    const bool known = !refused
+                       && (source == QLatin1String(StandIn::CoreId)
+                           || KelvoPluginManager::getInstance()->findProtocol(source));
+    if (!refused)
+        connections().append(Connection{this, source, signal, handler});
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("connect"), {}}
+                                           .with(QLatin1String("source"), source)
+                                           .with(QLatin1String("signal"), signal)
+                                           .with(QLatin1String("result"), known));
+    return known;
+}
+
+void KelvoPlugin::postNotification(const QString &type, const QString &title, const QString &text,
+                                   const QString &text4, const QString &text5,
+                                   const KelvoPluginAction &action, const QList<KelvoArg> &args)
+{
+    StandIn::Record::instance().append(StandIn::Call{QLatin1String("notify"), {}}
+                                           .with(QLatin1String("type"), type)
+                                           .with(QLatin1String("title"), title)
+                                           .with(QLatin1String("text"), text)
+                                           .with(QLatin1String("text4"), text4)
+                                           .with(QLatin1String("text5"), text5)
+                                           .with(QLatin1String("action"), action.hasHandler())
+                                           .with(QLatin1String("args"), args.size()));
+}
+
+KelvoPluginPrivate *KelvoPlugin::pluginPrivate() const
+{
+    return d_kp;
+}

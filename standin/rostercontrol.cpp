@@ -1,0 +1,108 @@
+// kelvo_roster: the host's control side of the contact list.
+
+#include "buddydata.h"
+#include "hostcontrol.h"
+#include "record.h"
+#include "rostercontrol.h"
+#include "rosterstate.h"
+
+#include <kelvoaccountconnection.h>
+#include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
+#include <kelvoroster.h>
+
+namespace StandIn {
+
+KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
+{
+    KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Contact);
+    data->contactId = spec.id;
+    data->display = spec.display;
+    data->extra = spec.extra;
+    data->valid = spec.valid;
+    data->renamable = spec.renamable;
+    data->account = account;
+    KelvoBuddy buddy(data);
+    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
+    roster->entries[account].append(buddy);
+    QHash<QString, KelvoBuddy> &byId = roster->contactsById[account];
+    if (!byId.contains(spec.id))
+        byId.insert(spec.id, buddy);
+    return buddy;
+}
+
+KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
+{
+    return KelvoRoster::getInstance()->rosterPrivate()->contactsById.value(account).value(contactId);
+}
+
+QString contactId(const KelvoBuddy &buddy)
+{
+    return buddy.entry() ? buddy.entry()->contactId : QString();
+}
+
+void setDisplay(const KelvoBuddy &buddy, const QString &display)
+{
+    if (KelvoBuddyData *data = buddy.entry())
+        data->display = display;
+}
+
+RosterSnapshot rosterSnapshot()
+{
+    RosterSnapshot snapshot;
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    for (KelvoAccountConnection *connection : KelvoAccountManager::getInstance()->getAccounts()) {
+        RosterSnapshot::Account account{connection->getId(), connection->getProtocolId(), connection->isLoggedIn(), {}};
+        for (const KelvoBuddy &buddy : roster->getBuddiesForAccount(connection)) {
+            const KelvoBuddyContact contact(buddy);
+            account.contacts.append(
+                RosterSnapshot::Contact{contactId(buddy), buddy.getDisplay(), contact.isValid(), contact.getExtraInfo()});
+        }
+        snapshot.accounts.append(account);
+    }
+    for (const KelvoBuddyGroup &group : groups())
+        snapshot.groups.append(group.getDisplay());
+    for (const KelvoBuddyCustom &custom : customs())
+        snapshot.entries.append(RosterSnapshot::Entry{custom.getDisplay(), customGroup(custom), customOwner(custom)});
+    return snapshot;
+}
+
+QList<KelvoBuddyGroup> groups()
+{
+    return KelvoRoster::getInstance()->rosterPrivate()->groups;
+}
+
+QList<KelvoBuddyCustom> customs()
+{
+    return KelvoRoster::getInstance()->rosterPrivate()->customs;
+}
+
+QString customGroup(const KelvoBuddy &custom)
+{
+    return custom.entry() ? custom.entry()->group : QString();
+}
+
+QString customOwner(const KelvoBuddy &custom)
+{
+    return custom.entry() ? custom.entry()->owner : QString();
+}
+
+void resetHost()
+{
+    KelvoRosterPrivate *roster = KelvoRoster::getInstance()->rosterPrivate();
+    for (const KelvoBuddyGroup &group : roster->groups)
+        group.entry()->valid = false;
+    for (const KelvoBuddyCustom &custom : roster->customs)
+        custom.entry()->valid = false;
+    roster->entries.clear();
+    roster->contactsById.clear();
+    roster->groups.clear();
+    roster->customs.clear();
+    KelvoAccountManager::getInstance()->clear();
+    clearProtocols();
+    acceptAllConnections();
+    Record::instance().dropInside();
+    Record::instance().clear();
+}
+
+} // namespace StandIn

@@ -1,0 +1,27 @@
+#ifndef STANDIN_ROSTERSTATE_H
+#define STANDIN_ROSTERSTATE_H
+
+// What kelvo_roster keeps of the contact list, shared by its sources.
+
+#include <kelvobuddy.h>
+#include <kelvobuddycustom.h>
+#include <kelvobuddygroup.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class KelvoAccountConnection;
+
+class KelvoRosterPrivate
+{
+public:
+    QHash<const KelvoAccountConnection *, QList<KelvoBuddy> > entries;
+    // Each account's first contact of each id, so that the host finds a
+    // contact in the same time however long the account's list.
+    QHash<const KelvoAccountConnection *, QHash<QString, KelvoBuddy> > contactsById;
+    QList<KelvoBuddyGroup> groups;
+    QList<KelvoBuddyCustom> customs;
+};
+
+#endif // STANDIN_ROSTERSTATE_H
