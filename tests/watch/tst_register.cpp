@@ -148,7 +148,9 @@ void tst_Register::lookupLines()
     QCOMPARE(lines.value(second + 1),
              QString("Contact is in DB - theres no need to notify user, already notified \n"));
     // Unload empties a register that holds an entry.
-    QCOMPARE(lines.mid(lines.lastIndexOf("ClearBDB()\n"), 2),
+    const int clearing = lines.lastIndexOf("ClearBDB()\n");
+    QVERIFY(clearing >= 0);
+    QCOMPARE(lines.mid(clearing, 2),
              (QStringList{"ClearBDB()\n", "DB not empty - clearing ...\n"}));
 }
 
