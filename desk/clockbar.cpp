@@ -1,9 +1,11 @@
 #include "clockbar.h"
 
+#include "nametext.h"
 #include "player.h"
 #include "session.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -14,6 +16,26 @@ namespace KelvoDesk {
 namespace {
 
 const int WallClockMilliseconds = 1000;
+
+// A line of text that gives way to the controls beside it: elided when the
+// bar is narrow, whole in its tooltip.
+class ElidedLabel : public QLabel
+{
+public:
+    QSize minimumSizeHint() const override
+    {
+        return QSize(0, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 
 QFrame *separator()
 {
@@ -30,9 +52,13 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
 {
     QVBoxLayout *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
+    // The clock with its status, the player's controls, the host's: rows of
+    // their own, so that the bar fits a small screen.
     QHBoxLayout *clockRow = new QHBoxLayout;
+    QHBoxLayout *playRow = new QHBoxLayout;
     QHBoxLayout *hostRow = new QHBoxLayout;
     rows->addLayout(clockRow);
+    rows->addLayout(playRow);
     rows->addLayout(hostRow);
 
     m_time = new QLabel;
@@ -41,9 +67,17 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     big.setBold(true);
     m_time->setFont(big);
     m_time->setObjectName(QStringLiteral("time"));
+    // Room for any date and time, so that the bar never cuts it and does
+    // not move as the text changes.
+    m_time->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("Www 0000-00-00 00:00:00")));
+    m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     clockRow->addWidget(m_time);
 
-    QPushButton *play = addButton(clockRow, QStringLiteral("play"), QStringLiteral("Play"),
+    m_status = new ElidedLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+    clockRow->addWidget(m_status, 1);
+
+    QPushButton *play = addButton(playRow, QStringLiteral("play"), QStringLiteral("Play"),
                                   QStringLiteral("Run the simulated clock at the chosen speed"));
     play->setCheckable(true);
     m_steppers.append(play);
@@ -60,19 +94,17 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     speed->setCurrentIndex(player->speed());
     connect(speed, QOverload<int>::of(&QComboBox::currentIndexChanged), player,
             [player](int index) { player->setSpeed(static_cast<Player::Speed>(index)); });
-    clockRow->addWidget(speed);
+    playRow->addWidget(speed);
     m_steppers.append(speed);
 
-    QPushButton *nextTick = addButton(clockRow, QStringLiteral("nextTick"), QStringLiteral("Next tick"),
+    QPushButton *nextTick = addButton(playRow, QStringLiteral("nextTick"), QStringLiteral("Next tick"),
                                       QStringLiteral("To the plugin's next timer tick, ten simulated seconds on"));
     connect(nextTick, &QPushButton::clicked, session, &Session::nextTick);
-    QPushButton *nextDay = addButton(clockRow, QStringLiteral("nextDay"), QStringLiteral("Next day"),
+    QPushButton *nextDay = addButton(playRow, QStringLiteral("nextDay"), QStringLiteral("Next day"),
                                      QStringLiteral("To the same time on the next date, every tick between delivered"));
     connect(nextDay, &QPushButton::clicked, session, &Session::nextDay);
     m_steppers << nextTick << nextDay;
-    m_status = new QLabel;
-    m_status->setObjectName(QStringLiteral("status"));
-    clockRow->addWidget(m_status, 1);
+    playRow->addStretch();
 
     hostRow->addWidget(new QLabel(QStringLiteral("Host:")));
     addActionButton(hostRow, KelvoSim::Action::Load, QStringLiteral("The host calls loadPlugin"));
@@ -82,8 +114,11 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     hostRow->addWidget(separator());
     m_accounts = new QComboBox;
     m_accounts->setObjectName(QStringLiteral("account"));
+    // As wide as a usual account's id, whatever the world's longest.
+    m_accounts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_accounts->setMinimumContentsLength(14);
     for (const KelvoSim::Account &account : session->world().accounts)
-        m_accounts->addItem(account.id);
+        m_accounts->addItem(isolatedName(account.id), account.id);
     hostRow->addWidget(m_accounts);
     m_hostControls.append(m_accounts);
     addActionButton(hostRow, KelvoSim::Action::Login,
@@ -132,7 +167,7 @@ void ClockBar::applyAction(KelvoSim::Action::Kind kind)
     action.kind = kind;
     action.at = m_session->now();
     if (kind == KelvoSim::Action::Login || kind == KelvoSim::Action::Logout)
-        action.account = m_accounts->currentText();
+        action.account = m_accounts->currentData().toString();
     m_session->apply(action);
 }
 
@@ -160,6 +195,7 @@ void ClockBar::refresh()
                      .arg(m_session->nextTickTime().toString(QStringLiteral("HH:mm:ss")),
                           KelvoSim::timeText(m_session->world().end));
     m_status->setText(status);
+    m_status->setToolTip(status);
 }
 
 } // namespace KelvoDesk

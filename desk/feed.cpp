@@ -1,16 +1,35 @@
 #include "feed.h"
 
+#include "nametext.h"
+
 namespace KelvoDesk {
 
 namespace {
 
 // The tooltip tells what a narrow column cuts off: by default the text itself.
-QStandardItem *cell(const QString &text, const QString &toolTip = QString())
+QStandardItem *cell(const QString &text, const QString &drawn, const QString &toolTip)
 {
-    QStandardItem *item = new QStandardItem(text);
+    QStandardItem *item = new QStandardItem(drawn);
     item->setEditable(false);
-    item->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    item->setData(text, Feed::TextRole);
+    item->setToolTip(toolTip);
     return item;
+}
+
+QStandardItem *cell(const QString &text)
+{
+    return cell(text, drawnText(text), text);
+}
+
+// The name in text drawn as a run of its own, so that the text after it
+// reads as it should.
+QString drawnNotification(const QString &text, const QString &name)
+{
+    if (name.isEmpty() || name.size() > text.size())
+        return drawnText(text);
+    if (text.startsWith(name))
+        return isolatedName(name) + drawnText(text.mid(name.size(), MaxDrawnLength + 1));
+    return drawnText(text.left(text.size() - name.size())) + isolatedName(name);
 }
 
 QStandardItem *timeCell(const QDateTime &time)
@@ -20,7 +39,8 @@ QStandardItem *timeCell(const QDateTime &time)
 
 } // namespace
 
-Feed::Feed() : m_notifications(0, 2), m_messages(0, 3)
+Feed::Feed(const ContactNames &names, const NameIn &nameIn)
+    : m_names(names), m_nameIn(nameIn), m_notifications(0, 2), m_messages(0, 3)
 {
     m_notifications.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Notification")});
     m_messages.setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("To"), QStringLiteral("Message")});
@@ -30,12 +50,18 @@ void Feed::take(const KelvoSim::Event &event)
 {
     const auto value = [&event](const char *key) { return event.value(QString::fromLatin1(key)).toString(); };
     if (event.ev == QLatin1String("notify")) {
+        const QString text = value("text");
         const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
-        m_notifications.insertRow(0, {timeCell(event.time), cell(value("text"), from + value("text"))});
+        const QString drawn = drawnNotification(text, m_nameIn ? m_nameIn(text) : QString());
+        m_notifications.insertRow(0, {timeCell(event.time), cell(text, drawn, from + text)});
     } else if (event.ev == QLatin1String("sendMessage")) {
-        m_messages.insertRow(0, {timeCell(event.time),
-                                 cell(value("to"), QStringLiteral("contact %1 of account %2").arg(value("to"), value("account"))),
-                                 cell(value("text"))});
+        const QString account = value("account");
+        const QString to = value("to");
+        const QString name = m_names ? m_names(account, to) : QString();
+        const QString where = QStringLiteral("contact %1 of account %2").arg(to, account);
+        QStandardItem *recipient = name.isNull() ? cell(to, isolatedName(to), where)
+                                                 : cell(name, isolatedName(name), name + QLatin1Char('\n') + where);
+        m_messages.insertRow(0, {timeCell(event.time), recipient, cell(value("text"))});
     }
 }
 
@@ -53,7 +79,7 @@ QStringList Feed::texts(const QStandardItemModel &model, int column)
 {
     QStringList list;
     for (int row = 0; row < model.rowCount(); ++row)
-        list.append(model.index(row, column).data().toString());
+        list.append(model.index(row, column).data(TextRole).toString());
     return list;
 }
 

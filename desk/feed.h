@@ -5,19 +5,29 @@
 
 #include <QtGui/QStandardItemModel>
 
+#include <functional>
+
 namespace KelvoDesk {
 
 // What reached the user and the contacts: the plugin's notifications and
 // the messages it sent, each newest first with its simulated time in
-// column 0. A message's recipient is the contact's id, its account in the
-// tooltip.
+// column 0. A message's recipient is the contact's display name (its id
+// when the names know none), with the account and the id in the tooltip.
+// TextRole holds each cell's whole text, the display role what is drawn of
+// it (see nametext.h).
 class Feed
 {
 public:
     enum NotificationColumn { NotificationTime, NotificationText };
     enum MessageColumn { MessageTime, MessageRecipient, MessageText };
+    static const int TextRole = Qt::UserRole + 1;
 
-    Feed();
+    // A contact's display name by account and contact id; null if unknown.
+    using ContactNames = std::function<QString(const QString &account, const QString &contact)>;
+    // The longest contact's name that text starts or ends with; null if none.
+    using NameIn = std::function<QString(const QString &text)>;
+
+    explicit Feed(const ContactNames &names = ContactNames(), const NameIn &nameIn = NameIn());
 
     // Takes a notification or a message from the event stream; other events
     // are none of its business.
@@ -26,13 +36,15 @@ public:
     QStandardItemModel *notifications();
     QStandardItemModel *messages();
 
-    // Column's texts, newest first.
+    // Column's whole texts, newest first.
     static QStringList texts(const QStandardItemModel &model, int column);
 
 private:
     Feed(const Feed &);
     Feed &operator=(const Feed &);
 
+    ContactNames m_names;
+    NameIn m_nameIn;
     QStandardItemModel m_notifications;
     QStandardItemModel m_messages;
 };

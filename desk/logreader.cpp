@@ -1,7 +1,6 @@
 #include "logreader.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,33 +9,35 @@
 namespace KelvoDesk {
 
 namespace {
-// The end of a regular file at path, at most LogReader::MaxBytes of it; empty
-// for anything else. Opening never waits (a pipe at the path), and a device
-// is never read.
-QByteArray readTail(const QString &path)
+// How much of what was read last stands for it: the same bytes at the same
+// place tell the same file, grown or not.
+const int CheckBytes = 64;
+
+// Reads up to size bytes at offset; fewer when the file ends first.
+QByteArray readAt(int fd, qint64 offset, qint64 size)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QByteArray();
     QByteArray bytes;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        const qint64 start = qMax<qint64>(0, status.st_size - LogReader::MaxBytes);
-        bytes.resize(int(status.st_size - start));
-        qint64 size = 0;
-        while (size < bytes.size()) {
-            const ssize_t got = ::pread(fd, bytes.data() + size, size_t(bytes.size() - size), start + size);
-            if (got <= 0)
-                break;
-            size += got;
-        }
-        bytes.resize(int(size));
-        // A tail starts at a line's beginning.
-        if (start > 0)
-            bytes.remove(0, bytes.indexOf('\n') + 1);
+    bytes.resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(size - done), offset + done);
+        if (got <= 0)
+            break;
+        done += got;
     }
-    ::close(fd);
+    bytes.resize(int(done));
     return bytes;
+}
+
+// Where text's last MaxBytes begin, at the start of the first line in them;
+// a longer line than that is cut.
+int tailStart(const QString &text)
+{
+    const int start = text.size() - LogReader::MaxBytes;
+    if (start <= 0 || text.at(start - 1) == QLatin1Char('\n'))
+        return qMax(0, start);
+    const int newline = text.indexOf(QLatin1Char('\n'), start);
+    return newline < 0 ? start : newline + 1;
 }
 } // namespace
 
@@ -49,25 +50,81 @@ QString LogReader::path() const
     return m_path;
 }
 
-bool LogReader::refresh()
+void LogReader::restart()
 {
-    const QFileInfo info(m_path);
-    const bool exists = info.exists();
-    // The plugin empties the file at each load, so a change of size or of
-    // time tells a new text; equal size and time within the file system's
-    // resolution can hide one, which the next write shows.
-    if (exists == m_exists && info.size() == m_size && info.lastModified() == m_modified)
-        return false;
-    m_exists = exists;
-    m_size = info.size();
-    m_modified = info.lastModified();
+    m_restart = true;
+}
 
+LogReader::Change LogReader::refresh()
+{
+    m_added.clear();
+    m_trimmed = 0;
+    // Opening never waits (a pipe at the path), and a device is never read.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular) {
+        if (fd >= 0)
+            ::close(fd);
+        m_device = m_inode = 0;
+        m_offset = 0;
+        m_lastBytes.clear();
+        m_restart = false;
+        return take(QByteArray(), true);
+    }
+
+    const qint64 size = status.st_size;
+    bool same = !m_restart && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode
+                && size >= m_offset;
+    if (same && !m_lastBytes.isEmpty()) {
+        const QByteArray there = readAt(fd, m_offset - m_lastBytes.size(), m_lastBytes.size());
+        m_bytesRead += there.size();
+        same = there == m_lastBytes;
+    }
+    qint64 from = same ? m_offset : 0;
+    bool replace = !same;
+    if (size - from > MaxBytes) {
+        from = size - MaxBytes;
+        replace = true;
+    }
+    if (!replace && size == from) {
+        ::close(fd);
+        return Unchanged;
+    }
+    // A tail starts at a line's beginning: the byte before it tells.
+    const qint64 before = replace && from > 0 ? 1 : 0;
+    QByteArray bytes = readAt(fd, from - before, size - from + before);
+    ::close(fd);
+    m_bytesRead += bytes.size();
+    if (before) {
+        const int newline = bytes.indexOf('\n');
+        bytes.remove(0, newline < 0 ? 1 : newline + 1);
+    }
+
+    m_device = quint64(status.st_dev);
+    m_inode = quint64(status.st_ino);
+    m_offset = from + bytes.size();
+    m_lastBytes = replace ? bytes.right(CheckBytes) : (m_lastBytes + bytes).right(CheckBytes);
+    m_restart = false;
+    return take(bytes, replace);
+}
+
+LogReader::Change LogReader::take(const QByteArray &bytes, bool replace)
+{
     // The plugin writes 8-bit English lines.
-    const QString text = exists ? QString::fromLatin1(readTail(m_path)) : QString();
-    if (text == m_text)
-        return false;
-    m_text = text;
-    return true;
+    m_added = QString::fromLatin1(bytes);
+    if (replace) {
+        if (m_added.isEmpty() && m_text.isEmpty())
+            return Unchanged;
+        m_text = m_added;
+        return Replaced;
+    }
+    if (m_added.isEmpty())
+        return Unchanged;
+    m_text += m_added;
+    m_trimmed = tailStart(m_text);
+    m_text.remove(0, m_trimmed);
+    return Appended;
 }
 
 QString LogReader::text() const
@@ -75,9 +132,19 @@ QString LogReader::text() const
     return m_text;
 }
 
-bool LogReader::exists() const
+QString LogReader::added() const
 {
-    return m_exists;
+    return m_added;
+}
+
+int LogReader::trimmed() const
+{
+    return m_trimmed;
+}
+
+qint64 LogReader::bytesRead() const
+{
+    return m_bytesRead;
 }
 
 } // namespace KelvoDesk

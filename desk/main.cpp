@@ -108,6 +108,9 @@ int main(int argc, char *argv[])
     }
     if (!warning.isEmpty())
         printMessage(QStringLiteral("warning: ") + warning);
+    const QString idle = KelvoSim::idleWorldWarning(world);
+    if (!idle.isEmpty() && !options.live)
+        printMessage(QStringLiteral("warning: ") + idle);
 
     // Watching before the library loads: a signal that comes early waits in
     // the socket until the event loop runs.

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "clockbar.h"
+#include "logview.h"
 #include "player.h"
 #include "session.h"
 #include "settingspage.h"
@@ -9,12 +10,13 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QFontDatabase>
+#include <QtGui/QCursor>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTreeView>
@@ -25,6 +27,11 @@ namespace KelvoDesk {
 namespace {
 
 const int LogRefreshMilliseconds = 1000;
+// As large as the desk likes to be, where the screen has the room.
+const QSize PreferredSize(1720, 900);
+// What a window manager's frame takes, which is not known before the
+// window is shown: a title bar and borders.
+const QSize FrameAllowance(16, 48);
 
 QGroupBox *box(const QString &title, QWidget *content, QWidget *above = nullptr)
 {
@@ -36,6 +43,9 @@ QGroupBox *box(const QString &title, QWidget *content, QWidget *above = nullptr)
     return group;
 }
 
+// The first column (the time) as wide as its contents, the last (the text)
+// taking the rest; columns between keep a width of their own, so that a
+// long name in them is elided rather than widening them.
 QTreeView *listView(QAbstractItemModel *model)
 {
     QTreeView *view = new QTreeView;
@@ -44,9 +54,9 @@ QTreeView *listView(QAbstractItemModel *model)
     view->setAlternatingRowColors(true);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every column but the last, the text, as wide as its contents.
-    for (int column = 0; column + 1 < model->columnCount(); ++column)
-        view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int column = 1; column + 1 < model->columnCount(); ++column)
+        view->header()->resizeSection(column, view->fontMetrics().averageCharWidth() * 12);
     return view;
 }
 
@@ -67,7 +77,7 @@ MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *pare
     columns->addWidget(buildFeed());
     columns->addWidget(buildPluginSide());
     // In proportion: room for a marked long name, and for a notification.
-    columns->setSizes({620, 600, 500});
+    columns->setSizes({500, 560, 660});
     layout->addWidget(columns, 1);
     setCentralWidget(central);
 
@@ -75,8 +85,9 @@ MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *pare
     connect(session, &Session::logChanged, this, &MainWindow::showLog);
     connect(&m_logTimer, &QTimer::timeout, session, &Session::refreshLog);
     m_logTimer.start(LogRefreshMilliseconds);
-    showLog();
-    resize(1720, 900);
+    // What the session read before the window was there.
+    showLog(LogReader::Replaced);
+    fitToScreen();
 }
 
 Player *MainWindow::player() const
@@ -99,7 +110,7 @@ QTreeView *MainWindow::rosterView() const
     return m_rosterView;
 }
 
-QPlainTextEdit *MainWindow::logView() const
+LogView *MainWindow::logView() const
 {
     return m_logView;
 }
@@ -117,8 +128,12 @@ QWidget *MainWindow::buildRoster()
     m_rosterView->setModel(m_session->roster());
     m_rosterView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterView->setHeaderHidden(true);
+    m_rosterView->setUniformRowHeights(true);
     m_rosterView->setIndentation(m_rosterView->fontMetrics().averageCharWidth() * 2);
-    m_rosterView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Names as wide as the pane, elided beyond: measuring a long name for a
+    // column of its width would cost with its length at every change.
+    m_rosterView->header()->setStretchLastSection(true);
+    m_rosterView->setTextElideMode(Qt::ElideRight);
     m_rosterView->expandAll();
     // New branches (a group the plugin adds) open as they come.
     connect(m_session->roster(), &QAbstractItemModel::rowsInserted, m_rosterView,
@@ -137,10 +152,7 @@ QWidget *MainWindow::buildPluginSide()
     m_settingsPage = new SettingsPage(m_session);
     const QString title = plugin ? plugin->getTitle() : QStringLiteral("the plugin");
 
-    m_logView = new QPlainTextEdit;
-    m_logView->setReadOnly(true);
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_logView = new LogView;
     m_logView->setPlaceholderText(QStringLiteral("(nothing on disk yet)"));
     QLabel *note = new QLabel(QStringLiteral("As it is on disk. The plugin hands its lines to the file at the end "
                                              "of every tick and of every call from the host."));
@@ -148,12 +160,22 @@ QWidget *MainWindow::buildPluginSide()
     note->setWordWrap(true);
     note->setObjectName(QStringLiteral("logNote"));
 
+    // On a low screen the page scrolls rather than pushing the log away.
+    QScrollArea *page = new QScrollArea;
+    page->setObjectName(QStringLiteral("settingsScroller"));
+    page->setWidget(m_settingsPage);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    // Room for the tallest editor, the wish text, however small the window.
+    page->setMinimumHeight(m_settingsPage->fontMetrics().lineSpacing() * 7);
+
     QSplitter *side = new QSplitter(Qt::Vertical);
-    side->addWidget(box(QStringLiteral("Settings: ") + title, m_settingsPage));
+    side->setChildrenCollapsible(false);
+    side->addWidget(box(QStringLiteral("Settings: ") + title, page));
     side->addWidget(box(QStringLiteral("Log: ") + QLatin1String(LogReader::FileName), m_logView, note));
-    // The page as tall as its fields; the log takes the rest.
-    side->setStretchFactor(0, 0);
-    side->setStretchFactor(1, 1);
+    // Half and half: on a low screen the page scrolls, and the log keeps
+    // lines enough to read.
+    side->setSizes({500, 500});
     return side;
 }
 
@@ -169,16 +191,27 @@ QWidget *MainWindow::buildFeed()
     return feed;
 }
 
-// Follows the end of the log, unless someone has scrolled back to read.
-void MainWindow::showLog()
+void MainWindow::showLog(LogReader::Change change)
 {
-    const QScrollBar *bar = m_logView->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_logView->setPlainText(m_session->log().text());
-    if (atEnd) {
-        m_logView->moveCursor(QTextCursor::End);
-        m_logView->ensureCursorVisible();
-    }
+    m_logView->take(m_session->log(), change);
+}
+
+// Centred on the screen the pointer is on, within its free area (without
+// panels and docks), as large as the desk likes where there is room.
+void MainWindow::fitToScreen()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize size = PreferredSize.boundedTo(available.size() - FrameAllowance)
+                           .expandedTo(minimumSizeHint());
+    resize(size);
+    const QSize outer = size + FrameAllowance;
+    move(available.x() + qMax(0, (available.width() - outer.width()) / 2),
+         available.y() + qMax(0, (available.height() - outer.height()) / 2));
 }
 
 } // namespace KelvoDesk

@@ -1,22 +1,26 @@
 #ifndef KELVODESK_MAINWINDOW_H
 #define KELVODESK_MAINWINDOW_H
 
+#include "logreader.h"
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
 
-class QPlainTextEdit;
 class QTreeView;
 
 namespace KelvoDesk {
 
 class ClockBar;
+class LogView;
 class Player;
 class Session;
 class SettingsPage;
 
 // The desk: the clock bar on top; below it the roster, the plugin's
 // settings page with its log, and the notifications with the messages sent.
-// Closing the window is the messenger quitting.
+// Closing the window is the messenger quitting. It opens within the
+// screen's free area, and every control stays reachable down to its
+// minimum size: the settings page scrolls, the columns and panes split.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -28,7 +32,7 @@ public:
     ClockBar *clockBar() const;
     SettingsPage *settingsPage() const;
     QTreeView *rosterView() const;
-    QPlainTextEdit *logView() const;
+    LogView *logView() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -37,14 +41,15 @@ private:
     QWidget *buildRoster();
     QWidget *buildPluginSide();
     QWidget *buildFeed();
-    void showLog();
+    void showLog(LogReader::Change change);
+    void fitToScreen();
 
     Session *m_session;
     Player *m_player;
     ClockBar *m_clockBar;
     SettingsPage *m_settingsPage;
     QTreeView *m_rosterView;
-    QPlainTextEdit *m_logView;
+    LogView *m_logView;
     QTimer m_logTimer;
 };
 

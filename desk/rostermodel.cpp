@@ -1,5 +1,7 @@
 #include "rostermodel.h"
 
+#include "nametext.h"
+
 #include <rostercontrol.h>
 
 #include <kelvofield.h>
@@ -13,10 +15,14 @@ namespace {
 
 struct Row
 {
-    Row(RosterModel::Kind kind, const QString &name, const QString &detail) : kind(kind), name(name), detail(detail) {}
+    Row(RosterModel::Kind kind, const QString &name, const QString &detail)
+        : kind(kind), name(name), drawn(isolatedName(name)), detail(detail)
+    {
+    }
 
     RosterModel::Kind kind;
     QString name;
+    QString drawn;
     QString detail;
     bool emphasised = false;
     bool dimmed = false;
@@ -49,6 +55,10 @@ Row contactRow(const StandIn::RosterSnapshot::Contact &contact, const QString &h
             row.detail += QStringLiteral(", born ") + born.toString(QStringLiteral("yyyy-MM-dd"));
     }
     row.emphasised = !hostName.isNull() && row.name != hostName;
+    // A plugin's mark after the name the host gave reads after it, whatever
+    // the name's direction.
+    if (row.emphasised)
+        row.drawn = isolatedName(row.name, hostName);
     if (row.emphasised)
         row.detail += QStringLiteral(", renamed by a plugin");
     return row;
@@ -102,7 +112,8 @@ void setData(QStandardItem *item, const QVariant &value, int role)
 
 void fill(QStandardItem *name, const Row &row)
 {
-    setData(name, row.name, Qt::DisplayRole);
+    setData(name, row.drawn, Qt::DisplayRole);
+    setData(name, row.name, RosterModel::NameRole);
     setData(name, row.kind, RosterModel::KindRole);
     setData(name, row.detail, RosterModel::DetailRole);
     QFont font;
@@ -135,6 +146,15 @@ RosterModel::RosterModel(QObject *parent) : QStandardItemModel(0, 1, parent)
     setHorizontalHeaderLabels({QStringLiteral("Roster")});
 }
 
+QVariant RosterModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::ToolTipRole)
+        return QStandardItemModel::data(index, role);
+    // Made when asked for: a long name is copied only for the one who looks.
+    const QString detail = index.data(DetailRole).toString();
+    return index.data(NameRole).toString() + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
+}
+
 void RosterModel::setHostNames(const KelvoSim::World &world)
 {
     m_hostNames.clear();
@@ -147,6 +167,21 @@ void RosterModel::setHostNames(const KelvoSim::World &world)
 void RosterModel::noteHostRename(const QString &account, const QString &contact, const QString &display)
 {
     m_hostNames.insert(hostNameKey(account, contact), display);
+}
+
+QString RosterModel::hostName(const QString &account, const QString &contact) const
+{
+    return m_hostNames.value(hostNameKey(account, contact));
+}
+
+QString RosterModel::hostNameIn(const QString &text) const
+{
+    QString found;
+    for (const QString &name : m_hostNames) {
+        if (name.size() > found.size() && name.size() <= text.size() && (text.startsWith(name) || text.endsWith(name)))
+            found = name;
+    }
+    return found;
 }
 
 void RosterModel::sync()
@@ -163,7 +198,7 @@ QStringList RosterModel::names(const QModelIndex &parent) const
 {
     QStringList list;
     for (int i = 0; i < rowCount(parent); ++i)
-        list.append(index(i, 0, parent).data().toString());
+        list.append(index(i, 0, parent).data(NameRole).toString());
     return list;
 }
 
@@ -171,7 +206,7 @@ QModelIndex RosterModel::find(const QString &name, const QModelIndex &parent) co
 {
     for (int i = 0; i < rowCount(parent); ++i) {
         const QModelIndex row = index(i, 0, parent);
-        if (row.data().toString() == name)
+        if (row.data(NameRole).toString() == name)
             return row;
     }
     return QModelIndex();

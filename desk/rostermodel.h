@@ -10,8 +10,10 @@
 namespace KelvoDesk {
 
 // The host's roster as the user sees it: each account with its contacts'
-// display names, then each group with its custom entries. The rows hold the
-// names exactly as the host shows them; their tooltips say what each row is.
+// display names, then each group with its custom entries. NameRole holds
+// the names exactly as the host shows them, the display role what is drawn
+// of them (see nametext.h); the tooltips give the whole name and what each
+// row is.
 //
 // A contact whose display name is not the one the host gave it (the world's
 // name, or a later rename by the host) has been renamed by a plugin: its row
@@ -22,14 +24,22 @@ class RosterModel : public QStandardItemModel
 public:
     enum Kind { AccountRow, ContactRow, GroupRow, EntryRow };
     static const int KindRole = Qt::UserRole + 1;
-    static const int DetailRole = Qt::ToolTipRole;
+    static const int NameRole = Qt::UserRole + 2;
+    static const int DetailRole = Qt::UserRole + 3;
 
     explicit RosterModel(QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // The names the host gives the world's contacts.
     void setHostNames(const KelvoSim::World &world);
     // The host itself renamed a contact.
     void noteHostRename(const QString &account, const QString &contact, const QString &display);
+    // The name the host gave a contact; null for one it does not know.
+    QString hostName(const QString &account, const QString &contact) const;
+    // The longest name the host gave a contact that text starts or ends
+    // with; null if none does.
+    QString hostNameIn(const QString &text) const;
 
     // Reads the host's roster afresh.
     void sync();

@@ -7,7 +7,11 @@
 
 namespace KelvoDesk {
 
-Session::Session(const KelvoSim::World &world, QObject *parent) : QObject(parent), m_engine(world)
+Session::Session(const KelvoSim::World &world, QObject *parent)
+    : QObject(parent),
+      m_engine(world),
+      m_feed([this](const QString &account, const QString &contact) { return m_roster.hostName(account, contact); },
+             [this](const QString &text) { return m_roster.hostNameIn(text); })
 {
     m_engine.setEventSink([this](const KelvoSim::Event &event) { take(event); });
     m_engine.setWarningSink([this](const QString &text) { emit warning(text); });
@@ -165,8 +169,9 @@ void Session::sync()
 
 void Session::refreshLog()
 {
-    if (m_log.refresh())
-        emit logChanged();
+    const LogReader::Change change = m_log.refresh();
+    if (change != LogReader::Unchanged)
+        emit logChanged(change);
 }
 
 // Runs inside the engine's calls, often inside the plugin's own: the host is
@@ -178,6 +183,10 @@ void Session::take(const KelvoSim::Event &event)
         const QString what = event.value(QStringLiteral("do")).toString();
         if (what == QLatin1String("set")) {
             m_settingsChanged = true;
+        } else if (what == QLatin1String("load")) {
+            // The plugin empties its log as it loads, and may write it past
+            // where the last look stopped before the next one.
+            m_log.restart();
         } else if (what == QLatin1String("rename")) {
             m_roster.noteHostRename(event.value(QStringLiteral("account")).toString(),
                                     event.value(QStringLiteral("contact")).toString(),

@@ -67,7 +67,7 @@ public:
 
 signals:
     void changed();         // after sync()
-    void logChanged();
+    void logChanged(KelvoDesk::LogReader::Change change);
     void settingsChanged(); // a setting's stored value changed
     void finished();        // the library is unloaded
     void warning(const QString &text); // host-side trouble that does not stop the run

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 log=$(new_log run-tests)
 echo "Set-up output goes to $log"
-if ! scripts/deps.sh --log "$log" libbenchmark-dev clang libclang-rt-14-dev llvm-14; then
+if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-dev llvm-14; then
     add_result "set-up: packages not installed ($log)" 0 1
     summary
 fi

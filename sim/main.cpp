@@ -128,6 +128,10 @@ int main(int argc, char *argv[])
     }
     if (!warning.isEmpty())
         printMessage(QStringLiteral("warning: ") + warning);
+    // Live, the plugin is loaded at once whatever the world's actions say.
+    const QString idle = KelvoSim::idleWorldWarning(world);
+    if (!idle.isEmpty() && !options.live)
+        printMessage(QStringLiteral("warning: ") + idle);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);

@@ -9,12 +9,18 @@ namespace StandIn {
 
 // The date as the host process tells it to every library it loads.
 //
-// This library defines QDate::currentDate() itself. A program that links it
-// ahead of QtCore (as every host program here does) puts that definition
-// first in the process's symbol lookup, so a plugin loaded into the process
-// asks this clock for the date without knowing it. A plugin built for the
-// user carries no switch of its own for this. Until a date is set, the clock
-// follows the system's local date.
+// On Linux this library defines QDate::currentDate() itself. A program that
+// links it ahead of QtCore (as every host program here does) puts that
+// definition first in the process's symbol lookup, so a plugin loaded into
+// the process asks this clock for the date without knowing it.
+//
+// On Windows an import names the DLL it comes from, so the plugin always
+// calls QtCore4.dll's own. There the loader (PluginLibrary) points the
+// plugin module's import of QDate::currentDate() at this clock once the
+// module is loaded, and the module's code is left as it is.
+//
+// A plugin built for the user carries no switch of its own for this. Until
+// a date is set, the clock follows the system's local date.
 class KELVO_DATA_EXPORT Clock
 {
 public:
@@ -22,9 +28,21 @@ public:
     static void useSystemDate();
     static bool isSimulated();
 
-    // True when QDate::currentDate() in this process answers through this
-    // clock; false means the program linked QtCore ahead of this library.
+    // True when QDate::currentDate(), as the plugins in this process call
+    // it, answers through this clock. On Linux false means the program
+    // linked QtCore ahead of this library; on Windows it means no module was
+    // redirected, or a redirection did not take: it asks through each
+    // redirected module's own import.
     static bool isInEffect();
+
+#if defined(Q_OS_WIN)
+    // Points the import of QDate::currentDate() of the module (an HMODULE)
+    // at this clock; false when the module has no such import or it cannot
+    // be changed. A module stays redirected until as many restore() calls
+    // as redirect() calls were made for it.
+    static bool redirect(void *module);
+    static void restore(void *module);
+#endif
 };
 
 } // namespace StandIn

@@ -42,16 +42,35 @@ uint NameIndex::hashOf(const QString &name)
 
 bool NameIndex::contains(const QString &name) const
 {
+    return find(name, 0);
+}
+
+NameIndex::Cost NameIndex::lookupCost(const QString &name) const
+{
+    Cost cost = { 0, 0 };
+    find(name, &cost);
+    return cost;
+}
+
+bool NameIndex::find(const QString &name, Cost *cost) const
+{
     if (m_count == 0)
         return false;
     const uint hash = hashOf(name);
     const uint mask = uint(m_hashes.size() - 1);
     const uint *hashes = m_hashes.constData();
-    for (uint i = hash & mask; hashes[i] != 0; i = (i + 1) & mask) {
-        if (hashes[i] == hash && m_names.at(int(i)) == name)
+    for (uint i = hash & mask;; i = (i + 1) & mask) {
+        if (cost)
+            ++cost->probes;
+        if (hashes[i] == 0)
+            return false;
+        if (hashes[i] != hash)
+            continue;
+        if (cost)
+            ++cost->comparisons;
+        if (m_names.at(int(i)) == name)
             return true;
     }
-    return false;
 }
 
 void NameIndex::insert(const QString &name)

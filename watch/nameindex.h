@@ -20,7 +20,18 @@ public:
     void insert(const QString &name);
     void clear();
 
+    // The work one lookup of a name does: the slots it reads and the names
+    // it compares with. Lets the index be judged by what it does rather
+    // than by a clock.
+    struct Cost
+    {
+        int probes;
+        int comparisons;
+    };
+    Cost lookupCost(const QString &name) const;
+
 private:
+    bool find(const QString &name, Cost *cost) const;
     static uint hashOf(const QString &name);
     void place(const QString &name, uint hash);
 

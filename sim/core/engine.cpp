@@ -29,11 +29,16 @@ KelvoAccountConnection *findAccount(const QString &id)
     return KelvoAccountManager::getInstance()->findAccount(id);
 }
 
-// The host's wall clock in the form every event carries (see world.h).
+// The host's wall clock, as every event carries it (see world.h).
 QDateTime wallClock()
 {
-    const QDateTime local = QDateTime::currentDateTime();
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return QDateTime::currentDateTime();
+}
+
+// Seconds from start to the first instant of the date after `date`.
+qint64 secondsToNextMidnight(const QDateTime &start, const QDate &date)
+{
+    return start.secsTo(localTime(date.addDays(1), QTime(0, 0)));
 }
 
 QVariant rosterAtEnd(const StandIn::RosterSnapshot &roster)
@@ -238,15 +243,15 @@ bool Engine::loadLibrary(const QString &pluginPath)
         return false;
     }
 
+    const QDate first = m_live ? wallClock().date() : m_world.start.date();
     if (m_live) {
         StandIn::Clock::useSystemDate();
     } else {
-        const QDate first = m_world.start.date();
         StandIn::Clock::setDate(first);
-        m_nextMidnight = m_world.start.secsTo(QDateTime(first.addDays(1), QTime(0, 0), Qt::UTC));
+        m_nextMidnight = secondsToNextMidnight(m_world.start, first);
     }
     m_started = true;
-    buildHost();
+    buildHost(first);
 
     // Every call goes to the sink as it comes; a run of many days would
     // otherwise keep millions of them in the record.
@@ -281,7 +286,7 @@ bool Engine::loadLibrary(const QString &pluginPath)
     return true;
 }
 
-void Engine::buildHost()
+void Engine::buildHost(const QDate &firstDate)
 {
     StandIn::resetHost();
     for (const QString &protocol : m_world.protocols)
@@ -297,7 +302,8 @@ void Engine::buildHost()
             spec.valid = contact.valid;
             spec.renamable = contact.renamable;
             for (const ExtraField &extra : contact.extra) {
-                spec.extra.append(extra.isDate ? KelvoField::dateInfo(extra.id, extra.date)
+                const QDate date = extra.fromStart ? birthdayFromStart(firstDate, extra.daysFromStart) : extra.date;
+                spec.extra.append(extra.isDate ? KelvoField::dateInfo(extra.id, date)
                                                : KelvoField::textInfo(extra.id, extra.text));
             }
             StandIn::addContact(connection, spec);
@@ -341,7 +347,7 @@ void Engine::setClock(qint64 second)
         return;
     const QDate date = m_world.start.addSecs(second).date();
     StandIn::Clock::setDate(date);
-    m_nextMidnight = m_world.start.secsTo(QDateTime(date.addDays(1), QTime(0, 0), Qt::UTC));
+    m_nextMidnight = secondsToNextMidnight(m_world.start, date);
 }
 
 void Engine::carryOut(const Action &action)
@@ -350,14 +356,17 @@ void Engine::carryOut(const Action &action)
     KelvoPlugin *plugin = m_library.plugin();
     switch (action.kind) {
     case Action::Load: {
+        m_pluginLoaded = true;
         const bool result = plugin->loadPlugin();
         emitEvent(QStringLiteral("loaded"), {field("result", result)});
         break;
     }
     case Action::Unload:
+        m_pluginLoaded = false;
         plugin->unloadPlugin();
         break;
     case Action::Quit:
+        m_pluginLoaded = false;
         StandIn::emitSignal(QLatin1String(StandIn::CoreId), QStringLiteral("app_quitting"));
         break;
     case Action::Login:
@@ -387,6 +396,12 @@ void Engine::carryOut(const Action &action)
 
 void Engine::unloadLibrary()
 {
+    if (m_pluginLoaded) {
+        Action quit;
+        quit.kind = Action::Quit;
+        quit.worldEnd = true;
+        carryOut(quit);
+    }
     m_running = false;
     m_library.unload();
     emitEvent(QStringLiteral("library-unload"));

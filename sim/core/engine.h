@@ -27,9 +27,11 @@ namespace KelvoSim {
 // plugin its id and the world's settings, and carries out the actions at
 // start. From then on the clock moves only when asked: a tick falls every
 // ten simulated seconds after start, and each action runs at its time,
-// before a tick at the same instant. finish() runs to the end, unloads the
-// library and reports the roster. Every step is reported to the event sink
-// in the order it happens, plugin calls included.
+// before a tick at the same instant. finish() runs to the end, has the host
+// quit if the plugin is still loaded (the messenger never takes a plugin
+// away without telling it), unloads the library and reports the roster.
+// Every step is reported to the event sink in the order it happens, plugin
+// calls included.
 //
 // Live: startLive() builds the same host on the system clock, loads the
 // library and the plugin at once and leaves the ticks to the plugin's own
@@ -98,7 +100,7 @@ private:
     Engine &operator=(const Engine &);
 
     bool loadLibrary(const QString &pluginPath);
-    void buildHost();
+    void buildHost(const QDate &firstDate);
     void advanceTo(qint64 second);
     void setClock(qint64 second);
     void carryOut(const Action &action);
@@ -116,6 +118,8 @@ private:
     bool m_running = false;
     bool m_live = false;
     bool m_interrupted = false;
+    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
+    bool m_pluginLoaded = false;
     // The simulated clock, in seconds after start; the date it shows holds
     // until nextMidnight.
     qint64 m_now = 0;

@@ -31,7 +31,7 @@ void appendMember(QByteArray *line, const QString &key, const QJsonValue &value)
 QByteArray jsonLine(const Event &event)
 {
     QByteArray line("{");
-    appendMember(&line, QStringLiteral("t"), timeText(event.time));
+    appendMember(&line, QStringLiteral("t"), timeWithOffset(event.time));
     appendMember(&line, QStringLiteral("ev"), event.ev);
     for (const QPair<QString, QVariant> &field : event.fields)
         appendMember(&line, field.first, QJsonValue::fromVariant(field.second));

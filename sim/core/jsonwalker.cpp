@@ -2,6 +2,9 @@
 
 #include "quoting.h"
 
+#include <cmath>
+#include <limits>
+
 namespace KelvoSim {
 
 namespace {
@@ -52,7 +55,7 @@ QString item(const QString &place, int index)
     return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-QDateTime parseTime(const QString &text)
+QDateTime parseTime(const QString &text, LocalTimes *localTimes)
 {
     static const char shape[] = "0000-00-00T00:00:00";
     if (text.size() != int(sizeof shape) - 1)
@@ -67,7 +70,7 @@ QDateTime parseTime(const QString &text)
     const int second = digits(text, 17, 2);
     if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
         return QDateTime();
-    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
+    return localTimes->at(date, QTime(hour, minute, second));
 }
 
 bool JsonWalker::fail(const QString &place, const QString &what)
@@ -129,12 +132,19 @@ bool JsonWalker::time(const QJsonObject &object, const QString &place, const QSt
     QString text;
     if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
         return false;
-    // Held as UTC, whatever the local zone: a wall-clock time that daylight
-    // saving skips locally is still a valid time in a world.
-    const QDateTime result = parseTime(text);
+    // A wall-clock time that daylight saving skips locally is still a valid
+    // time in a world (see LocalTimes).
+    const QDateTime result = parseTime(text, &m_localTimes);
     if (!result.isValid()) {
+        // As the stream gives it, copied into a world.
+        const QString rest = text.mid(19);
+        const bool offset = (rest == QLatin1String("Z")
+                             || (rest.size() == 6 && (rest.at(0) == QLatin1Char('+') || rest.at(0) == QLatin1Char('-'))
+                                 && rest.at(3) == QLatin1Char(':')))
+                            && parseTime(text.left(19), &m_localTimes).isValid();
         return fail(member(place, key),
-                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS)"));
+                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS")
+                        + (offset ? QStringLiteral(", a local time without an offset)") : QStringLiteral(")")));
     }
     *out = result;
     return true;
@@ -172,6 +182,24 @@ bool JsonWalker::dateValue(const QJsonValue &value, const QString &place, QDate 
     if (!date.isValid() || date.toString(QStringLiteral("yyyy-MM-dd")) != text)
         return fail(place, quoted(text) + QStringLiteral(" is not a valid date (YYYY-MM-DD)"));
     *out = date;
+    return true;
+}
+
+bool JsonWalker::integerValue(const QJsonValue &value, const QString &place, int minimum, int maximum,
+                              const QString &rangeNote, int *out)
+{
+    const double number = value.toDouble();
+    if (!value.isDouble())
+        return fail(place, QStringLiteral("expected an integer, found ") + typeName(value));
+    if (number != std::floor(number) || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max()) {
+        return fail(place, QStringLiteral("expected an integer, found ") + QString::number(number));
+    }
+    if (number < minimum || number > maximum) {
+        return fail(place, QString::number(number) + QStringLiteral(" is outside %1..%2").arg(minimum).arg(maximum)
+                               + rangeNote);
+    }
+    *out = static_cast<int>(number);
     return true;
 }
 

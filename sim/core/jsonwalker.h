@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "world.h"
+
 namespace KelvoSim {
 
 enum Need { Optional, Required };
@@ -17,10 +19,10 @@ QString typeName(const QJsonValue &value);
 QString member(const QString &place, const QString &key);
 QString item(const QString &place, int index);
 
-// "YYYY-MM-DDTHH:MM:SS" exactly, else an invalid time. By hand: a world's
-// timeline can hold hundreds of thousands of times, and Qt's parser with a
-// format costs some ten microseconds a time.
-QDateTime parseTime(const QString &text);
+// "YYYY-MM-DDTHH:MM:SS" exactly, as a local time (see LocalTimes), else an
+// invalid time. By hand: a world's timeline can hold hundreds of thousands
+// of times, and Qt's parser with a format costs some ten microseconds a time.
+QDateTime parseTime(const QString &text, LocalTimes *localTimes);
 
 // Reads typed values out of parsed JSON, naming the place of each fault.
 // Every reading function answers false once it has set the error, so that
@@ -49,10 +51,13 @@ protected:
 
     bool textValue(const QJsonValue &value, const QString &place, QString *out);
     bool dateValue(const QJsonValue &value, const QString &place, QDate *out);
+    bool integerValue(const QJsonValue &value, const QString &place, int minimum, int maximum,
+                      const QString &rangeNote, int *out);
 
 private:
     QString m_fileName;
     QString m_error;
+    LocalTimes m_localTimes;
 };
 
 } // namespace KelvoSim

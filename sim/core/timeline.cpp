@@ -76,6 +76,8 @@ QString actionText(const Event &event)
             text += QStringLiteral(" (signal without the plugin)");
         return text;
     }
+    if (what == QLatin1String("quit") && event.value(QStringLiteral("worldEnd")).toBool())
+        return text + QStringLiteral("quit: the world ends with the plugin loaded");
     return text + escaped(what);
 }
 
@@ -154,14 +156,22 @@ QString Timeline::format(const Event &event)
 {
     QString out;
     const QDate day = event.time.date();
+    const int offset = event.time.offsetFromUtc();
     if (day != m_day) {
         m_day = day;
+        m_offset = offset;
         out += QStringLiteral("\n== ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(", ")
-               + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" ==\n");
+               + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" (UTC") + offsetText(offset)
+               + QStringLiteral(") ==\n");
     }
     if (event.ev == QLatin1String("end"))
         return out + QLatin1Char('\n') + rosterTree(event);
-    const QString time = event.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ");
+    QString time = event.time.toString(QStringLiteral("HH:mm:ss"));
+    if (offset != m_offset) {
+        m_offset = offset;
+        time += QStringLiteral(" (UTC") + offsetText(offset) + QLatin1Char(')');
+    }
+    time += QStringLiteral("  ");
     out += time + eventText(event) + QLatin1Char('\n');
     // Once the library has registered its fields, the host gives the plugin
     // the world's settings in their place.
@@ -191,6 +201,9 @@ QString worldSummary(const World &world, const QString &fileName)
                                : QStringLiteral("Settings from the world: ") + settings.join(QStringLiteral(", "))
                                      + QStringLiteral(" (set once the plugin has registered its fields; "
                                                       "the others keep their defaults)\n");
+    const QString idle = idleWorldWarning(world);
+    if (!idle.isEmpty())
+        text += QStringLiteral("Note: ") + idle + QLatin1Char('\n');
     return text;
 }
 

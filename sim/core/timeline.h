@@ -9,12 +9,14 @@
 
 namespace KelvoSim {
 
-// The readable form of a run, for a person: a heading for each new date,
-// then one line per event with its time and what happened in words; the
-// final roster as a tree. Names, ids and texts from the world or the plugin
-// stand in double quotes, with quotes, backslashes and every character that
-// could break or rewrite a line (controls, line separators, bidirectional
-// overrides) escaped, so that one event is always one line.
+// The readable form of a run, for a person: a heading for each new date
+// with the UTC offset in force, then one line per event with its time (and
+// the offset again on the first line after the clocks change) and what
+// happened in words; the final roster as a tree. Names, ids and texts from
+// the world or the plugin stand in double quotes, with quotes, backslashes
+// and every character that could break or rewrite a line (controls, line
+// separators, bidirectional overrides) escaped, so that one event is always
+// one line.
 class Timeline
 {
 public:
@@ -27,9 +29,11 @@ public:
 private:
     QList<QPair<QString, QVariant> > m_worldSettings;
     QDate m_day;
+    int m_offset = 0; // the UTC offset last shown
 };
 
-// What a world holds, in two lines, to head the timeline.
+// What a world holds, in two lines (a third when the plugin is never
+// loaded), to head the timeline.
 QString worldSummary(const World &world, const QString &fileName);
 
 // The roster of an "end" event: each account with its contacts, then the

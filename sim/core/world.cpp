@@ -7,6 +7,8 @@ const char *const actionNameTable[] = {
     "load", "unload", "quit", "login", "logout", "set", "rename", "protocol",
 };
 const int actionCount = sizeof actionNameTable / sizeof actionNameTable[0];
+// In LocalTimes' table: the offset changes on that date. No zone has it.
+const int offsetChanges = -1000000;
 } // namespace
 
 QList<QPair<QString, QVariant> > Action::fields() const
@@ -32,9 +34,12 @@ QList<QPair<QString, QVariant> > Action::fields() const
         if (shortArgs)
             result.append(qMakePair(QStringLiteral("args"), QVariant(QStringLiteral("short"))));
         break;
+    case Quit:
+        if (worldEnd)
+            result.append(qMakePair(QStringLiteral("worldEnd"), QVariant(true)));
+        break;
     case Load:
     case Unload:
-    case Quit:
         break;
     }
     return result;
@@ -62,6 +67,20 @@ const SettingKey *findSettingKey(const QString &key)
     return nullptr;
 }
 
+QDate birthdayFromStart(const QDate &firstDate, int days)
+{
+    return firstDate.addDays(days).addYears(-BirthdayFromStartAge);
+}
+
+QString idleWorldWarning(const World &world)
+{
+    for (const Action &action : world.actions) {
+        if (action.kind == Action::Load)
+            return QString();
+    }
+    return QStringLiteral("the world never loads the plugin: it stays idle");
+}
+
 QString actionName(Action::Kind kind)
 {
     return QString::fromLatin1(actionNameTable[kind]);
@@ -86,9 +105,58 @@ QStringList actionNames()
     return names;
 }
 
+QDateTime localTime(const QDate &date, const QTime &time)
+{
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 day = qint64(24) * 3600 * 1000;
+    // Any change of the local offset near that time lies between the offsets
+    // in force a day before and a day after it.
+    const int offsets[2] = {
+        QDateTime::fromMSecsSinceEpoch(wall - day, Qt::LocalTime).offsetFromUtc(),
+        QDateTime::fromMSecsSinceEpoch(wall + day, Qt::LocalTime).offsetFromUtc(),
+    };
+    QDateTime first;
+    for (int offset : offsets) {
+        const QDateTime candidate = QDateTime::fromMSecsSinceEpoch(wall - qint64(offset) * 1000, Qt::LocalTime);
+        if (candidate.date() == date && candidate.time() == time && (!first.isValid() || candidate < first))
+            first = candidate;
+    }
+    if (first.isValid())
+        return first;
+    // Skipped: read with the offset from before the change.
+    return QDateTime::fromMSecsSinceEpoch(wall - qint64(offsets[0]) * 1000, Qt::LocalTime);
+}
+
+QDateTime LocalTimes::at(const QDate &date, const QTime &time)
+{
+    QHash<qint64, int>::const_iterator known = m_offsetOfDay.constFind(date.toJulianDay());
+    if (known == m_offsetOfDay.constEnd()) {
+        // The same offset from a day before the date to a day after it: no
+        // change comes near any time of the date.
+        const int before = localTime(date.addDays(-1), QTime(0, 0)).offsetFromUtc();
+        const int after = localTime(date.addDays(1), QTime(23, 59, 59)).offsetFromUtc();
+        known = m_offsetOfDay.insert(date.toJulianDay(), before == after ? before : offsetChanges);
+    }
+    if (known.value() == offsetChanges)
+        return localTime(date, time);
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(wall - qint64(known.value()) * 1000, Qt::LocalTime);
+}
+
 QString timeText(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+QString timeWithOffset(const QDateTime &time)
+{
+    return timeText(time) + offsetText(time.offsetFromUtc());
+}
+
+QString offsetText(int secondsEastOfUtc)
+{
+    const int minutes = qAbs(secondsEastOfUtc) / 60;
+    return QString::asprintf("%c%02d:%02d", secondsEastOfUtc < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 } // namespace KelvoSim

@@ -66,19 +66,12 @@ bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const 
         *out = value.toBool();
         return true;
     case QMetaType::Int: {
-        const double number = value.toDouble();
-        if (!value.isDouble())
-            return fail(place, QStringLiteral("expected an integer, found ") + typeName(value));
-        if (number != std::floor(number) || number < std::numeric_limits<int>::min()
-            || number > std::numeric_limits<int>::max()) {
-            return fail(place, QStringLiteral("expected an integer, found ") + QString::number(number));
+        int number = 0;
+        if (!integerValue(value, place, key.minimum, key.maximum, QStringLiteral(", the range of the setting"),
+                          &number)) {
+            return false;
         }
-        if (number < key.minimum || number > key.maximum) {
-            return fail(place, QString::number(number) + QStringLiteral(" is outside %1..%2, the range of the setting")
-                                                             .arg(key.minimum)
-                                                             .arg(key.maximum));
-        }
-        *out = static_cast<int>(number);
+        *out = number;
         return true;
     }
     default: {
@@ -234,7 +227,8 @@ bool Reader::readContact(const QJsonValue &value, const QString &place, Contact 
 {
     static const QStringList keys = {
         QStringLiteral("id"), QStringLiteral("display"), QStringLiteral("birthday"),
-        QStringLiteral("extra"), QStringLiteral("valid"), QStringLiteral("renamable"),
+        QStringLiteral("birthdayInDays"), QStringLiteral("extra"), QStringLiteral("valid"),
+        QStringLiteral("renamable"),
     };
     QJsonObject object;
     if (!objectAt(value, place, &object) || !onlyKeys(object, place, keys)
@@ -250,6 +244,22 @@ bool Reader::readContact(const QJsonValue &value, const QString &place, Contact 
         field.id = QStringLiteral("birthday");
         if (!dateValue(birthday, member(place, QStringLiteral("birthday")), &field.date))
             return false;
+        contact->extra.append(field);
+    }
+    const QJsonValue inDays = object.value(QStringLiteral("birthdayInDays"));
+    if (!inDays.isUndefined()) {
+        for (const QString &other : {QStringLiteral("birthday"), QStringLiteral("extra")}) {
+            if (object.contains(other))
+                return fail(place, QStringLiteral("give either birthdayInDays or ") + other + QStringLiteral(", not both"));
+        }
+        ExtraField field;
+        field.id = QStringLiteral("birthday");
+        field.fromStart = true;
+        if (!integerValue(inDays, member(place, QStringLiteral("birthdayInDays")), -MaxBirthdayInDays,
+                          MaxBirthdayInDays, QStringLiteral(" (days from the run's first date)"),
+                          &field.daysFromStart)) {
+            return false;
+        }
         contact->extra.append(field);
     }
     QJsonArray extra;

@@ -24,7 +24,10 @@ class tst_Feed : public QObject
 
 private slots:
     void notificationsNewestFirstWithTheirTime();
+    void messagesNameTheRecipient_data();
     void messagesNameTheRecipient();
+    void namesInNotificationsDrawnInTheirOwnDirection_data();
+    void namesInNotificationsDrawnInTheirOwnDirection();
     void otherEventsLeftOut_data();
     void otherEventsLeftOut();
 };
@@ -42,17 +45,61 @@ void tst_Feed::notificationsNewestFirstWithTheirTime()
     QCOMPARE(feed.messages()->rowCount(), 0);
 }
 
+void tst_Feed::messagesNameTheRecipient_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("a contact of the host's") << "gg/1" << "Celina" << "Celina\ncontact 3 of account gg/1";
+    QTest::newRow("a contact the host does not know") << "gg/2" << "3" << "contact 3 of account gg/2";
+}
+
 void tst_Feed::messagesNameTheRecipient()
 {
-    Feed feed;
+    QFETCH(QString, account);
+    QFETCH(QString, recipient);
+    QFETCH(QString, toolTip);
+
+    Feed feed([](const QString &account, const QString &contact) {
+        return account == "gg/1" && contact == "3" ? QString("Celina") : QString();
+    });
     feed.take(makeEvent("2026-12-20T08:00:20", "sendMessage",
-                    {{"account", "gg/1"}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
+                    {{"account", account}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
 
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageTime), QStringList{"2026-12-20 08:00:20"});
-    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{"3"});
-    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), "contact 3 of account gg/1");
+    QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{recipient});
+    // Drawn in its own direction, the whole of it in the tooltip.
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->text(), QChar(0x2068) + recipient + QChar(0x2069));
+    QCOMPARE(feed.messages()->item(0, Feed::MessageRecipient)->toolTip(), toolTip);
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageText), QStringList{"Sto lat!"});
     QCOMPARE(feed.notifications()->rowCount(), 0);
+}
+
+void tst_Feed::namesInNotificationsDrawnInTheirOwnDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    const QString name = QChar(0x202E) + QString("abc");
+    const QString run = QChar(0x2068) + name + QChar(0x2069);
+    const QString today = QString::fromUtf8(" ma dziś urodziny ! ");
+    const QString sent = QString::fromUtf8("Wysłano życzenia do ");
+    QTest::newRow("a name first") << name + today << run + today;
+    QTest::newRow("a name last") << sent + name << sent + run;
+    QTest::newRow("no name of a contact") << "Ania" + today << "Ania" + today;
+}
+
+void tst_Feed::namesInNotificationsDrawnInTheirOwnDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+
+    const QString name = QChar(0x202E) + QString("abc");
+    Feed feed(Feed::ContactNames(), [name](const QString &text) {
+        return text.startsWith(name) || text.endsWith(name) ? name : QString();
+    });
+    feed.take(notification("2026-12-20T08:00:10", text));
+    QCOMPARE(feed.notifications()->item(0, Feed::NotificationText)->text(), drawn);
+    QCOMPARE(Feed::texts(*feed.notifications(), Feed::NotificationText), QStringList{text});
 }
 
 void tst_Feed::otherEventsLeftOut_data()

@@ -5,10 +5,18 @@
 #include <mainwindow.h>
 #include <settingspage.h>
 
+#include <logview.h>
+
 #include <QtCore/QFile>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
 
 using KelvoDesk::Feed;
@@ -29,6 +37,30 @@ QByteArray exampleWorld()
 {
     QFile file(EXAMPLE_WORLD);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a user works with, as opposed to what frames and arranges it.
+bool isControl(QWidget *widget)
+{
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
+           || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QAbstractItemView *>(widget)
+           || qobject_cast<QPlainTextEdit *>(widget);
+}
+
+// What of a control can be hidden: a view's contents lie in its viewport.
+QWidget *faceOf(QWidget *control)
+{
+    QAbstractScrollArea *area = qobject_cast<QAbstractScrollArea *>(control);
+    return area ? area->viewport() : control;
+}
+
+QScrollArea *scrollerOf(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (QScrollArea *area = qobject_cast<QScrollArea *>(parent))
+            return area->widget() && area->widget()->isAncestorOf(widget) ? area : nullptr;
+    }
+    return nullptr;
 }
 
 QDateTime at(const QString &time)
@@ -65,6 +97,10 @@ private slots:
     void rosterDayByDay();
     void notificationsNewestFirst();
     void settingChangedOnThePage();
+    void opensWithinTheScreen();
+    void everyControlReachable_data();
+    void everyControlReachable();
+    void logFollowsTheEnd();
     void screenshot();
 };
 
@@ -134,8 +170,9 @@ void tst_MainWindow::notificationsNewestFirst()
                           "2026-12-21 00:00:00", "2026-12-20 08:00:20", "2026-12-20 08:00:10"}));
 
     QStandardItemModel &messages = *example.desk.session().feed()->messages();
-    QCOMPARE(Feed::texts(messages, Feed::MessageRecipient),
-             (QStringList{"grzes@jabber.example", "5680"}));
+    // Celina by the name the host gave her at noon on the first day.
+    QCOMPARE(Feed::texts(messages, Feed::MessageRecipient), (QStringList{grzegorz, "Celinka"}));
+    QCOMPARE(messages.item(1, Feed::MessageRecipient)->toolTip(), "Celinka\ncontact 5680 of account gg/1234");
     QCOMPARE(Feed::texts(messages, Feed::MessageText),
              (QStringList{"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
 }
@@ -161,16 +198,100 @@ void tst_MainWindow::settingChangedOnThePage()
     QCOMPARE(example.names("gg/1234").at(1), "Bartek" + mark7);
 }
 
+void tst_MainWindow::opensWithinTheScreen()
+{
+    ExampleDesk example("2026-12-20T08:00:05");
+    example.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&example.window));
+    const QRect available = example.window.screen()->availableGeometry();
+    QVERIFY2(available.contains(example.window.frameGeometry()),
+             qPrintable(QString("%1x%2 at %3,%4")
+                            .arg(example.window.frameGeometry().width())
+                            .arg(example.window.frameGeometry().height())
+                            .arg(example.window.frameGeometry().x())
+                            .arg(example.window.frameGeometry().y())));
+}
+
+void tst_MainWindow::everyControlReachable_data()
+{
+    QTest::addColumn<QSize>("size"); // empty: the window's smallest
+    // Less a window manager's title bar and borders.
+    QTest::newRow("a 1366x768 screen") << QSize(1350, 720);
+    QTest::newRow("a 1024x600 screen") << QSize(1008, 552);
+    QTest::newRow("as small as the window goes") << QSize();
+}
+
+void tst_MainWindow::everyControlReachable()
+{
+    QFETCH(QSize, size);
+
+    ExampleDesk example("2026-12-22T09:01:00");
+    MainWindow &window = example.window;
+    if (size.isEmpty())
+        size = window.minimumSizeHint();
+    QVERIFY2(size.expandedTo(window.minimumSizeHint()) == size,
+             qPrintable(QString("at least %1x%2").arg(window.minimumSizeHint().width()).arg(window.minimumSizeHint().height())));
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), size);
+
+    int controls = 0;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!isControl(widget) || !widget->isVisibleTo(&window))
+            continue;
+        ++controls;
+        // What a page's scroll bars bring into view counts as reachable.
+        if (QScrollArea *area = scrollerOf(widget)) {
+            const QPoint corner = widget->mapTo(area->widget(), QPoint(0, 0));
+            area->ensureVisible(corner.x(), corner.y() + widget->height() / 2, 0, widget->height() / 2);
+        }
+        const QRegion visible = faceOf(widget)->visibleRegion();
+        const QString name = widget->metaObject()->className() + QString(" ") + widget->objectName();
+        QVERIFY2(visible.contains(QPoint(2, 2)), qPrintable(name + ": its corner is hidden"));
+        if (!scrollerOf(widget))
+            QVERIFY2(visible == QRegion(faceOf(widget)->rect()), qPrintable(name + ": partly hidden"));
+        QVERIFY2(widget->width() >= qMin(widget->minimumSizeHint().width(), 24), qPrintable(name + ": squeezed"));
+    }
+    QVERIFY(controls > 20);
+
+    const QLabel *time = window.clockBar()->findChild<QLabel *>("time");
+    QCOMPARE(time->text(), "Tue 2026-12-22 09:01:00");
+    QVERIFY(time->contentsRect().width() >= time->fontMetrics().horizontalAdvance(time->text()));
+    QCOMPARE(time->visibleRegion(), QRegion(time->rect()));
+}
+
+void tst_MainWindow::logFollowsTheEnd()
+{
+    ExampleDesk example("2026-12-20T08:00:05");
+    example.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&example.window));
+    for (int tick = 0; tick < 20; ++tick)
+        example.button("nextTick")->click();
+
+    const QScrollBar *bar = example.window.logView()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(example.window.logView()->toPlainText(), example.desk.session().log().text());
+}
+
 void tst_MainWindow::screenshot()
 {
     ExampleDesk example("2026-12-22T09:01:00");
+    // As on a 1366x768 screen; the offscreen one is smaller.
+    example.window.resize(1350, 720);
     example.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&example.window));
     const QImage image = example.window.grab().toImage();
     QVERIFY(!image.isNull());
 
-    // In the build folder; the README's picture is a copy of it.
-    QVERIFY2(image.save(SCREENSHOT_PATH), SCREENSHOT_PATH);
+    // Into the build folder only when the desk-screenshot target asks (the
+    // README's picture is a copy of it); a plain run leaves nothing there.
+    QTemporaryDir dir;
+    const QString path = qEnvironmentVariableIsSet("KELVO_DESK_SCREENSHOT")
+                             ? qEnvironmentVariable("KELVO_DESK_SCREENSHOT")
+                             : dir.filePath(QStringLiteral("kelvo-desk.png"));
+    QVERIFY2(image.save(path), qPrintable(path));
 }
 
 QTEST_MAIN(tst_MainWindow)

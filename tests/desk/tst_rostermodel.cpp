@@ -3,7 +3,13 @@
 #include <kelvoarg.h>
 #include <kelvoroster.h>
 
+#include <nametext.h>
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QFont>
+#include <QtGui/QTextLayout>
 #include <QtTest/QtTest>
 
 using KelvoDesk::RosterModel;
@@ -26,6 +32,30 @@ bool isBold(const QModelIndex &index)
 {
     return index.data(Qt::FontRole).value<QFont>().bold();
 }
+
+const QString isolate(QChar(0x2068));
+const QString pop(QChar(0x2069));
+
+// Whether the characters of part, where text holds it, are laid out one
+// after another from left to right in a left-to-right line.
+bool readsLeftToRight(const QString &text, const QString &part)
+{
+    const int start = text.lastIndexOf(part);
+    if (start < 0)
+        return false;
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    for (int i = start; i + 1 < start + part.size(); ++i) {
+        if (line.cursorToX(i) >= line.cursorToX(i + 1))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // The roster as the window's tree shows it.
@@ -41,6 +71,9 @@ private slots:
     void groupEntriesComeAndGo();
     void entryOfAGroupTheRosterLacks();
     void rowsStayInPlace();
+    void namesDrawnInTheirOwnDirection_data();
+    void namesDrawnInTheirOwnDirection();
+    void longNamesDrawnElided();
 };
 
 void tst_RosterModel::accountsThenGroups()
@@ -163,8 +196,60 @@ void tst_RosterModel::rowsStayInPlace()
     desk.session().nextTick();
     // A view keeps what it has expanded only while the rows are the same.
     QVERIFY(account.isValid() && ania.isValid() && group.isValid());
-    QCOMPARE(ania.data().toString(), "Ania" + todayMark);
+    QCOMPARE(ania.data(RosterModel::NameRole).toString(), "Ania" + todayMark);
     QCOMPARE(roster.names(group), QStringList{"Ania"});
+}
+
+void tst_RosterModel::namesDrawnInTheirOwnDirection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("drawn"); // the name's run, before the plugin's mark
+    const QString rlo(QChar(0x202E));
+    const QString rli(QChar(0x2067));
+    QTest::newRow("plain") << "Ania" << isolate + "Ania" + pop;
+    QTest::newRow("an override left open") << rlo + "abc" << isolate + rlo + "abc" + pop;
+    QTest::newRow("an isolate left open, closed before the name's end")
+        << "a" + rli + "bc" << isolate + "a" + rli + "bc" + pop + pop;
+    // Else it would close the name's run before the override.
+    QTest::newRow("a pop of no isolate, dropped") << "a" + pop + rlo + "bc" << isolate + "a" + rlo + "bc" + pop;
+}
+
+void tst_RosterModel::namesDrawnInTheirOwnDirection()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, drawn);
+
+    const QJsonArray contacts{QJsonObject{{"id", "1"}, {"display", name}, {"birthday", "1990-12-20"}}};
+    DeskFixture desk(world(QJsonDocument(contacts).toJson(), R"("settings": {"chkb_bday": true, "chkb_grupa": true})"));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    desk.session().nextTick();
+    RosterModel &roster = *desk.session().roster();
+
+    const QModelIndex contact = roster.index(0, 0, roster.find("gg/1"));
+    QCOMPARE(contact.data(RosterModel::NameRole).toString(), name + todayMark);
+    QCOMPARE(contact.data().toString(), drawn + todayMark);
+    QVERIFY(readsLeftToRight(contact.data().toString(), todayMark));
+    const QModelIndex entry = roster.index(0, 0, roster.find(groupToday));
+    QCOMPARE(entry.data(RosterModel::NameRole).toString(), name);
+    QCOMPARE(entry.data().toString(), drawn);
+}
+
+void tst_RosterModel::longNamesDrawnElided()
+{
+    const QString name = "Ania " + QString(1024 * 1024, 'x');
+    const QJsonArray contacts{QJsonObject{{"id", "1"}, {"display", name}, {"birthday", "1990-12-20"}}};
+    DeskFixture desk(world(QJsonDocument(contacts).toJson(), R"("settings": {"chkb_bday": true})"));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    desk.session().nextTick();
+    RosterModel &roster = *desk.session().roster();
+
+    const QModelIndex contact = roster.index(0, 0, roster.find("gg/1"));
+    QCOMPARE(contact.data(RosterModel::NameRole).toString(), name + todayMark);
+    // What a view lays out is as long as for a name of a few hundred letters.
+    const QString drawn = contact.data().toString();
+    QCOMPARE(drawn, isolate + name.left(KelvoDesk::MaxDrawnLength) + QChar(0x2026) + pop + todayMark);
+    QCOMPARE(contact.data(Qt::ToolTipRole).toString(),
+             name + todayMark + "\ncontact 1, born 1990-12-20, renamed by a plugin");
 }
 
 QTEST_MAIN(tst_RosterModel)

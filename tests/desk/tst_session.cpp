@@ -79,7 +79,7 @@ void tst_Session::pluginsOwnTimer()
 
 void tst_Session::theWorldsEndFinishesTheRun()
 {
-    DeskFixture desk(world(aniaToday));
+    DeskFixture desk(world(aniaToday, R"("settings": {"chkb_bday": true})"));
     QSignalSpy finished(&desk.session(), &KelvoDesk::Session::finished);
     desk.session().runUntil(desk.session().world().end.addSecs(-10));
     QVERIFY(desk.session().isRunning());
@@ -90,6 +90,13 @@ void tst_Session::theWorldsEndFinishesTheRun()
     QVERIFY(!desk.session().isRunning());
     QVERIFY(!desk.session().plugin());
     QCOMPARE(finished.size(), 1);
+    // The plugin was still loaded: the host quit before the library went,
+    // and the plugin took its mark off.
+    const QList<StandIn::Call> renames = desk.calls("rename");
+    QVERIFY(!renames.isEmpty());
+    QCOMPARE(renames.last().value("display").toString(), QStringLiteral("Ania"));
+    const QByteArray log = fileContents(desk.directory() + "/bvp_log.txt");
+    QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
 
     const int ticks = desk.session().ticks();
     desk.session().nextDay();

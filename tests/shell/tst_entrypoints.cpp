@@ -2,13 +2,76 @@
 
 #include <kelvoplugin.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QObject>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#if defined(Q_OS_WIN)
+#include <peimage.h>
+
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <elf.h>
+#endif
 
 namespace {
+// The system's loader itself, by-passing the stand-in's.
+#if defined(Q_OS_WIN)
+void *openLibrary(const char *path)
+{
+    return LoadLibraryA(path);
+}
+void *symbol(void *handle, const char *name)
+{
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+void closeLibrary(void *handle)
+{
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
+QByteArray loaderError()
+{
+    return QByteArray::number(quint32(GetLastError()));
+}
+
+// Windows' own words for a loader error, as the stand-in reports them.
+QString systemText(DWORD code)
+{
+    wchar_t text[512];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0,
+                                        text, sizeof text / sizeof *text, 0);
+    return QString::fromWCharArray(text, int(length)).trimmed();
+}
+
+QStringList exportedNames(const QString &path)
+{
+    HMODULE module = LoadLibraryA(QFile::encodeName(path).constData());
+    if (!module)
+        return QStringList() << "cannot load: error " + QString::number(GetLastError());
+    const QStringList names = PeImage::exportedNames(module);
+    FreeLibrary(module);
+    return names;
+}
+#else
+void *openLibrary(const char *path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+void *symbol(void *handle, const char *name)
+{
+    return dlsym(handle, name);
+}
+void closeLibrary(void *handle)
+{
+    dlclose(handle);
+}
+QByteArray loaderError()
+{
+    return dlerror();
+}
+
 // The names a shared library offers to others: the defined, not local
 // symbols of its dynamic symbol table, as a loader sees them.
 template <typename Header, typename Section, typename Symbol>
@@ -45,6 +108,7 @@ QStringList exportedNames(const QString &path)
         return dynamicSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(image);
     return dynamicSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(image);
 }
+#endif
 } // namespace
 
 // The library as the messenger meets it: through the system's loader and two
@@ -54,23 +118,43 @@ class tst_EntryPoints : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void exportsPlainNames();
     void exportsNothingButTheEntryPoints();
     void handleIsStableAndVersionIsThree();
     void libraryUnloadsCompletely();
     void loaderErrorsAreReported_data();
     void loaderErrorsAreReported();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
 };
+
+// The cases that load the library without a fixture have it write its log
+// in the current directory: a temporary one, not the build tree.
+void tst_EntryPoints::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void tst_EntryPoints::cleanupTestCase()
+{
+    QDir::setCurrent(m_previousDir);
+}
 
 void tst_EntryPoints::exportsPlainNames()
 {
-    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(handle, dlerror());
-    QVERIFY(dlsym(handle, "get_api_version"));
-    QVERIFY(dlsym(handle, "get_plugin_handle"));
+    void *handle = openLibrary(BONAVO_PLUGIN_PATH);
+    QVERIFY2(handle, loaderError().constData());
+    QVERIFY(symbol(handle, "get_api_version"));
+    QVERIFY(symbol(handle, "get_plugin_handle"));
     // Nothing of the plugin's own class leaks out of the library.
-    QVERIFY(!dlsym(handle, "_ZN12BonavoPlugin10loadPluginEv"));
-    dlclose(handle);
+    QVERIFY(!symbol(handle, "_ZN12BonavoPlugin10loadPluginEv"));
+    closeLibrary(handle);
 }
 
 // Whatever else the library offered would be bound by the next library the
@@ -83,10 +167,10 @@ void tst_EntryPoints::exportsNothingButTheEntryPoints()
 
 void tst_EntryPoints::handleIsStableAndVersionIsThree()
 {
-    void *handle = dlopen(BONAVO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(handle, dlerror());
-    auto version = reinterpret_cast<int (*)()>(dlsym(handle, "get_api_version"));
-    auto pluginHandle = reinterpret_cast<KelvoPlugin *(*)()>(dlsym(handle, "get_plugin_handle"));
+    void *handle = openLibrary(BONAVO_PLUGIN_PATH);
+    QVERIFY2(handle, loaderError().constData());
+    auto version = reinterpret_cast<int (*)()>(symbol(handle, "get_api_version"));
+    auto pluginHandle = reinterpret_cast<KelvoPlugin *(*)()>(symbol(handle, "get_plugin_handle"));
     QVERIFY(version && pluginHandle);
     QCOMPARE(version(), 3);
     KelvoPlugin *first = pluginHandle();
@@ -96,7 +180,7 @@ void tst_EntryPoints::handleIsStableAndVersionIsThree()
     QCOMPARE(version(), 3);
     QCOMPARE(pluginHandle(), first);
     first->unloadPlugin();
-    dlclose(handle);
+    closeLibrary(handle);
 }
 
 void tst_EntryPoints::libraryUnloadsCompletely()
@@ -114,10 +198,18 @@ void tst_EntryPoints::loaderErrorsAreReported_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("error");
+#if defined(Q_OS_WIN)
+    QTest::newRow("missing file") << "C:/nonexistent/bonavo.dll"
+                                  << "C:/nonexistent/bonavo.dll: " + systemText(ERROR_MOD_NOT_FOUND);
+    QTest::newRow("library without entry points")
+        << QString(KELVO_DATA_PATH)
+        << QString(KELVO_DATA_PATH) + ": get_api_version: " + systemText(ERROR_PROC_NOT_FOUND);
+#else
     QTest::newRow("missing file") << "/nonexistent/libbonavo.so"
                                   << "/nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("library without entry points") << QString(KELVO_DATA_PATH)
                                                    << QString(KELVO_DATA_PATH) + ": undefined symbol: get_api_version";
+#endif
 }
 
 void tst_EntryPoints::loaderErrorsAreReported()

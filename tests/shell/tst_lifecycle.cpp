@@ -178,7 +178,7 @@ void tst_Lifecycle::secondCloseAddsNothing()
     const QByteArray afterQuit = host.log();
     host.unload();
     QCOMPARE(host.log(), afterQuit);
-    QVERIFY(afterQuit.endsWith("App Quiting - LOGGING STOPPED.\n"));
+    QVERIFY(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")));
 }
 
 void tst_Lifecycle::reloadStartsNewLog()

@@ -32,15 +32,17 @@ QByteArray line(int length, char fill)
 }
 
 // What the log holds once every line has reached the file: the lines in
-// order, emptied when the next line would take it past the bound.
+// order as stored (CR LF on Windows), emptied when the next line would take
+// it past the bound.
 class ExpectedLog
 {
 public:
     void write(const QByteArray &line)
     {
-        if (m_bytes.size() + line.size() > MaxLogSize)
+        const QByteArray stored = PluginFixture::stored(line);
+        if (m_bytes.size() + stored.size() > MaxLogSize)
             m_bytes.clear();
-        m_bytes += line;
+        m_bytes += stored;
     }
     const QByteArray &bytes() const { return m_bytes; }
 
@@ -48,9 +50,14 @@ private:
     QByteArray m_bytes;
 };
 
-// How far the disk may lag between two flushes: the log's block; the file
-// object holds nothing back.
+// How far the disk may lag between two flushes: the log's block, as stored;
+// the file object holds nothing back. No line here is shorter than 16
+// bytes, so on Windows a block's CRs add at most a sixteenth.
+#if defined(Q_OS_WIN)
+const qint64 allowedLag = 256 * 1024 + 256 * 1024 / 16;
+#else
 const qint64 allowedLag = 256 * 1024;
+#endif
 } // namespace
 
 class tst_LogBuffer : public QObject
@@ -151,7 +158,7 @@ void tst_LogBuffer::closeWritesWaitingLines()
     QCOMPARE(sizeOnDisk(logPath()), qint64(0));
     closeLog();
     QCOMPARE(contentOnDisk(logPath()),
-             QByteArray("Unloading plugin started....\nPlugin ready for unload - LOGGING STOPPED. \n"));
+             PluginFixture::stored("Unloading plugin started....\nPlugin ready for unload - LOGGING STOPPED. \n"));
 }
 
 void tst_LogBuffer::flushHandsOverWaitingLines()
@@ -160,11 +167,13 @@ void tst_LogBuffer::flushHandsOverWaitingLines()
     writeLog("Timer Event()....\n");
     writeLog("Got Kelvo Roster and KAM instance.... \n");
     flushLog();
-    QCOMPARE(contentOnDisk(logPath()), QByteArray("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"));
+    QCOMPARE(contentOnDisk(logPath()),
+             PluginFixture::stored("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"));
     writeLog("KAM - logged in account loop... \n");
     closeLog();
-    QCOMPARE(contentOnDisk(logPath()), QByteArray("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"
-                                                  "KAM - logged in account loop... \n"));
+    QCOMPARE(contentOnDisk(logPath()),
+             PluginFixture::stored("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"
+                                   "KAM - logged in account loop... \n"));
 }
 
 // The plugin object goes before the file object; what it hands over then,
@@ -175,7 +184,7 @@ void tst_LogBuffer::linesWaitingAtLibraryUnloadReachTheFile()
     writeLog("plugin loaded successfully\n");
     finishLog();
     logFile.close();
-    QCOMPARE(contentOnDisk(logPath()), QByteArray("plugin loaded successfully\n"));
+    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("plugin loaded successfully\n"));
 }
 
 void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
@@ -201,7 +210,7 @@ void tst_LogBuffer::openingAgainEmptiesTheFile()
     openLog();
     writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
     closeLog();
-    QCOMPARE(contentOnDisk(logPath()), QByteArray("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
 }
 
 void tst_LogBuffer::closedLogDropsLines_data()
@@ -220,7 +229,7 @@ void tst_LogBuffer::closedLogDropsLines()
         openLog();
         writeLog("App Quiting - LOGGING STOPPED.\n");
         closeLog();
-        expected = "App Quiting - LOGGING STOPPED.\n";
+        expected = PluginFixture::stored("App Quiting - LOGGING STOPPED.\n");
     } else if (state == "blocked") {
         QVERIFY(QDir(m_dir->path()).mkdir(logName));
         openLog();

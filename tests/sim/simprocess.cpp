@@ -22,11 +22,14 @@ QList<QJsonObject> SimRun::events(const QString &ev) const
     return result;
 }
 
-SimRun runSim(const QStringList &args, const QString &dir)
+SimRun runSim(const QStringList &args, const QString &dir, const QString &timeZone)
 {
     QProcess process;
     if (!dir.isEmpty())
         process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), timeZone);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KELVO_SIM_PATH), args);
     SimRun run;
     if (!process.waitForFinished(120000)) {

@@ -5,6 +5,10 @@
 
 #include <record.h>
 
+#include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
+#include <kelvoroster.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -37,6 +41,10 @@ private slots:
     void refusesActionsOnWhatTheHostLacks();
     void recordKeepsNothingWhileTheEngineRuns();
     void interruptEndsTheSteppingAfterTheCurrentStep();
+    void birthdayCountedFromTheFirstDate_data();
+    void birthdayCountedFromTheFirstDate();
+    void pluginStillLoadedAtTheEndHearsTheHostQuit_data();
+    void pluginStillLoadedAtTheEndHearsTheHostQuit();
 
 private:
     QTemporaryDir m_dir;
@@ -77,10 +85,11 @@ World readWorld(const QByteArray &json)
     return world;
 }
 
+// A time as a world file means it.
 QDateTime at(const char *text)
 {
-    return QDateTime(QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate),
-                     QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate), Qt::UTC);
+    return KelvoSim::localTime(QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate),
+                               QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate));
 }
 
 // The --json stream of a run that `drive` steps through, finished.
@@ -297,6 +306,119 @@ void tst_SimEngine::interruptEndsTheSteppingAfterTheCurrentStep()
     engine.finish();
     QVERIFY(!engine.isRunning());
     QCOMPARE(engine.ticks(), 1);
+}
+
+void tst_SimEngine::birthdayCountedFromTheFirstDate_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("born");
+    QTest::addColumn<QString>("notified");
+    QTest::newRow("in 14 days") << "2026-06-01T10:00:00" << 14 << "1998-06-15" << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("in 7 days") << "2026-06-01T10:00:00" << 7 << "1998-06-08" << "Ania ma za 7 dni urodziny !";
+    QTest::newRow("today") << "2026-06-01T10:00:00" << 0 << "1998-06-01" << QString::fromUtf8("Ania ma dziś urodziny ! ");
+    QTest::newRow("yesterday") << "2026-06-01T10:00:00" << -1 << "1998-05-31" << QString();
+    QTest::newRow("into the next year") << "2026-12-25T10:00:00" << 14 << "1999-01-08" << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("on 29 February") << "2028-02-15T10:00:00" << 14 << "2000-02-29" << "Ania ma za 14 dni urodziny !";
+    // From the first date of the run, not the first tick's: a start just
+    // before midnight counts from that evening's date.
+    QTest::newRow("start just before midnight") << "2026-06-01T23:59:55" << 15 << "1998-06-16"
+                                                << "Ania ma za 14 dni urodziny !";
+}
+
+void tst_SimEngine::birthdayCountedFromTheFirstDate()
+{
+    QFETCH(QString, start);
+    QFETCH(int, days);
+    QFETCH(QString, born);
+    QFETCH(QString, notified);
+    const QString json = QStringLiteral(R"({"start": "%1", "end": "%2", "protocols": ["gg"],
+        "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
+            {"id": "1", "display": "Ania", "birthdayInDays": %3}]}],
+        "actions": [{"at": "%1", "do": "load"}]})")
+                             .arg(start, KelvoSim::timeText(QDateTime::fromString(start, Qt::ISODate).addSecs(10)))
+                             .arg(days);
+    QStringList notes;
+    Engine engine(readWorld(json.toUtf8()));
+    engine.setEventSink([&notes](const Event &event) {
+        if (event.ev == QLatin1String("notify"))
+            notes.append(event.value(QStringLiteral("text")).toString());
+    });
+    QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->findAccount(QStringLiteral("gg/1"));
+    QVERIFY(account);
+    const KelvoBuddyContact contact(KelvoRoster::getInstance()->getBuddiesForAccount(account).first());
+    QCOMPARE(contact.getExtraInfo().first().getDate(), QDate::fromString(born, Qt::ISODate));
+    engine.finish();
+    QCOMPARE(notes, notified.isEmpty() ? QStringList() : QStringList{notified});
+}
+
+void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit_data()
+{
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<bool>("quitAtEnd");
+    const QString load = QStringLiteral(R"({"at": "2026-06-01T10:00:00", "do": "load"})");
+    const QString loadAgain = QStringLiteral(R"({"at": "2026-06-01T10:00:40", "do": "load"})");
+    QTest::newRow("loaded to the end") << load << true;
+    QTest::newRow("unloaded before the end")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "unload"})") << false;
+    QTest::newRow("quit before the end") << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"})")
+                                         << false;
+    QTest::newRow("loaded again after a quit")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"}, )") + loadAgain
+        << true;
+    QTest::newRow("unloaded at the last instant")
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:01:00", "do": "unload"})") << false;
+    QTest::newRow("never loaded") << QString() << false;
+}
+
+// The messenger never takes a plugin away without telling it: a world that
+// ends with the plugin loaded ends with the host quitting, and the roster
+// is left as the plugin's restoration leaves it.
+void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit()
+{
+    QFETCH(QString, actions);
+    QFETCH(bool, quitAtEnd);
+    const QString json = QStringLiteral(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+        "settings": {"chkb_grupa": true, "chkb_bday": true}, "protocols": ["gg"],
+        "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
+            {"id": "1", "display": "Ania", "birthday": "1990-06-01"}]}],
+        "actions": [%1]})").arg(actions);
+    QList<Event> events;
+    {
+        Engine engine(readWorld(json.toUtf8()));
+        engine.setEventSink([&events](const Event &event) { events.append(event); });
+        QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
+        engine.finish();
+    }
+    QStringList quits;
+    int lastNotify = -1;
+    int quitAtEndIndex = -1;
+    for (int i = 0; i < events.size(); ++i) {
+        if (events.at(i).ev == QLatin1String("notify"))
+            lastNotify = i;
+        if (events.at(i).ev != QLatin1String("action") || events.at(i).value("do") != QLatin1String("quit"))
+            continue;
+        const bool atEnd = events.at(i).value("worldEnd").toBool();
+        quits.append(atEnd ? "at the end" : "in the world");
+        if (atEnd)
+            quitAtEndIndex = i;
+    }
+    QCOMPARE(quits.count("at the end"), quitAtEnd ? 1 : 0);
+    QCOMPARE(events.at(events.size() - 2).ev, QStringLiteral("library-unload"));
+    if (quitAtEnd) {
+        // After the last tick, before the library goes, at the end's time.
+        QVERIFY(quitAtEndIndex > lastNotify);
+        QCOMPARE(events.at(quitAtEndIndex).time, QDateTime::fromString("2026-06-01T10:01:00", Qt::ISODate));
+        QFile log(QStringLiteral("bvp_log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.endsWith("App Quiting - LOGGING STOPPED.\n"), text.right(200).constData());
+    }
+    // Whatever the world did, the plugin's marks and entries are gone.
+    const Event &end = events.last();
+    QCOMPARE(end.value("roster").toList().first().toMap().value("display").toString(), QStringLiteral("Ania"));
+    QCOMPARE(end.value("customs").toList().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SimEngine)

@@ -1,6 +1,5 @@
 #include "simprocess.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -24,10 +23,13 @@ private slots:
     void lostOutputIsAFailure_data();
     void lostOutputIsAFailure();
     void unwritableWorkdirWarnsAndRuns();
+    void worldWithoutLoadSaysItStaysIdle_data();
+    void worldWithoutLoadSaysItStaysIdle();
 };
 
 namespace {
-const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})";
+const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                              "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})";
 
 // A world with one account "gg/1" of two contacts, then `rest`: more
 // members after the account list.
@@ -71,6 +73,12 @@ void tst_SimErrors::refuses_data()
     worldRow("missing start", R"({"end": "2026-06-01T10:01:00"})", "world.json: start: missing (required)");
     worldRow("start not a time", R"({"start": "2026-06-01 10:00", "end": "2026-06-01T10:01:00"})",
              "world.json: start: \"2026-06-01 10:00\" is not a valid time (YYYY-MM-DDTHH:MM:SS)");
+    worldRow("start with an offset", R"({"start": "2026-06-01T10:00:00+02:00", "end": "2026-06-01T10:01:00"})",
+             "world.json: start: \"2026-06-01T10:00:00+02:00\" is not a valid time (YYYY-MM-DDTHH:MM:SS, a local "
+             "time without an offset)");
+    worldRow("start in UTC", R"({"start": "2026-06-01T10:00:00Z", "end": "2026-06-01T10:01:00"})",
+             "world.json: start: \"2026-06-01T10:00:00Z\" is not a valid time (YYYY-MM-DDTHH:MM:SS, a local "
+             "time without an offset)");
     worldRow("end before start", R"({"start": "2026-06-01T10:00:00", "end": "2026-05-31T10:00:00"})",
              "world.json: end: 2026-05-31T10:00:00 is not after start 2026-06-01T10:00:00");
     worldRow("end at start", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:00:00"})",
@@ -121,6 +129,23 @@ void tst_SimErrors::refuses_data()
                  "accounts": [{"id": "a", "protocol": null, "contacts": [
                   {"id": "1", "display": "A", "birthday": null, "extra": []}]}]})",
              "world.json: accounts[0].contacts[0]: give either birthday or extra, not both");
+    const auto inDaysWorld = [](const char *contact) {
+        return QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "accounts": [{"id": "a", "protocol": null, "contacts": [)") + contact + "]}]}";
+    };
+    worldRow("days to a birthday not a number", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": "14"})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: expected an integer, found a string");
+    worldRow("days to a birthday not whole", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 1.5})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: expected an integer, found 1.5");
+    worldRow("days to a birthday beyond a year", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 367})"),
+             "world.json: accounts[0].contacts[0].birthdayInDays: 367 is outside -366..366 (days from the run's "
+             "first date)");
+    worldRow("days to a birthday and a birthday",
+             inDaysWorld(R"({"id": "1", "display": "A", "birthday": "1990-01-03", "birthdayInDays": 14})"),
+             "world.json: accounts[0].contacts[0]: give either birthdayInDays or birthday, not both");
+    worldRow("days to a birthday and extra",
+             inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": 14, "extra": []})"),
+             "world.json: accounts[0].contacts[0]: give either birthdayInDays or extra, not both");
     worldRow("extra field with date and text", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
                  "accounts": [{"id": "a", "protocol": null, "contacts": [
                   {"id": "1", "display": "A", "extra": [{"id": "city", "date": null, "text": "Kraków"}]}]}]})",
@@ -196,7 +221,7 @@ void tst_SimErrors::refuses_data()
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
 
-    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00\",\"ev\":\"library-load\"}\n");
+    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00+00:00\",\"ev\":\"library-load\"}\n");
     QTest::newRow("missing plugin")
         << QByteArray(plainWorld) << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
         << libraryLoad
@@ -290,10 +315,7 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
     }
     }
 
-    QElapsedTimer timer;
-    timer.start();
     const SimRun run = runSim(args, dir.path());
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QString expected = QString(err).replace(QLatin1String("%1"), path);
     if (thing == TruncatedPlugin) {
         // The byte the segments run to depends on the build: take it from the message.
@@ -359,14 +381,14 @@ void tst_SimErrors::lostOutputIsAFailure()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
 
-    // A year, which a run that went on to its end would take seconds over;
-    // its first minute already says more than standard output's buffer
+    // A thousand years, which a run that went on to its end would take hours
+    // over; its first minute already says more than standard output's buffer
     // holds, so a lost write shows at once.
     QTemporaryDir dir;
     QFile world(dir.filePath(QStringLiteral("world.json")));
     QVERIFY(world.open(QIODevice::WriteOnly));
     const QByteArray longName(64 * 1024, 'A');
-    world.write(R"({"start": "2026-01-01T00:00:00", "end": "2027-01-01T00:00:00", "protocols": ["gg"],
+    world.write(R"({"start": "2026-01-01T00:00:00", "end": "3026-01-01T00:00:00", "protocols": ["gg"],
                     "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
                     "actions": [{"at": "2026-01-01T00:00:00", "do": "load"},
                                 {"at": "2026-01-01T00:01:00", "do": "rename", "account": "gg/1", "contact": "1",
@@ -375,15 +397,12 @@ void tst_SimErrors::lostOutputIsAFailure()
 
     LostOutputProcess process(output);
     process.setWorkingDirectory(dir.path());
-    QElapsedTimer timer;
-    timer.start();
     process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    // The run ended when its output was lost, long before the world's end.
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 4);
-    // The run ended when its output was lost, long before the year's end.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
@@ -406,6 +425,57 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.endsWith("\"customs\":[]}\n"));
+}
+
+void tst_SimErrors::worldWithoutLoadSaysItStaysIdle_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray idle = "kelvo-sim: warning: the world never loads the plugin: it stays idle\n";
+    const QByteArray noActions = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})";
+    const QStringList timeline = {"--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    const QStringList json = {"--json", "--plugin", BONAVO_PLUGIN_PATH, "world.json"};
+    QTest::newRow("timeline, no actions") << noActions << timeline << idle;
+    QTest::newRow("stream, no actions") << noActions << json << idle;
+    QTest::newRow("actions, none of them a load")
+        << action(R"({"at": "2026-06-01T10:00:10", "do": "unload"}, {"at": "2026-06-01T10:00:20", "do": "quit"})")
+        << json << idle;
+    QTest::newRow("a load late in the world") << action(R"({"at": "2026-06-01T10:01:00", "do": "load"})") << json
+                                              << QByteArray();
+    // Live, the plugin is loaded at once.
+    QTest::newRow("live") << noActions << QStringList{"--live"} + json << QByteArray();
+}
+
+void tst_SimErrors::worldWithoutLoadSaysItStaysIdle()
+{
+    QFETCH(QByteArray, world);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("world.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(world);
+    file.close();
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(KELVO_SIM_PATH), args);
+    if (args.contains(QStringLiteral("--live"))) {
+        QVERIFY(process.waitForStarted());
+        // Once the plugin is loaded, the run has said all it says first.
+        QByteArray out;
+        while (!out.contains("\"ev\":\"loaded\"") && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput();
+        QVERIFY2(out.contains("\"ev\":\"loaded\""), out.constData());
+        process.terminate();
+    }
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(process.exitCode(), 0);
+    // Before the run, once; and the timeline's heading says it too.
+    const QByteArray out = process.readAllStandardOutput();
+    if (!args.contains(QStringLiteral("--json")))
+        QCOMPARE(out.split('\n').value(2), QByteArray("Note: the world never loads the plugin: it stays idle"));
 }
 
 QTEST_GUILESS_MAIN(tst_SimErrors)

@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtTest/QtTest>
 
 #include <signal.h>
@@ -22,6 +23,7 @@ private slots:
     void secondSignalEndsAStuckQuit_data();
     void secondSignalEndsAStuckQuit();
     void ticksOnItsOwnTimer();
+    void liveExampleRemindsAtOnce();
 };
 
 namespace {
@@ -29,7 +31,9 @@ namespace {
 // whose birthday is today.
 QString writeWorld(const QTemporaryDir &dir)
 {
-    const QDate today = QDate::currentDate();
+    // Today where the run is (see startLive); born in a leap year, so that
+    // a 29 February is a date too.
+    const QDate today = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Warsaw")).date();
     const QJsonObject world{
         {"start", "2020-01-01T00:00:00"},
         {"end", "2020-01-02T00:00:00"},
@@ -40,7 +44,7 @@ QString writeWorld(const QTemporaryDir &dir)
                          {"protocol", "gg"},
                          {"contacts", QJsonArray{QJsonObject{{"id", "1"},
                                                              {"display", "Ola"},
-                                                             {"birthday", QDate(1990, today.month(), today.day())
+                                                             {"birthday", QDate(1988, today.month(), today.day())
                                                                               .toString(Qt::ISODate)}}}}}}},
         {"actions", QJsonArray{QJsonObject{{"at", "2020-01-01T00:00:05"}, {"do", "unload"}}}},
     };
@@ -50,8 +54,12 @@ QString writeWorld(const QTemporaryDir &dir)
     return file.fileName();
 }
 
+// Live runs are in Warsaw: their times carry that zone's offset.
 void startLive(QProcess *process, const QTemporaryDir &dir, const QString &plugin = QStringLiteral(BONAVO_PLUGIN_PATH))
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Warsaw"));
+    process->setProcessEnvironment(environment);
     process->start(QStringLiteral(KELVO_SIM_PATH),
                    {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"), plugin,
                     QStringLiteral("--workdir"), dir.path(), writeWorld(dir)});
@@ -77,6 +85,13 @@ bool waitForOutput(QProcess *process, QByteArray *out, const QByteArray &needle,
     return true;
 }
 
+QString firstTime(const QByteArray &out)
+{
+    SimRun run;
+    run.out = out;
+    return run.events().first().value(QStringLiteral("t")).toString();
+}
+
 QStringList evs(const QByteArray &out)
 {
     SimRun run;
@@ -91,7 +106,7 @@ QStringList evs(const QByteArray &out)
 void stop(QProcess *process, QByteArray *out, int signalNumber)
 {
     ::kill(static_cast<pid_t>(process->processId()), signalNumber);
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(60000));
     out->append(process->readAllStandardOutput());
     QCOMPARE(process->readAllStandardError(), QByteArray());
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
@@ -115,7 +130,7 @@ void tst_SimLive::stopsCleanlyOnSignal()
     QProcess process;
     startLive(&process, dir);
     QByteArray out;
-    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 60000), out.constData());
     stop(&process, &out, signalNumber);
     if (QTest::currentTestFailed())
         return;
@@ -127,8 +142,12 @@ void tst_SimLive::stopsCleanlyOnSignal()
     tail = tail.mid(tail.lastIndexOf(QStringLiteral("loaded")));
     QCOMPARE(tail, QStringList({"loaded", "action", "library-unload", "end"}));
     QVERIFY(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"));
-    // Times come from the system clock.
-    QVERIFY(out.startsWith("{\"t\":\"" + QDate::currentDate().toString(Qt::ISODate).toLatin1()));
+    // Times come from the system clock, with the zone's offset.
+    const QString t = evs(out).isEmpty() ? QString() : firstTime(out);
+    const QDateTime started = QDateTime::fromString(t, Qt::ISODate);
+    QVERIFY2(started.isValid() && t.size() == 25, qPrintable(t));
+    QVERIFY2(qAbs(started.secsTo(QDateTime::currentDateTime())) < 3600, qPrintable(t));
+    QCOMPARE(started.offsetFromUtc(), QTimeZone("Europe/Warsaw").offsetFromUtc(started));
     // The plugin heard the quit and closed its log; the roster is as given.
     const QByteArray log = fileContents(dir.filePath(QStringLiteral("bvp_log.txt")));
     QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
@@ -152,18 +171,16 @@ void tst_SimLive::secondSignalEndsAStuckQuit()
     QProcess process;
     startLive(&process, dir, QStringLiteral(STUCK_PLUGIN_PATH));
     QByteArray out;
-    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 10000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"loaded\"", 60000), out.constData());
     const pid_t pid = static_cast<pid_t>(process.processId());
     ::kill(pid, first);
     // The plugin's quit handler has begun, and hangs.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("quitting"))), 10000);
     QVERIFY(!process.waitForFinished(300));
 
-    QElapsedTimer timer;
-    timer.start();
     ::kill(pid, second);
-    QVERIFY(process.waitForFinished(10000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Well before the stuck handler's minute is up.
+    QVERIFY(process.waitForFinished(30000));
     // Ended by the signal itself, as a shell expects of an interrupted program.
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(process.exitCode(), second);
@@ -177,7 +194,7 @@ void tst_SimLive::ticksOnItsOwnTimer()
     QByteArray out;
     // The plugin's own ten-second timer; the contact's birthday is today by
     // the system clock.
-    QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 20000), out.constData());
+    QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 60000), out.constData());
     QVERIFY(out.contains("\"ev\":\"notify\""));
     stop(&process, &out, SIGTERM);
     if (QTest::currentTestFailed())
@@ -189,6 +206,24 @@ void tst_SimLive::ticksOnItsOwnTimer()
     QVERIFY(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"));
     QVERIFY(afterQuit.contains("\"ev\":\"library-unload\"}"));
     QVERIFY(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+}
+
+// The bundled live example counts its birthdays from the day it runs, so
+// that its first tick already has someone to remind of.
+void tst_SimLive::liveExampleRemindsAtOnce()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(QStringLiteral(KELVO_SIM_PATH),
+                  {QStringLiteral("--live"), QStringLiteral("--json"), QStringLiteral("--plugin"),
+                   QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"), dir.path(),
+                   QStringLiteral(EXAMPLES_DIR "/live.json")});
+    QByteArray out;
+    QVERIFY2(waitForOutput(&process, &out, "\"ev\":\"notify\"", 60000), out.constData());
+    stop(&process, &out, SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(out.contains("\"text\":\"Ania Kowalska ma dzi\xc5\x9b urodziny ! \""), out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SimLive)

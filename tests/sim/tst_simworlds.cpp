@@ -21,6 +21,10 @@ private slots:
     void exampleWorldShowsEveryReminder();
     void readableTimelineUsesThePluginBuiltBeside();
     void busyRosterHandlesOneContactPerTick();
+    void readmeWorldRunsAsItStands();
+    void worldTimesAreLocal_data();
+    void worldTimesAreLocal();
+    void timesCarryTheirOffsetAcrossTheClockChange();
 };
 
 namespace {
@@ -36,6 +40,16 @@ QList<QByteArray> lines(const QByteArray &text)
     if (!result.isEmpty() && result.last().isEmpty())
         result.removeLast();
     return result;
+}
+
+// The world written to a file of that name in dir; its path, empty when it
+// cannot be written.
+QString writeWorld(const QTemporaryDir &dir, const QString &name, const QJsonObject &world)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(world).toJson()) < 0)
+        return QString();
+    return file.fileName();
 }
 
 QStringList texts(const QList<QJsonObject> &events, const char *key)
@@ -101,8 +115,8 @@ void tst_SimWorlds::exampleWorldShowsEveryReminder()
                           QStringLiteral("Wysłano życzenia do Grzegorz Brzęczyszczykiewicz")}));
     // Celina, renamed by the host the day before, at the first tick of her
     // birthday; Zosia and Grzegorz only once their account is back.
-    QCOMPARE(texts(notes, "t").at(2), QStringLiteral("2026-12-21T00:00:00"));
-    QCOMPARE(texts(notes, "t").at(4), QStringLiteral("2026-12-22T09:00:00"));
+    QCOMPARE(texts(notes, "t").at(2), QStringLiteral("2026-12-21T00:00:00+00:00"));
+    QCOMPARE(texts(notes, "t").at(4), QStringLiteral("2026-12-22T09:00:00+00:00"));
 
     const QList<QJsonObject> messages = run.events(QStringLiteral("sendMessage"));
     QCOMPARE(texts(messages, "account"), QStringList({"gg/1234", "xmpp/ola@jabber.example"}));
@@ -129,7 +143,9 @@ void tst_SimWorlds::exampleWorldShowsEveryReminder()
 void tst_SimWorlds::readableTimelineUsesThePluginBuiltBeside()
 {
     QTemporaryDir dir;
-    const SimRun run = runSim({QStringLiteral("--workdir"), dir.path(), QStringLiteral(EXAMPLES_DIR "/birthdays.json")});
+    // The world's times are the wall clock of the zone the run is in.
+    const SimRun run = runSim({QStringLiteral("--workdir"), dir.path(), QStringLiteral(EXAMPLES_DIR "/birthdays.json")},
+                              QString(), QStringLiteral("Europe/Warsaw"));
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const QString text = QString::fromUtf8(run.out);
@@ -138,7 +154,7 @@ void tst_SimWorlds::readableTimelineUsesThePluginBuiltBeside()
         QStringLiteral("08:00:00  setting \"min_age\" registered: number 0..100 \"Minimalny wiek solenizanta dla "
                        "powiadomień\", by default 7\n"),
         QStringLiteral("08:00:00  host: setting from the world: \"min_age\" = 18\n08:00:05  host: load\n"),
-        QStringLiteral("== 2026-12-21, Monday ==\n"),
+        QStringLiteral("== 2026-12-21, Monday (UTC+01:00) ==\n"),
         QStringLiteral("00:00:00  NOTIFICATION from \"Bonavo Plugin\": \"Celinka ma dziś urodziny ! \"\n"),
         QStringLiteral("00:00:00  MESSAGE to contact \"5680\" of \"gg/1234\": \"Wszystkiego najlepszego, sto lat!\"\n"),
         QStringLiteral("00:00:00  roster: contact \"5680\" of \"gg/1234\" renamed \"Celinka * DZIŚ MA URODZINY\"\n"),
@@ -181,14 +197,12 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
         {"actions", QJsonArray{QJsonObject{{"at", "2026-03-01T00:00:00"}, {"do", "load"}}}},
     };
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("busy.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(world).toJson());
-    file.close();
+    const QString path = writeWorld(dir, QStringLiteral("busy.json"), world);
+    QVERIFY(!path.isEmpty());
 
     QElapsedTimer timer;
     timer.start();
-    const SimRun run = runSim(jsonArgs(file.fileName(), dir.path()));
+    const SimRun run = runSim(jsonArgs(path, dir.path()));
     qInfo("two days of ticks over 100 contacts: %lld ms", timer.elapsed());
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
@@ -209,8 +223,135 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
     QCOMPARE(seen[1], due[1]);
     // Quiet ticks print nothing: besides the notes, the stream holds only the
     // library's load (library-load, five fields, plugin), the load action
-    // (action, three connects, loaded) and the end (library-unload, end).
-    QCOMPARE(run.events().size(), 7 + 5 + 2 + due[0].size() + due[1].size());
+    // (action, three connects, loaded), the host's quit at the world's end
+    // and the end (library-unload, end).
+    QCOMPARE(run.events().size(), 7 + 5 + 1 + 2 + due[0].size() + due[1].size());
+}
+
+// The README's world file, as a reader would copy it: the first indented
+// block under its "World file" heading.
+void tst_SimWorlds::readmeWorldRunsAsItStands()
+{
+    QFile readme(QStringLiteral(README_PATH));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QList<QByteArray> text = readme.readAll().split('\n');
+    int line = text.indexOf("### World file");
+    QVERIFY(line >= 0);
+    while (++line < text.size() && !text.at(line).startsWith("    "))
+        QVERIFY2(!text.at(line).startsWith("#"), "no world file block under the heading");
+    QByteArray block;
+    for (; line < text.size() && (text.at(line).startsWith("    ") || text.at(line).isEmpty()); ++line)
+        block += text.at(line).mid(4) + '\n';
+    QVERIFY(block.startsWith('{'));
+
+    QTemporaryDir dir;
+    QFile world(dir.filePath(QStringLiteral("readme.json")));
+    QVERIFY(world.open(QIODevice::WriteOnly));
+    world.write(block);
+    world.close();
+    const SimRun run = runSim(jsonArgs(world.fileName(), dir.path()));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    // It does what it says: a 14-day and a 7-day reminder on the first day.
+    const QStringList notes = texts(run.events(QStringLiteral("notify")), "text");
+    QVERIFY2(notes.contains(QStringLiteral("Ania ma za 14 dni urodziny !")), qPrintable(notes.join('|')));
+    QVERIFY2(notes.contains(QStringLiteral("Bartek ma za 7 dni urodziny !")), qPrintable(notes.join('|')));
+}
+
+void tst_SimWorlds::worldTimesAreLocal_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("t");
+    QTest::newRow("winter in Warsaw") << "Europe/Warsaw" << "2026-12-20T08:00:00" << "2026-12-20T08:00:00+01:00";
+    QTest::newRow("summer in Warsaw") << "Europe/Warsaw" << "2026-06-01T08:00:00" << "2026-06-01T08:00:00+02:00";
+    QTest::newRow("twice in Warsaw: the first") << "Europe/Warsaw" << "2026-10-25T02:30:00"
+                                                << "2026-10-25T02:30:00+02:00";
+    QTest::newRow("skipped in Warsaw: an hour on") << "Europe/Warsaw" << "2026-03-29T02:30:00"
+                                                   << "2026-03-29T03:30:00+02:00";
+    QTest::newRow("twice in New York: the first") << "America/New_York" << "2026-11-01T01:30:00"
+                                                  << "2026-11-01T01:30:00-04:00";
+    QTest::newRow("half hours") << "Asia/Kolkata" << "2026-06-01T08:00:00" << "2026-06-01T08:00:00+05:30";
+    QTest::newRow("UTC") << "UTC" << "2026-10-25T02:30:00" << "2026-10-25T02:30:00+00:00";
+}
+
+// A world's times are the wall clock of the zone kelvo-sim runs in; the
+// stream gives each with the offset it had.
+void tst_SimWorlds::worldTimesAreLocal()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, at);
+    QFETCH(QString, t);
+    const QString day = at.left(10);
+    const QJsonObject world{
+        {"start", day + "T00:00:00"},
+        {"end", day + "T23:00:00"},
+        {"actions", QJsonArray{QJsonObject{{"at", day + "T00:00:00"}, {"do", "load"}},
+                               QJsonObject{{"at", at}, {"do", "set"}, {"key", "min_age"}, {"value", 3}}}},
+    };
+    QTemporaryDir dir;
+    const QString path = writeWorld(dir, QStringLiteral("zone.json"), world);
+    QVERIFY(!path.isEmpty());
+    const SimRun run = runSim(jsonArgs(path, dir.path()), QString(), zone);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QStringList set;
+    for (const QJsonObject &action : run.events(QStringLiteral("action"))) {
+        if (action.value(QStringLiteral("do")).toString() == QLatin1String("set"))
+            set.append(action.value(QStringLiteral("t")).toString());
+    }
+    QCOMPARE(set, QStringList{t});
+}
+
+// Across the autumn change the wall clock goes back an hour; the run goes on
+// tick after tick, and every time says which of the two hours it is in.
+void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
+{
+    // Contacts enough for a reminder at every tick of the run.
+    QJsonArray contacts;
+    for (int i = 0; i < 600; ++i)
+        contacts.append(QJsonObject{{"id", QString::number(i)}, {"display", QStringLiteral("K%1").arg(i)},
+                                    {"birthdayInDays", 0}});
+    const QJsonObject world{
+        {"start", "2026-10-25T02:50:00"},
+        {"end", "2026-10-25T03:10:00"},
+        {"protocols", QJsonArray{"gg"}},
+        {"accounts", QJsonArray{QJsonObject{{"id", "gg/1"}, {"protocol", "gg"}, {"contacts", contacts}}}},
+        {"actions", QJsonArray{QJsonObject{{"at", "2026-10-25T02:50:00"}, {"do", "load"}}}},
+    };
+    QTemporaryDir dir;
+    const QString path = writeWorld(dir, QStringLiteral("autumn.json"), world);
+    QVERIFY(!path.isEmpty());
+
+    const SimRun run = runSim(jsonArgs(path, dir.path()), QString(), QStringLiteral("Europe/Warsaw"));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList times = texts(run.events(QStringLiteral("notify")), "t");
+    // From 02:50 summer time to 03:10 winter time: an hour and twenty minutes.
+    QCOMPARE(times.size(), 8 * 60);
+    const int back = times.indexOf(QStringLiteral("2026-10-25T02:00:00+01:00"));
+    QVERIFY(back > 0);
+    QCOMPARE(times.at(back - 1), QStringLiteral("2026-10-25T02:59:50+02:00"));
+    QCOMPARE(times.first(), QStringLiteral("2026-10-25T02:50:10+02:00"));
+    QCOMPARE(times.last(), QStringLiteral("2026-10-25T03:10:00+01:00"));
+    // Read as instants, ten seconds apart all the way.
+    for (int i = 1; i < times.size(); ++i) {
+        const QDateTime before = QDateTime::fromString(times.at(i - 1), Qt::ISODate);
+        const QDateTime after = QDateTime::fromString(times.at(i), Qt::ISODate);
+        QVERIFY2(before.secsTo(after) == 10, qPrintable(times.at(i - 1) + " " + times.at(i)));
+    }
+
+    // The timeline: the offset in the date's heading, and again on the first
+    // line after the change, and only there.
+    const SimRun timeline = runSim({QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
+                                    QStringLiteral("--workdir"), dir.path(), path},
+                                   QString(), QStringLiteral("Europe/Warsaw"));
+    QCOMPARE(timeline.exitCode, 0);
+    const QString text = QString::fromUtf8(timeline.out);
+    QVERIFY(text.contains(QStringLiteral("\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:50:00  loading the plugin library\n")));
+    QCOMPARE(text.count(QStringLiteral("UTC+01:00")), 1);
+    QVERIFY(text.contains(QStringLiteral("\n02:59:50  NOTIFICATION from \"Bonavo Plugin\": \"K58 ma dzi\u015b urodziny ! \"\n"
+                                         "02:00:00 (UTC+01:00)  NOTIFICATION from \"Bonavo Plugin\": \"K59 ma dzi\u015b")));
 }
 
 QTEST_GUILESS_MAIN(tst_SimWorlds)

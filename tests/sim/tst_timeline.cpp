@@ -13,6 +13,8 @@ private slots:
     void forgedTextsStayOnTheirLine_data();
     void forgedTextsStayOnTheirLine();
     void worldSettingsShowWhereTheHostGivesThem();
+    void offsetShowsInHeadingsAndWhereItChanges_data();
+    void offsetShowsInHeadingsAndWhereItChanges();
 };
 
 namespace {
@@ -112,6 +114,9 @@ void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
     world.start = noon;
     world.end = noon.addDays(1);
     world.settings = {field("chkb_grupa", true), field("msg_wish", QStringLiteral("Sto lat!")), field("min_age", 18)};
+    KelvoSim::Action load;
+    load.at = noon;
+    world.actions.append(load);
     QCOMPARE(KelvoSim::worldSummary(world, QStringLiteral("w.json")).section(QLatin1Char('\n'), 1),
              QStringLiteral("Settings from the world: chkb_grupa=true, msg_wish=\"Sto lat!\", min_age=18 (set once the "
                             "plugin has registered its fields; the others keep their defaults)\n"));
@@ -137,6 +142,46 @@ void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
                  "12:00:05  host: load",
                  "",
              }));
+}
+
+void tst_Timeline::offsetShowsInHeadingsAndWhereItChanges_data()
+{
+    QTest::addColumn<QStringList>("times"); // ISO 8601 with offsets, one library-load at each
+    QTest::addColumn<QString>("out");
+    const QString load = QStringLiteral("  loading the plugin library\n");
+    QTest::newRow("one offset all day")
+        << QStringList{"2026-12-20T08:00:00+01:00", "2026-12-20T09:00:00+01:00"}
+        << "\n== 2026-12-20, Sunday (UTC+01:00) ==\n08:00:00" + load + "09:00:00" + load;
+    QTest::newRow("clocks back in the autumn")
+        << QStringList{"2026-10-25T02:59:50+02:00", "2026-10-25T02:00:00+01:00", "2026-10-25T02:00:10+01:00"}
+        << "\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:59:50" + load + "02:00:00 (UTC+01:00)" + load + "02:00:10"
+               + load;
+    QTest::newRow("clocks forward in the spring")
+        << QStringList{"2026-03-29T01:59:50+01:00", "2026-03-29T03:00:00+02:00"}
+        << "\n== 2026-03-29, Sunday (UTC+01:00) ==\n01:59:50" + load + "03:00:00 (UTC+02:00)" + load;
+    // A new date's heading says the offset; its first line need not.
+    QTest::newRow("a change, then a new date")
+        << QStringList{"2026-10-25T02:59:50+02:00", "2026-10-26T08:00:00+01:00"}
+        << "\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:59:50" + load
+               + "\n== 2026-10-26, Monday (UTC+01:00) ==\n08:00:00" + load;
+    QTest::newRow("west of Greenwich, half hours")
+        << QStringList{"2026-11-01T01:59:50-02:30", "2026-11-01T01:00:00-03:30"}
+        << "\n== 2026-11-01, Sunday (UTC-02:30) ==\n01:59:50" + load + "01:00:00 (UTC-03:30)" + load;
+}
+
+void tst_Timeline::offsetShowsInHeadingsAndWhereItChanges()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QString, out);
+    KelvoSim::Timeline timeline;
+    QString text;
+    for (const QString &time : times) {
+        const QDateTime at = QDateTime::fromString(time, Qt::ISODate);
+        QVERIFY2(at.isValid(), qPrintable(time));
+        QCOMPARE(KelvoSim::timeWithOffset(at), time);
+        text += timeline.format(Event{at, QStringLiteral("library-load"), {}});
+    }
+    QCOMPARE(text, out);
 }
 
 QTEST_GUILESS_MAIN(tst_Timeline)

@@ -12,12 +12,16 @@
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
     : m_dir(new QTemporaryDir), m_current(m_dir->path()), m_pluginId(pluginId)
 {
-    if (!StandIn::Clock::isInEffect())
-        qFatal("the stand-in host's clock is not in effect: link kelvo_host ahead of QtCore");
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
-    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH)))
+    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH))) {
+        // Asked once the library is in: on Windows the clock reaches only
+        // modules the loader has redirected.
+        if (!StandIn::Clock::isInEffect())
+            qFatal("the stand-in host's clock does not reach the plugin: on Linux, link kelvo_host ahead of "
+                   "QtCore; on Windows, the plugin's import of QDate::currentDate() was not redirected");
         StandIn::setPluginId(m_library.plugin(), pluginId);
+    }
 }
 
 PluginFixture::~PluginFixture()
@@ -121,14 +125,29 @@ QStringList PluginFixture::logLines() const
 {
     QStringList lines;
     const QByteArray text = log();
+    const QByteArray lineEnd = stored("\n");
     int start = 0;
     while (start < text.size()) {
-        int end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
-        lines << QString::fromLatin1(text.mid(start, end - start));
-        start = end;
+        const int end = text.indexOf(lineEnd, start);
+        if (end < 0) {
+            lines << QString::fromLatin1(text.mid(start));
+            break;
+        }
+        lines << QString::fromLatin1(text.mid(start, end - start)) + QLatin1Char('\n');
+        start = end + lineEnd.size();
     }
     return lines;
+}
+
+QByteArray PluginFixture::stored(const QByteArray &text)
+{
+#if defined(Q_OS_WIN)
+    // The log is written in text mode.
+    QByteArray result = text;
+    return result.replace("\n", "\r\n");
+#else
+    return text;
+#endif
 }
 
 QStringList PluginFixture::roster() const

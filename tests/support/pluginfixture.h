@@ -53,7 +53,11 @@ public:
     QStringList events() const;       // "ev" of every call, in order
     void clearCalls();
     QByteArray log() const;           // bvp_log.txt as it is on disk now
-    QStringList logLines() const;     // its lines, each with its "\n"
+    // Its lines, each ending in "\n" where the file holds the system's line
+    // end (CR LF on Windows): a line stored otherwise runs on into the next.
+    QStringList logLines() const;
+    // Text with "\n" line ends as the log stores it.
+    static QByteArray stored(const QByteArray &text);
 
     // Every contact's display name, "account/contact=display", in order.
     QStringList roster() const;

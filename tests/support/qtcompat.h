@@ -67,9 +67,24 @@ class QTemporaryDir
 public:
     QTemporaryDir()
     {
+#if defined(Q_OS_WIN)
+        // Windows has no mkdtemp(); making the directory fails when the name
+        // is taken, so a name is tried until one is made.
+        static int serial = 0;
+        for (int attempt = 0; attempt < 1000 && m_path.isEmpty(); ++attempt) {
+            const QString name = QDir::tempPath()
+                                 + QString::fromLatin1("/bonavo-%1-%2-%3")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(++serial)
+                                       .arg(qrand());
+            if (QDir().mkdir(name))
+                m_path = name;
+        }
+#else
         QByteArray name = QFile::encodeName(QDir::tempPath() + QLatin1String("/bonavo-XXXXXX"));
         if (mkdtemp(name.data()))
             m_path = QFile::decodeName(name);
+#endif
     }
     ~QTemporaryDir()
     {

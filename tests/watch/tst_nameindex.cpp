@@ -15,6 +15,8 @@ private slots:
     void holdsExactlyItsNames_data();
     void holdsExactlyItsNames();
     void clearForgetsEverything();
+    void lookupWorkDoesNotGrowWithTheIndex_data();
+    void lookupWorkDoesNotGrowWithTheIndex();
 };
 
 void tst_NameIndex::holdsExactlyItsNames_data()
@@ -65,6 +67,54 @@ void tst_NameIndex::clearForgetsEverything()
     index.insert("Ania");
     QVERIFY(index.contains("Ania"));
     QVERIFY(!index.contains("2"));
+}
+
+void tst_NameIndex::lookupWorkDoesNotGrowWithTheIndex_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("a few names") << 10 << "Kontakt %1";
+    QTest::newRow("a busy day's register") << 4000 << "Kontakt %1";
+    QTest::newRow("just past a growth") << 2049 << "Kontakt %1";
+    QTest::newRow("long names alike but for the end")
+        << 4000 << QString(200, QLatin1Char('x')) + " %1";
+    QTest::newRow("short names") << 4000 << "%1";
+}
+
+// Linear probing at most half full reads two or three slots on average and
+// compares a name only where the whole hash is the same. A register that
+// walked its names, or a hash that let the names crowd, reads thousands.
+void tst_NameIndex::lookupWorkDoesNotGrowWithTheIndex()
+{
+    QFETCH(int, held);
+    QFETCH(QString, pattern);
+    NameIndex index;
+    for (int i = 0; i < held; ++i)
+        index.insert(pattern.arg(i));
+
+    const int lookups = 2000;
+    int absentProbes = 0;
+    int absentComparisons = 0;
+    int presentProbes = 0;
+    int presentComparisons = 0;
+    for (int i = 0; i < lookups; ++i) {
+        const NameIndex::Cost absent = index.lookupCost(pattern.arg(held + i));
+        absentProbes += absent.probes;
+        absentComparisons += absent.comparisons;
+        const NameIndex::Cost present = index.lookupCost(pattern.arg(i % held));
+        presentProbes += present.probes;
+        presentComparisons += present.comparisons;
+        QVERIFY(present.comparisons >= 1);
+    }
+    const QString report = QString("%1 lookups: absent names read %2 slots and compare %3 names, "
+                                   "present names read %4 slots and compare %5 names")
+                               .arg(lookups).arg(absentProbes).arg(absentComparisons)
+                               .arg(presentProbes).arg(presentComparisons);
+    QVERIFY2(absentProbes <= 5 * lookups, qPrintable(report));
+    QVERIFY2(presentProbes <= 5 * lookups, qPrintable(report));
+    QVERIFY2(absentComparisons <= lookups / 100, qPrintable(report));
+    QVERIFY2(presentComparisons <= lookups + lookups / 100, qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(tst_NameIndex)

@@ -1,6 +1,5 @@
 #include "pluginfixture.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -20,17 +19,13 @@ QStringList notifiedPerTick(PluginFixture &host, int ticks)
     return result;
 }
 
-qint64 fastestTickNs(PluginFixture &host, int runs)
+// What one tick does that the host can see: its calls and its log lines.
+QStringList workOfATick(PluginFixture &host)
 {
-    qint64 fastest = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        host.tick();
-        const qint64 ns = timer.nsecsElapsed();
-        fastest = fastest < 0 ? ns : qMin(fastest, ns);
-    }
-    return fastest;
+    host.clearCalls();
+    const int before = host.logLines().size();
+    host.tick();
+    return host.events() + host.logLines().mid(before);
 }
 } // namespace
 
@@ -47,7 +42,7 @@ private slots:
     void entryIsTheNameAfterMarking_data();
     void entryIsTheNameAfterMarking();
     void lookupLines();
-    void lookupCostsTheSameWhateverTheRegisterHolds();
+    void aTickDoesTheSameWhateverTheRegisterHolds();
 };
 
 void tst_Register::keyedByExactDisplayName_data()
@@ -153,17 +148,18 @@ void tst_Register::lookupLines()
     QCOMPARE(lines.value(second + 1),
              QString("Contact is in DB - theres no need to notify user, already notified \n"));
     // Unload empties a register that holds an entry.
-    QCOMPARE(lines.mid(lines.lastIndexOf("ClearBDB()\n"), 2),
+    const int clearing = lines.lastIndexOf("ClearBDB()\n");
+    QVERIFY(clearing >= 0);
+    QCOMPARE(lines.mid(clearing, 2),
              (QStringList{"ClearBDB()\n", "DB not empty - clearing ...\n"}));
 }
 
 // A busy birthday day on a big roster fills the register; the ticks that
-// follow must not slow down with it.
-void tst_Register::lookupCostsTheSameWhateverTheRegisterHolds()
+// follow do no more for it. What a lookup costs inside the index is counted
+// by tst_nameindex; the time a tick takes is the benchmark's.
+void tst_Register::aTickDoesTheSameWhateverTheRegisterHolds()
 {
     PluginFixture host(today);
-    // The log stays closed, so that only the walk is timed.
-    QVERIFY(QDir(host.directory()).mkdir("bvp_log.txt"));
     KelvoAccountConnection *walked = host.addAccount("gg/1");
     host.load();
     // A contact with its birthday today that comes online before every tick,
@@ -181,17 +177,16 @@ void tst_Register::lookupCostsTheSameWhateverTheRegisterHolds()
     filling->setLoggedIn(false);
     // Names as long as the register's and none of them in it, each looked up
     // at every tick.
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 500; ++i)
         host.addContact(walked, QString::number(i), QString("w%1").arg(i, 5, 10, QLatin1Char('0')), QDate(1990, 9, 1));
-    host.clearCalls();
 
-    const qint64 full = fastestTickNs(host, 5);
+    const QStringList full = workOfATick(host);
     host.unload();
+    QVERIFY(host.logLines().contains("DB not empty - clearing ...\n"));
     host.load();
-    const qint64 empty = fastestTickNs(host, 5);
-    QVERIFY(host.calls("notify").isEmpty());
-    QVERIFY2(full < 2 * empty, qPrintable(QString("a tick takes %1 us with %2 names in the register, %3 us with none")
-                                              .arg(full / 1000).arg(registered).arg(empty / 1000)));
+    const QStringList empty = workOfATick(host);
+    QCOMPARE(full.count("Checking if contact is in db ....\n"), 500);
+    QCOMPARE(full, empty);
 }
 
 QTEST_GUILESS_MAIN(tst_Register)

@@ -293,6 +293,7 @@ void tst_Scan::resetOrder()
     host.unload();
     const QStringList lines = host.logLines();
     const int tick = lines.lastIndexOf("Timer Event()....\n");
+    QVERIFY(tick >= 0);
     const QStringList expected = {
         "Timer Event()....\n",
         "Got Kelvo Roster and KAM instance.... \n",
@@ -382,7 +383,9 @@ void tst_Scan::tickLinesForAContactWithoutReminder()
         "Contact does not exist in DB \n",
         "Unloading plugin started....\n",
     };
-    QCOMPARE(lines.mid(lines.lastIndexOf("Timer Event()....\n"), expected.size()), expected);
+    const int tick = lines.lastIndexOf("Timer Event()....\n");
+    QVERIFY(tick >= 0);
+    QCOMPARE(lines.mid(tick, expected.size()), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Scan)

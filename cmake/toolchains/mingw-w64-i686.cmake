@@ -1,0 +1,13 @@
+# Cross build for 32-bit Windows with Debian's MinGW-w64
+# (g++-mingw-w64-i686). Qt 4.8 for Windows is not part of the system:
+# give its qmake (-DQT_QMAKE_EXECUTABLE=<Qt>/bin/qmake); its prefix is
+# added to the search roots below.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(BONAVO_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${BONAVO_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${BONAVO_MINGW_PREFIX}-g++)
+set(CMAKE_RC_COMPILER ${BONAVO_MINGW_PREFIX}-windres)
+
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
