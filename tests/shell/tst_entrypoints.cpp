@@ -4,7 +4,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QObject>
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #if defined(Q_OS_WIN)
