@@ -56,6 +56,13 @@ void worldRow(const char *name, const QByteArray &world, const char *message)
 {
     QTest::newRow(name) << world << runArgs() << 2 << QByteArray() << QString::fromUtf8(message);
 }
+
+// Puts the world into dir as world.json, the name runArgs() gives.
+bool writeWorld(const QTemporaryDir &dir, const QByteArray &world)
+{
+    QFile file(dir.filePath(QStringLiteral("world.json")));
+    return file.open(QIODevice::WriteOnly) && file.write(world) == world.size();
+}
 } // namespace
 
 void tst_SimErrors::refuses_data()
@@ -240,11 +247,8 @@ void tst_SimErrors::refuses()
     QFETCH(QString, err);
 
     QTemporaryDir dir;
-    if (!world.isEmpty()) {
-        QFile file(dir.filePath(QStringLiteral("world.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(world);
-    }
+    if (!world.isEmpty())
+        QVERIFY(writeWorld(dir, world));
     const SimRun run = runSim(args, dir.path());
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
@@ -283,10 +287,7 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
     QFETCH(QString, err);
 
     QTemporaryDir dir;
-    QFile world(dir.filePath(QStringLiteral("world.json")));
-    QVERIFY(world.open(QIODevice::WriteOnly));
-    world.write(plainWorld);
-    world.close();
+    QVERIFY(writeWorld(dir, plainWorld));
     QString path = dir.filePath(QStringLiteral("thing"));
     QStringList args = {QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH), path};
     switch (thing) {
@@ -310,7 +311,7 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(plugin.read(20000));
         cut.close();
-        args = QStringList{QStringLiteral("--json"), QStringLiteral("--plugin"), path, world.fileName()};
+        args = QStringList{QStringLiteral("--json"), QStringLiteral("--plugin"), path, dir.filePath(QStringLiteral("world.json"))};
         break;
     }
     }
@@ -385,15 +386,12 @@ void tst_SimErrors::lostOutputIsAFailure()
     // over; its first minute already says more than standard output's buffer
     // holds, so a lost write shows at once.
     QTemporaryDir dir;
-    QFile world(dir.filePath(QStringLiteral("world.json")));
-    QVERIFY(world.open(QIODevice::WriteOnly));
     const QByteArray longName(64 * 1024, 'A');
-    world.write(R"({"start": "2026-01-01T00:00:00", "end": "3026-01-01T00:00:00", "protocols": ["gg"],
+    QVERIFY(writeWorld(dir, R"({"start": "2026-01-01T00:00:00", "end": "3026-01-01T00:00:00", "protocols": ["gg"],
                     "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
                     "actions": [{"at": "2026-01-01T00:00:00", "do": "load"},
                                 {"at": "2026-01-01T00:01:00", "do": "rename", "account": "gg/1", "contact": "1",
-                                 "display": ")" + longName + R"("}]})");
-    world.close();
+                                 "display": ")" + longName + R"("}]})"));
 
     LostOutputProcess process(output);
     process.setWorkingDirectory(dir.path());
@@ -413,12 +411,9 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
 
     QTemporaryDir dir;
-    QFile world(dir.filePath(QStringLiteral("world.json")));
-    QVERIFY(world.open(QIODevice::WriteOnly));
-    world.write(plainWorld);
-    world.close();
+    QVERIFY(writeWorld(dir, plainWorld));
     const SimRun run = runSim({QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
-                               QStringLiteral("--workdir"), QStringLiteral("/proc"), world.fileName()});
+                               QStringLiteral("--workdir"), QStringLiteral("/proc"), dir.filePath(QStringLiteral("world.json"))});
     QCOMPARE(QString::fromUtf8(run.err),
              QStringLiteral("kelvo-sim: warning: --workdir /proc: the plugin's log cannot be written there (bvp_log.txt: ")
                  + reason + QStringLiteral(")\n"));
@@ -453,10 +448,7 @@ void tst_SimErrors::worldWithoutLoadSaysItStaysIdle()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, err);
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("world.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(world);
-    file.close();
+    QVERIFY(writeWorld(dir, world));
     QProcess process;
     process.setWorkingDirectory(dir.path());
     process.start(QStringLiteral(KELVO_SIM_PATH), args);
