@@ -50,7 +50,6 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
 
 void BonavoPlugin::scan()
 {
-
     writeLog("Timer Event()....\n");
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *accounts = KelvoAccountManager::getInstance();
