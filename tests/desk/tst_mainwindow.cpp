@@ -286,7 +286,7 @@ void tst_MainWindow::screenshot()
     QVERIFY(!image.isNull());
 
     // Into the build folder only when the desk-screenshot target asks (the
-    // README's picture is a copy of it); a plain run leaves nothing there.
+    // picture in docs/ is a copy of it); a plain run leaves nothing there.
     QTemporaryDir dir;
     const QString path = qEnvironmentVariableIsSet("KELVO_DESK_SCREENSHOT")
                              ? qEnvironmentVariable("KELVO_DESK_SCREENSHOT")

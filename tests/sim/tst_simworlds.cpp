@@ -21,7 +21,7 @@ private slots:
     void exampleWorldShowsEveryReminder();
     void readableTimelineUsesThePluginBuiltBeside();
     void busyRosterHandlesOneContactPerTick();
-    void readmeWorldRunsAsItStands();
+    void documentedWorldRunsAsItStands();
     void worldTimesAreLocal_data();
     void worldTimesAreLocal();
     void timesCarryTheirOffsetAcrossTheClockChange();
@@ -228,14 +228,14 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
     QCOMPARE(run.events().size(), 7 + 5 + 1 + 2 + due[0].size() + due[1].size());
 }
 
-// The README's world file, as a reader would copy it: the first indented
-// block under its "World file" heading.
-void tst_SimWorlds::readmeWorldRunsAsItStands()
+// The world file of kelvo-sim's documentation, as a reader would copy it:
+// the first indented block under its "World file" heading.
+void tst_SimWorlds::documentedWorldRunsAsItStands()
 {
-    QFile readme(QStringLiteral(README_PATH));
-    QVERIFY(readme.open(QIODevice::ReadOnly));
-    const QList<QByteArray> text = readme.readAll().split('\n');
-    int line = text.indexOf("### World file");
+    QFile doc(QStringLiteral(SIM_DOC_PATH));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QList<QByteArray> text = doc.readAll().split('\n');
+    int line = text.indexOf("## World file");
     QVERIFY(line >= 0);
     while (++line < text.size() && !text.at(line).startsWith("    "))
         QVERIFY2(!text.at(line).startsWith("#"), "no world file block under the heading");
@@ -245,7 +245,7 @@ void tst_SimWorlds::readmeWorldRunsAsItStands()
     QVERIFY(block.startsWith('{'));
 
     QTemporaryDir dir;
-    QFile world(dir.filePath(QStringLiteral("readme.json")));
+    QFile world(dir.filePath(QStringLiteral("documented.json")));
     QVERIFY(world.open(QIODevice::WriteOnly));
     world.write(block);
     world.close();
