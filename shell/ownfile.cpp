@@ -6,7 +6,9 @@
 // link (a dangling one would have the file created at its target), never
 // another name of a file elsewhere, and never anything that can hold the
 // messenger's thread in the opening or in a write, such as a named pipe
-// nobody reads.
+// nobody reads. And one messenger's log at a time: a second messenger
+// started from the same folder leaves the first one's log whole rather than
+// empty it under the first one's writes.
 
 namespace Bonavo {
 namespace Internal {
@@ -20,7 +22,7 @@ int openOwnFile(const char *name)
         return -1;
     // Looked at through what was opened, so that nothing can be swapped in
     // at the name between the look and the emptying.
-    if (!isFileOfItsOwn(file, name) || !emptyFile(file)) {
+    if (!isFileOfItsOwn(file, name) || !holdAsOnlyWriter(file) || !emptyFile(file)) {
         closeNativeFile(file);
         return -1;
     }

@@ -22,6 +22,11 @@ bool openAtName(const char *name, NativeFile *file);
 // no other name.
 bool isFileOfItsOwn(NativeFile file, const char *name);
 
+// Makes this the one program that writes the file for as long as it holds
+// it open; false, at once, when another holds it for writing. The hold goes
+// with the last descriptor or handle, and with the process however it ends.
+bool holdAsOnlyWriter(NativeFile file);
+
 // Empties the file and makes its writes wait for the disk as usual.
 bool emptyFile(NativeFile file);
 

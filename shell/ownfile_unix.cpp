@@ -1,7 +1,9 @@
 #include "ownfile.h"
 #include "ownfile_p.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,19 @@ bool isFileOfItsOwn(NativeFile file, const char *)
 {
     struct stat status;
     return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
+}
+
+// flock() rather than fcntl()'s locks: those belong to the process and go
+// when any descriptor of the file in it closes, the messenger's own reading
+// of the log included. A lock of flock() belongs to this open file, and a
+// second opening, in this process or another, is refused it.
+bool holdAsOnlyWriter(NativeFile file)
+{
+    if (flock(file, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A file system without locks gets the log unguarded, as before there
+    // were locks, rather than no log at all.
+    return errno != EWOULDBLOCK && errno != EINTR;
 }
 
 bool emptyFile(NativeFile file)

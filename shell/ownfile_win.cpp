@@ -24,11 +24,13 @@ bool wideNameOf(const char *name, std::wstring &wideName)
 }
 
 // Readers (someone looking at the log while the messenger runs) are let in,
-// as QFile lets them in; a program that holds the file without sharing it
-// gets the file left alone, at once.
+// as QFile lets them in; writers are not: while the file is open here, no
+// other opening for writing succeeds, and while another program has it open
+// for writing, or holds it without sharing, this opening fails at once and
+// the file is left alone.
 HANDLE openAt(const std::wstring &name, DWORD disposition)
 {
-    return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
                        0, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, 0);
 }
 
@@ -124,6 +126,11 @@ bool isFileOfItsOwn(NativeFile file, const char *name)
         return false;
     std::wstring wideName;
     return information.nNumberOfLinks <= 1 && wideNameOf(name, wideName) && isAtItsName(file, wideName);
+}
+
+bool holdAsOnlyWriter(NativeFile)
+{
+    return true; // the share mode of the opening holds out other writers
 }
 
 bool emptyFile(NativeFile file)
