@@ -1,6 +1,8 @@
 #include "cp1250.h"
 #include "texts.h"
 
+#include <qtcompat.h>
+
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
