@@ -38,9 +38,10 @@ QString fromCp1250(QTextCodec *codec, const char *text)
     const int length = int(qstrlen(text));
     QString result;
     result.resize(length);
+    QChar *out = result.data();
     for (int i = 0; i < length; ++i) {
         const uchar byte = uchar(text[i]);
-        result[i] = QChar(byte < 0x80 ? ushort(byte) : upperHalf[byte - 0x80]);
+        out[i] = QChar(byte < 0x80 ? ushort(byte) : upperHalf[byte - 0x80]);
     }
     return result;
 }

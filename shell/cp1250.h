@@ -9,9 +9,9 @@ namespace Bonavo {
 namespace Internal {
 
 // Decodes a text of texts.h through `codec`, the Windows-1250 codec as the
-// caller looked it up. A Qt built without that codec answers the lookup
-// with null; the text then goes through the plugin's own copy of the
-// codec's table and comes out the same.
+// caller looked it up. A Qt built without that codec returns null for the
+// lookup; the text then goes through the plugin's own copy of the codec's
+// table and comes out the same.
 QString fromCp1250(QTextCodec *codec, const char *text);
 
 } // namespace Internal
