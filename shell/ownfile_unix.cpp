@@ -31,8 +31,8 @@ bool holdAsOnlyWriter(NativeFile file)
 {
     if (flock(file, LOCK_EX | LOCK_NB) == 0)
         return true;
-    // A file system without locks gets the log unguarded, as before there
-    // were locks, rather than no log at all.
+    // A file system that has no such locks cannot tell: there the log is
+    // written unguarded rather than not at all.
     return errno != EWOULDBLOCK && errno != EINTR;
 }
 
