@@ -126,12 +126,8 @@ int main(int argc, char *argv[])
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
     }
-    if (!warning.isEmpty())
-        printMessage(QStringLiteral("warning: ") + warning);
     // Live, the plugin is loaded at once whatever the world's actions say.
-    const QString idle = KelvoSim::idleWorldWarning(world);
-    if (!idle.isEmpty() && !options.live)
-        printMessage(QStringLiteral("warning: ") + idle);
+    const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);
@@ -151,13 +147,24 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(OutputFailure);
         });
     };
+    // The run says its first word once the library has loaded, with the
+    // first event: a library that cannot be loaded is all it has to say.
+    bool begun = false;
+    const auto begin = [&]() {
+        begun = true;
+        for (const QString &text : {warning, idle}) {
+            if (!text.isEmpty())
+                printMessage(QStringLiteral("warning: ") + text);
+        }
+        return options.json || out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live);
+    };
     engine.setEventSink([&](const KelvoSim::Event &event) {
-        if (!out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live))
+        if ((!begun && !begin())
+            || !out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live)) {
             outputFailed();
+        }
     });
     engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
-    if (!options.json && !out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live))
-        return fail(out.message(), OutputFailure);
 
     if (!options.live) {
         if (!engine.start(options.plugin))

@@ -228,14 +228,22 @@ void tst_SimErrors::refuses_data()
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
 
-    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00+00:00\",\"ev\":\"library-load\"}\n");
+    // A plugin that cannot be loaded is all a run says: no heading, no
+    // event, none of the warnings a run that goes on would give.
     QTest::newRow("missing plugin")
         << QByteArray(plainWorld) << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
-        << libraryLoad
+        << QByteArray()
         << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("library without the entry points")
-        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3 << libraryLoad
+        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3 << QByteArray()
         << QStringLiteral("cannot load the plugin: " KELVO_DATA_PATH ": undefined symbol: get_api_version");
+    QTest::newRow("a plugin that is no library, timeline")
+        << QByteArray(plainWorld) << QStringList{"--plugin", "/etc/passwd", "world.json"} << 3 << QByteArray()
+        << "cannot load the plugin: /etc/passwd: invalid ELF header";
+    QTest::newRow("a plugin that is no library, idle world, log not writable")
+        << QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})")
+        << QStringList{"--plugin", "/etc/passwd", "--workdir", "/proc", "world.json"} << 3 << QByteArray()
+        << "cannot load the plugin: /etc/passwd: invalid ELF header";
 }
 
 void tst_SimErrors::refuses()
@@ -253,7 +261,8 @@ void tst_SimErrors::refuses()
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, exitCode);
-    // Nothing runs before the world and the command line are found good.
+    // Nothing runs before the world and the command line are found good and
+    // the plugin has loaded.
     QCOMPARE(run.out, out);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bvp_log.txt"))));
 }
