@@ -156,7 +156,8 @@ int main(int argc, char *argv[])
             if (!text.isEmpty())
                 printMessage(QStringLiteral("warning: ") + text);
         }
-        return options.json || out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live);
+        const KelvoSim::RunKind kind = options.live ? KelvoSim::RunKind::Live : KelvoSim::RunKind::Simulated;
+        return options.json || out.write(KelvoSim::worldSummary(world, options.world, kind).toUtf8(), options.live);
     };
     engine.setEventSink([&](const KelvoSim::Event &event) {
         if ((!begun && !begin())
