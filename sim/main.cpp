@@ -16,6 +16,7 @@
 #include <QtCore/QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,9 @@ int main(int argc, char *argv[])
     // Before anything opens a file that could take standard output's number.
     if (!KelvoSim::guardStandardStreams())
         return fail(outputMessage(EBADF), OutputFailure);
+    // A reader that goes away (`| head -1`) is output that cannot be
+    // written, with its own status, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 

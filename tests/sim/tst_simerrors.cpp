@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -340,9 +341,11 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
 }
 
 namespace {
-enum Output { DeviceFull, Closed };
+enum Output { DeviceFull, Closed, ReaderGone };
 
-// kelvo-sim with its standard output on /dev/full or closed.
+// kelvo-sim with its standard output on /dev/full, closed, or on a pipe
+// whose reader has gone (`| head -1`), started as a shell starts it, with
+// SIGPIPE at its default.
 class LostOutputProcess : public QProcess
 {
 public:
@@ -355,8 +358,15 @@ public:
 protected:
     void setupChildProcess() override
     {
-        if (m_output == Closed)
+        ::signal(SIGPIPE, SIG_DFL);
+        int pipeEnds[2];
+        if (m_output == Closed) {
             ::close(STDOUT_FILENO);
+        } else if (m_output == ReaderGone && ::pipe(pipeEnds) == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+        }
     }
 
 private:
@@ -383,6 +393,9 @@ void tst_SimErrors::lostOutputIsAFailure_data()
     QTest::newRow("live stream on a full device") << DeviceFull << QStringList{"--live"} + json << full;
     QTest::newRow("stream with output closed") << Closed << json << closed;
     QTest::newRow("timeline with output closed") << Closed << timeline << closed;
+    const QString broken = QStringLiteral("cannot write to standard output: Broken pipe");
+    QTest::newRow("timeline to a reader that has gone") << ReaderGone << timeline << broken;
+    QTest::newRow("live stream to a reader that has gone") << ReaderGone << QStringList{"--live"} + json << broken;
 }
 
 void tst_SimErrors::lostOutputIsAFailure()
