@@ -1,6 +1,7 @@
 #include "worldreader.h"
 
 #include "boundedread.h"
+#include "duplicatekeys.h"
 #include "jsonwalker.h"
 #include "quoting.h"
 
@@ -424,6 +425,16 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
                      .arg(line)
                      .arg(column)
                      .arg(parseError.errorString());
+        return false;
+    }
+    DuplicateKey duplicate;
+    if (findDuplicateKey(json, &duplicate)) {
+        *error = QStringLiteral("%1: line %2, column %3: %4duplicate key %5")
+                     .arg(fileName)
+                     .arg(duplicate.line)
+                     .arg(duplicate.column)
+                     .arg(duplicate.place.isEmpty() ? QString() : duplicate.place + QStringLiteral(": "),
+                          quoted(duplicate.key));
         return false;
     }
     if (!document.isObject()) {

@@ -97,6 +97,26 @@ void tst_SimErrors::refuses_data()
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "Ania", "nick": "An"}]}]})",
              "world.json: accounts[0].contacts[0].nick: unknown key");
+    // The parser would keep the last of them without a word.
+    worldRow("a key twice in an action",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "actions": [{"at": "2026-06-01T10:00:00", "do": "load", "do": "quit"}]})",
+             "world.json: line 2, column 74: actions[0]: duplicate key \"do\"");
+    worldRow("a second accounts list", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+ "accounts": [{"id": "a", "protocol": null}],
+ "accounts": []})",
+             "world.json: line 3, column 2: duplicate key \"accounts\"");
+    worldRow("a key twice deep in a contact, after strings that hold quotes",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
+ {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "\"id\": 1"},
+   {"id": "2", "display": "x\\", "extra": [{"id": "city", "text": "\"text\"", "text": "Kraków"}]}]}]})",
+             "world.json: line 3, column 79: accounts[0].contacts[1].extra[0]: duplicate key \"text\"");
+    worldRow("the same key, once written with an escape",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "st\u0061rt": "2026-06-01T10:00:00"})",
+             "world.json: line 1, column 64: duplicate key \"start\"");
+    worldRow("a key twice under a key that would break the line",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "a\nb": {"c": 1, "c": 2}})",
+             "world.json: line 1, column 81: \"a\\nb\": duplicate key \"c\"");
     worldRow("wrong type", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "loggedIn": "yes"}]})",
              "world.json: accounts[0].loggedIn: expected true or false, found a string");
