@@ -76,9 +76,12 @@ bool findDuplicateKey(const QByteArray &json, DuplicateKey *found)
             break;
         case '}':
         case ']':
-            frames.removeLast();
+            if (!frames.isEmpty())
+                frames.removeLast();
             break;
         case ',':
+            if (frames.isEmpty())
+                break;
             if (frames.last().isObject)
                 frames.last().keyNext = true;
             else
@@ -86,12 +89,14 @@ bool findDuplicateKey(const QByteArray &json, DuplicateKey *found)
             break;
         case '"': {
             // Valid JSON: the string ends at the first quote not escaped,
-            // and holds no raw newline.
+            // and holds no raw newline. The bounds hold whatever the text.
             const int open = i;
-            for (++i; json.at(i) != '"'; ++i) {
+            for (++i; i < size && json.at(i) != '"'; ++i) {
                 if (json.at(i) == '\\')
                     ++i;
             }
+            if (i >= size)
+                return false;
             if (frames.isEmpty() || !frames.last().keyNext)
                 break;
             Frame &frame = frames.last();
