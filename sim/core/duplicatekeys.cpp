@@ -23,13 +23,19 @@ struct Frame
 };
 
 // The string's text, its escapes decoded: by QJsonDocument itself, for the
-// few keys that have any.
-QString decodedKey(const QByteArray &json, int open, int close)
+// few keys that have any. False for escapes it does not take.
+bool decodeKey(const QByteArray &json, int open, int close, QString *key)
 {
     const QByteArray raw = json.mid(open, close - open + 1);
-    if (!raw.contains('\\'))
-        return QString::fromUtf8(raw.constData() + 1, raw.size() - 2);
-    return QJsonDocument::fromJson('[' + raw + ']').array().at(0).toString();
+    if (!raw.contains('\\')) {
+        *key = QString::fromUtf8(raw.constData() + 1, raw.size() - 2);
+        return true;
+    }
+    const QJsonArray decoded = QJsonDocument::fromJson('[' + raw + ']').array();
+    if (decoded.size() != 1 || !decoded.at(0).isString())
+        return false;
+    *key = decoded.at(0).toString();
+    return true;
 }
 
 // A key of the world's own shape as it is; any other in quotes, so that
@@ -88,8 +94,8 @@ bool findDuplicateKey(const QByteArray &json, DuplicateKey *found)
                 ++frames.last().index;
             break;
         case '"': {
-            // Valid JSON: the string ends at the first quote not escaped,
-            // and holds no raw newline. The bounds hold whatever the text.
+            // The string ends at the first quote not escaped; in JSON it
+            // holds no raw newline.
             const int open = i;
             for (++i; i < size && json.at(i) != '"'; ++i) {
                 if (json.at(i) == '\\')
@@ -101,10 +107,12 @@ bool findDuplicateKey(const QByteArray &json, DuplicateKey *found)
                 break;
             Frame &frame = frames.last();
             frame.keyNext = false;
-            frame.key = decodedKey(json, open, i);
+            if (!decodeKey(json, open, i, &frame.key))
+                return false;
             if (frame.keys.contains(frame.key)) {
                 found->key = frame.key;
                 found->place = placeOf(frames);
+                found->offset = open;
                 found->line = line;
                 // In bytes, as the parse errors' columns are.
                 found->column = open - lineStart + 1;

@@ -414,9 +414,14 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
         *error = fileName + QStringLiteral(": empty, no world in it");
         return false;
     }
+    // The parser never sees a key given twice: it would keep the last value
+    // and drop the first (and leak it, when it is an array or an object).
+    // Up to that key the text must be JSON, or the fault there comes first.
+    DuplicateKey duplicate;
+    const bool twice = findDuplicateKey(json, &duplicate);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    const QJsonDocument document = QJsonDocument::fromJson(twice ? json.left(duplicate.offset) : json, &parseError);
+    if (parseError.error != QJsonParseError::NoError && (!twice || parseError.offset < duplicate.offset)) {
         const QByteArray before = json.left(parseError.offset);
         const int line = before.count('\n') + 1;
         const int column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
@@ -427,8 +432,7 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
                      .arg(parseError.errorString());
         return false;
     }
-    DuplicateKey duplicate;
-    if (findDuplicateKey(json, &duplicate)) {
+    if (twice) {
         *error = QStringLiteral("%1: line %2, column %3: %4duplicate key %5")
                      .arg(fileName)
                      .arg(duplicate.line)

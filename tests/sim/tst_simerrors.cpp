@@ -117,6 +117,11 @@ void tst_SimErrors::refuses_data()
     worldRow("a key twice under a key that would break the line",
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "a\nb": {"c": 1, "c": 2}})",
              "world.json: line 1, column 81: \"a\\nb\": duplicate key \"c\"");
+    // The first fault in the text is the one reported.
+    worldRow("broken JSON before a key given twice", R"({"start": tru, "start": "2026-06-01T10:00:00"})",
+             "world.json: line 1, column 15: not valid JSON: illegal value");
+    worldRow("a key given twice before broken JSON", R"({"start": "2026-06-01T10:00:00", "start": tru})",
+             "world.json: line 1, column 34: duplicate key \"start\"");
     worldRow("wrong type", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "loggedIn": "yes"}]})",
              "world.json: accounts[0].loggedIn: expected true or false, found a string");
