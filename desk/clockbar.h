@@ -30,11 +30,11 @@ public:
 
     QString timeText() const;
     QString statusText() const;
+
+private:
     // What the bar says beside the speed of how to move on faster; empty
     // for a speed that is fast already.
     static QString speedHint(Player::Speed speed);
-
-private:
     QPushButton *addButton(QBoxLayout *row, const QString &name, const QString &text, const QString &toolTip);
     void addActionButton(QBoxLayout *row, KelvoSim::Action::Kind kind, const QString &toolTip);
     void applyAction(KelvoSim::Action::Kind kind);
