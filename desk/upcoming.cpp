@@ -154,7 +154,8 @@ void Upcoming::launch()
         setStatus(QStringLiteral("No forecast on the system clock: it runs ahead on the simulated one only."));
         return;
     }
-    m_date = m_session->now().date();
+    m_launchedAt = m_session->now();
+    m_date = m_launchedAt.date();
     ForecastRun *run = new ForecastRun(this);
     m_run = run;
     const auto fail = [this](const QString &message) {
@@ -181,6 +182,7 @@ void Upcoming::launch()
                        {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
                         QStringLiteral("--plugin"), m_session->pluginPath(), QStringLiteral("--workdir"),
                         run->dir.filePath(QStringLiteral("work")), world.fileName()});
+    emit forecastStarted();
 }
 
 // A child no longer wanted is killed and goes once it has ended; nothing it
@@ -265,7 +267,7 @@ bool Upcoming::take(const QByteArray &output, QString *error)
         }
     }
     setStatus(QStringLiteral("From %1 to the end of %2, if the host does nothing more.")
-                  .arg(from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), until.toString(QStringLiteral("yyyy-MM-dd"))));
+                  .arg(m_launchedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), until.toString(QStringLiteral("yyyy-MM-dd"))));
     return true;
 }
 

@@ -57,6 +57,7 @@ public slots:
     void refresh();
 
 signals:
+    void forecastStarted(); // a child is on its way
     void forecastReady();
     void forecastFailed(const QString &message);
     void statusChanged(const QString &status);
@@ -76,8 +77,9 @@ private:
     QStandardItemModel m_model;
     QTimer m_delay;
     QPointer<ForecastRun> m_run;
-    QDate m_date;      // the session's date when the last run started
-    QDate m_firstDate; // the model's first row
+    QDateTime m_launchedAt; // the session's time when the last run started
+    QDate m_date;           // and its date, or a newer one already asked for
+    QDate m_firstDate;      // the model's first row
     QString m_status;
 };
 
