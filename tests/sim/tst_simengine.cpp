@@ -109,7 +109,17 @@ QList<QByteArray> streamOf(const World &world, const Drive &drive)
     engine.finish();
     return lines;
 }
-} // namespace
+
+// The host renames a contact of "gg/1".
+Action hostRename(const char *contact, const char *display)
+{
+    Action rename;
+    rename.kind = Action::Rename;
+    rename.account = QStringLiteral("gg/1");
+    rename.contact = QString::fromUtf8(contact);
+    rename.display = QString::fromUtf8(display);
+    return rename;
+}
 
 // Action "set" of min_age, applied at the engine's time.
 Action minimumAge(int years)
@@ -137,6 +147,7 @@ QList<QByteArray> shownAfter(const World &world, const QDateTime &from, const Dr
     engine.runUntil(world.end.addSecs(-1)); // before the host's quit at the end
     return lines;
 }
+} // namespace
 
 void tst_SimEngine::initTestCase()
 {
@@ -244,12 +255,7 @@ void tst_SimEngine::appliedActionRunsAtTheCurrentTime()
     load.kind = Action::Load;
     load.at = at("2030-01-01T00:00:00"); // not used
     QVERIFY(engine.apply(load));
-    Action rename;
-    rename.kind = Action::Rename;
-    rename.account = QStringLiteral("gg/1");
-    rename.contact = QStringLiteral("a");
-    rename.display = QStringLiteral("Anka");
-    QVERIFY(engine.apply(rename));
+    QVERIFY(engine.apply(hostRename("a", "Anka")));
     QCOMPARE(engine.now(), at("2026-12-20T00:00:05"));
     QVERIFY(!events.isEmpty());
     for (const Event &event : events)
@@ -473,12 +479,7 @@ void tst_SimEngine::presentWorldGoesOnAsTheRunDoes_data()
         engine.runUntil(at("2026-12-20T08:00:00"));
         QVERIFY(engine.apply(minimumAge(7)));
         engine.runUntil(at("2026-12-20T12:00:00"));
-        Action rename;
-        rename.kind = Action::Rename;
-        rename.account = QStringLiteral("gg/1");
-        rename.contact = QStringLiteral("c");
-        rename.display = QStringLiteral("Celinka");
-        QVERIFY(engine.apply(rename));
+        QVERIFY(engine.apply(hostRename("c", "Celinka")));
         Action logout;
         logout.kind = Action::Logout;
         logout.account = QStringLiteral("gg/1");
