@@ -26,6 +26,9 @@ public:
     }
     ~ForecastRun() override
     {
+        // A child killed on the way out has nobody left to tell: its owner
+        // may be going too.
+        process.disconnect();
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
@@ -198,8 +201,11 @@ void Upcoming::cancel()
         run->deleteLater();
         return;
     }
-    connect(&run->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), run,
-            &QObject::deleteLater);
+    // Ended or never started, either way it is done with.
+    connect(&run->process, &QProcess::stateChanged, run, [run](QProcess::ProcessState state) {
+        if (state == QProcess::NotRunning)
+            run->deleteLater();
+    });
     run->process.kill();
 }
 

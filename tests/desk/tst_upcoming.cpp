@@ -10,6 +10,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QSpinBox>
 
+#include <cerrno>
+#include <signal.h>
+
 using KelvoDesk::Upcoming;
 
 // The "Upcoming" pane: what the plugin will do in the next days, from a
@@ -24,6 +27,7 @@ private slots:
     void settingChangesTheBirthday();
     void forecastIsWhatTheRunThenDoes();
     void aChangeDuringARunStartsAgain();
+    void goesWhileItsChildRuns();
     void simulatorFailureIsShown_data();
     void simulatorFailureIsShown();
     void liveRunHasNoForecast();
@@ -189,6 +193,27 @@ void tst_Upcoming::aChangeDuringARunStartsAgain()
     QCOMPARE(upcoming.texts(firstDate.addDays(3), Upcoming::TextColumn), QStringList());
     QVERIFY(!upcoming.isWorking());
     QCOMPARE(upcoming.status(), QString("From 2026-12-20 08:00:00 to the end of 2027-01-19, if the host does nothing more."));
+}
+
+// The window closes while the simulator is at work: the child is killed
+// and its folder goes, and nothing of it comes back.
+void tst_Upcoming::goesWhileItsChildRuns()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    const QString path = script(dir, "echo \"$$\" > \"$0.pid\"\nwhile :; do sleep 1; done");
+    QVERIFY(!path.isEmpty());
+    QScopedPointer<Upcoming> upcoming(new Upcoming(&desk.session(), path));
+    QSignalSpy started(upcoming.data(), &Upcoming::forecastStarted);
+    QVERIFY(waitFor(started));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path + ".pid"), HangBound);
+    QVERIFY(desk.session().setSetting("min_age", 29)); // killed, with the next run still to start
+    upcoming.reset();
+    QFile pid(path + ".pid");
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    QCOMPARE(::kill(pid.readAll().trimmed().toInt(), 0), -1);
+    QCOMPARE(errno, ESRCH);
 }
 
 void tst_Upcoming::simulatorFailureIsShown_data()
