@@ -30,7 +30,8 @@ private slots:
     void goesWhileItsChildRuns();
     void simulatorFailureIsShown_data();
     void simulatorFailureIsShown();
-    void liveRunHasNoForecast();
+    void noForecastWithoutASimulatedClock_data();
+    void noForecastWithoutASimulatedClock();
 };
 
 namespace {
@@ -249,16 +250,31 @@ void tst_Upcoming::simulatorFailureIsShown()
     QCOMPARE(upcoming.model()->rowCount(), 0);
 }
 
-void tst_Upcoming::liveRunHasNoForecast()
+void tst_Upcoming::noForecastWithoutASimulatedClock_data()
 {
-    DeskFixture desk(birthdayWorld(), true);
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("live") << true << "No forecast on the system clock: it runs ahead on the simulated one only.";
+    QTest::newRow("the world's end") << false << "The run has ended: the plugin library is unloaded.";
+}
+
+void tst_Upcoming::noForecastWithoutASimulatedClock()
+{
+    QFETCH(bool, live);
+    QFETCH(QString, status);
+    DeskFixture desk(birthdayWorld(), live);
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     Upcoming upcoming(&desk.session(), KELVO_SIM_PATH);
-    QSignalSpy status(&upcoming, &Upcoming::statusChanged);
-    QVERIFY(waitFor(status));
-    QTRY_VERIFY_WITH_TIMEOUT(!upcoming.isWorking(), HangBound);
-    QCOMPARE(upcoming.status(),
-             QString("No forecast on the system clock: it runs ahead on the simulated one only."));
+    QSignalSpy ready(&upcoming, &Upcoming::forecastReady);
+    if (!live) {
+        QVERIFY(waitFor(ready));
+        QVERIFY(upcoming.model()->rowCount() > 0);
+        desk.session().nextDay();
+        desk.session().nextDay(); // to the end
+        QVERIFY(!desk.session().isRunning());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(upcoming.status(), status, HangBound);
+    QVERIFY(!upcoming.isWorking());
     QCOMPARE(upcoming.model()->rowCount(), 0);
 }
 
