@@ -99,6 +99,7 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
             m_date = today;
             refresh();
         }
+        dropPast();
     });
     m_date = session->now().date();
     refresh();
@@ -265,12 +266,8 @@ bool Upcoming::take(const QByteArray &output, QString *error)
     }
     for (int row = 0; row < m_model.rowCount(); ++row) {
         QStandardItem *day = m_model.item(row);
-        if (day->rowCount() == 0) {
-            const QString text = day->data(TextRole).toString() + QStringLiteral(": nothing");
-            day->setText(text);
-            day->setData(text, TextRole);
-            day->setToolTip(text);
-        }
+        if (day->rowCount() == 0)
+            sayNothing(day);
     }
     setStatus(QStringLiteral("From %1 to the end of %2, if the host does nothing more.")
                   .arg(m_launchedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), until.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -337,6 +334,42 @@ QStandardItem *Upcoming::dayRow(const QDate &date) const
 {
     const qint64 row = m_firstDate.daysTo(date);
     return row >= 0 && row < m_model.rowCount() ? m_model.item(int(row)) : nullptr;
+}
+
+// What the session has done since the run is no longer to come. The rows
+// are in time order, so that this costs what it removes.
+void Upcoming::dropPast()
+{
+    if (!m_session->isRunning() || m_model.rowCount() == 0)
+        return;
+    const QDateTime now = m_session->now();
+    int days = 0;
+    while (days < m_model.rowCount() && m_model.item(days)->data(Qt::UserRole).toDate() < now.date())
+        ++days;
+    if (days > 0) {
+        m_model.removeRows(0, days);
+        m_firstDate = m_firstDate.addDays(days);
+    }
+    QStandardItem *today = dayRow(now.date());
+    if (!today)
+        return;
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    int done = 0;
+    while (done < today->rowCount() && today->child(done, TimeColumn)->text() <= time)
+        ++done;
+    if (done > 0) {
+        today->removeRows(0, done);
+        if (today->rowCount() == 0)
+            sayNothing(today);
+    }
+}
+
+void Upcoming::sayNothing(QStandardItem *day)
+{
+    const QString text = day->data(TextRole).toString() + QStringLiteral(": nothing");
+    day->setText(text);
+    day->setData(text, TextRole);
+    day->setToolTip(text);
 }
 
 void Upcoming::setStatus(const QString &status)

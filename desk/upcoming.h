@@ -27,8 +27,9 @@ class Session;
 // The model has a row per date (its date in Qt::UserRole, and ": nothing"
 // after it on a date the plugin leaves alone), and under it a row per thing
 // the user will see: the time in column 0, what it is in column 1, its text
-// in column 2. The forecast holds the settings, the roster and the logins as
-// they are now: the world's later actions are not in it. TextRole holds each cell's
+// in column 2; what the session has done since goes from it as it happens.
+// The forecast holds the settings, the roster and the logins as they are
+// now: the world's later actions are not in it. TextRole holds each cell's
 // whole text, the display role what is drawn of it (see nametext.h).
 class Upcoming : public QObject
 {
@@ -69,6 +70,8 @@ private:
     bool take(const QByteArray &output, QString *error);
     void addEvent(const QJsonObject &event);
     void addDays(const QDate &first, const QDate &last);
+    void dropPast();
+    static void sayNothing(QStandardItem *day);
     QStandardItem *dayRow(const QDate &date) const; // null outside the forecast
     void setStatus(const QString &status);
 

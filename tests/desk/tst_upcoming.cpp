@@ -26,6 +26,7 @@ private slots:
     void settingChangesTheBirthday_data();
     void settingChangesTheBirthday();
     void forecastIsWhatTheRunThenDoes();
+    void whatHappensGoesFromThePane();
     void aChangeDuringARunStartsAgain();
     void goesWhileItsChildRuns();
     void simulatorFailureIsShown_data();
@@ -173,6 +174,33 @@ void tst_Upcoming::forecastIsWhatTheRunThenDoes()
         }
     }
     QCOMPARE(forecast, run);
+}
+
+// Two birthdays today, one contact a tick: as the ticks come, their rows go.
+void tst_Upcoming::whatHappensGoesFromThePane()
+{
+    DeskFixture desk(world(R"([{"id": "1", "display": "Ala", "birthdayInDays": 0},
+                               {"id": "2", "display": "Bea", "birthdayInDays": 0}])",
+                           R"("settings": {"chkb_bday": true})"));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    Upcoming upcoming(&desk.session(), KELVO_SIM_PATH);
+    QSignalSpy ready(&upcoming, &Upcoming::forecastReady);
+    QVERIFY(waitFor(ready));
+    QCOMPARE(upcoming.texts(firstDate, Upcoming::TimeColumn),
+             QStringList({"08:00:10", "08:00:10", "08:00:20", "08:00:20"}));
+
+    desk.session().nextTick();
+    QCOMPARE(upcoming.texts(firstDate, Upcoming::TimeColumn), QStringList({"08:00:20", "08:00:20"}));
+    desk.session().nextTick();
+    QCOMPARE(upcoming.texts(firstDate, Upcoming::TimeColumn), QStringList());
+    QStandardItem *today = upcoming.model()->item(0);
+    QCOMPARE(today->data(Upcoming::TextRole).toString(), QString("2026-12-20, Sunday (today): nothing"));
+    QVERIFY(!upcoming.isWorking());
+
+    // A new date: yesterday goes at once, the forecast from today comes later.
+    desk.session().nextDay();
+    QCOMPARE(upcoming.model()->item(0)->data(Qt::UserRole).toDate(), firstDate.addDays(1));
+    QVERIFY(upcoming.isWorking());
 }
 
 // Only the run of the last change reaches the pane.
