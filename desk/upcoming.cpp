@@ -164,6 +164,7 @@ void Upcoming::launch()
     m_run = run;
     const auto fail = [this](const QString &message) {
         cancel();
+        m_model.removeRows(0, m_model.rowCount());
         setStatus(QStringLiteral("No forecast: ") + message);
         emit forecastFailed(message);
     };
