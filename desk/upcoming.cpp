@@ -164,9 +164,7 @@ void Upcoming::launch()
     m_run = run;
     const auto fail = [this](const QString &message) {
         cancel();
-        m_model.removeRows(0, m_model.rowCount());
-        setStatus(QStringLiteral("No forecast: ") + message);
-        emit forecastFailed(message);
+        showFailure(message);
     };
     if (!run->dir.isValid())
         return fail(QStringLiteral("cannot make a folder to run it in: ") + run->dir.errorString());
@@ -230,9 +228,14 @@ void Upcoming::finish(ForecastRun *run)
         emit forecastReady();
         return;
     }
+    showFailure(error);
+}
+
+void Upcoming::showFailure(const QString &message)
+{
     m_model.removeRows(0, m_model.rowCount());
-    setStatus(QStringLiteral("No forecast: ") + error);
-    emit forecastFailed(error);
+    setStatus(QStringLiteral("No forecast: ") + message);
+    emit forecastFailed(message);
 }
 
 // The --json lines of kelvo-sim --upcoming: the heading, then the events.

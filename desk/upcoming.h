@@ -67,6 +67,7 @@ private:
     void launch();
     void cancel();
     void finish(ForecastRun *run);
+    void showFailure(const QString &message);
     bool take(const QByteArray &output, QString *error);
     void addEvent(const QJsonObject &event);
     void addDays(const QDate &first, const QDate &last);
