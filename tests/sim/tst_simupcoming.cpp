@@ -16,6 +16,8 @@ private slots:
     void showsEachDate_data();
     void showsEachDate();
     void streamIsWhatTheRunGoesOnToDo();
+    void outputOnAFullDeviceIsAFailure_data();
+    void outputOnAFullDeviceIsAFailure();
 };
 
 namespace {
@@ -156,6 +158,29 @@ void tst_SimUpcoming::streamIsWhatTheRunGoesOnToDo()
     QCOMPARE(events.size(), after.size());
     for (int i = 0; i < events.size(); ++i)
         QCOMPARE(eventText(events.at(i)), eventText(after.at(i)));
+}
+
+void tst_SimUpcoming::outputOnAFullDeviceIsAFailure_data()
+{
+    QTest::addColumn<QStringList>("format");
+    QTest::newRow("text") << QStringList();
+    QTest::newRow("stream") << QStringList{"--json"};
+}
+
+void tst_SimUpcoming::outputOnAFullDeviceIsAFailure()
+{
+    QFETCH(QStringList, format);
+    QTemporaryDir dir;
+    QVERIFY(!writeWorld(dir, smallWorld({})).isEmpty());
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setStandardOutputFile("/dev/full");
+    process.start(KELVO_SIM_PATH, format + upcomingArgs(dir, "3", "world.json"));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString("kelvo-sim: cannot write to standard output: No space left on device\n"));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_SimUpcoming)
