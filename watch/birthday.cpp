@@ -64,8 +64,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groupToday.isValid()) {
             writeLog("Buddy is valid \n");
-            addGroupEntry(contact, codec->toUnicode(Cp1250::todayMark), groupToday);
-            if (resetSince(resetCount))
+            if (!addGroupEntry(contact, codec->toUnicode(Cp1250::todayMark), groupToday, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }
