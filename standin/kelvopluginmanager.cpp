@@ -1,3 +1,5 @@
+#include "record.h"
+
 #include <kelvopluginmanager.h>
 #include <kelvoprotocol.h>
 
@@ -11,6 +13,7 @@ KelvoPluginManager *KelvoPluginManager::getInstance()
 
 QList<KelvoProtocol *> KelvoPluginManager::getRegisteredProtocols() const
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getRegisteredProtocols"), {}});
     return m_protocols;
 }
 

@@ -510,16 +510,16 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
     const QString accountId = account.toString();
     const QString contactId = to.toString();
     const QString who = accountId + QLatin1Char('/') + contactId;
-    if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
+    if (!StandIn::storedSetting(plugin(), QStringLiteral("auto_send_wish")).isChecked())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
     if (text.toString().isEmpty())
         return fail(QStringLiteral("an empty wish to ") + who);
-    if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
+    if (text.toString() != StandIn::storedSetting(plugin(), QStringLiteral("msg_wish")).getText())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
     const int a = findAccount(accountId);
     if (a < 0 || !m_accounts.at(a)->isLoggedIn())
         return fail(QStringLiteral("a wish through an account not logged in: ") + who);
-    const int minAge = plugin()->getPluginPref(QStringLiteral("min_age")).getIntValue();
+    const int minAge = StandIn::storedSetting(plugin(), QStringLiteral("min_age")).getIntValue();
     bool birthday = false;
     bool known = false;
     for (const Contact &c : m_contacts) {
