@@ -433,18 +433,7 @@ void tst_HostFaults::hostReentersFromItsCall()
     switchEverythingOn(host);
     host.addContact(host.addAccount("gg/1"), "1", given, Today.addYears(-20));
     host.load();
-    StandIn::Record::instance().runInside(call, [&host, inside] {
-        for (const QString &step : inside) {
-            if (step == "tick")
-                host.tick();
-            else if (step == "quit")
-                host.quit();
-            else if (step == "unload")
-                host.unload();
-            else
-                host.load();
-        }
-    });
+    host.actInside(call, 1, inside);
     host.tick();
     QCOMPARE(host.calls("sendMessage").size(), wishes);
     QCOMPARE(host.roster(), QStringList{"gg/1/1=" + shown});

@@ -41,6 +41,11 @@ public:
     void unload();                    // unloadPlugin()
     void quit();                      // the core's "app_quitting"
     bool set(const QString &key, const QVariant &value);
+    // A host that runs its event loop inside a call: from inside the nth
+    // next call or query of this kind (1 for the next; see
+    // StandIn::Record::runInside()), it takes these steps in order: "tick",
+    // "unload", "quit" or "load".
+    void actInside(const QString &ev, int nth, const QStringList &steps);
 
     KelvoAccountConnection *addAccount(const QString &id, const QString &protocol = "gg",
                                        bool loggedIn = true);
