@@ -74,6 +74,7 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
 
 void PluginFixture::actInside(const QString &ev, int nth, const QStringList &steps)
 {
+    m_insideEnded = -1;
     if (nth > 1) {
         StandIn::Record::instance().runInside(ev, [this, ev, nth, steps] { actInside(ev, nth - 1, steps); });
         return;
@@ -91,6 +92,7 @@ void PluginFixture::actInside(const QString &ev, int nth, const QStringList &ste
             else
                 qFatal("PluginFixture::actInside: no such step: %s", qPrintable(step));
         }
+        m_insideEnded = StandIn::Record::instance().size();
     });
 }
 
