@@ -25,6 +25,8 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     const KelvoField wish = getPluginPref("msg_wish");
     const KelvoField autoSend = getPluginPref("auto_send_wish");
+    if (resetSince(resetCount))
+        return;
     writeLog("Kelvo Filed read \n");
 
     // An empty text is no wish: sending it would tell the user of wishes
