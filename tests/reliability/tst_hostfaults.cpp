@@ -46,6 +46,7 @@ private slots:
     void resetInsideABranch_data();
     void resetInsideABranch();
     void resetInsideFirstSight();
+    void reloadInsideTheDaysResetEndsTheTick();
     void hugeRoster();
     void settingsTheHostDoesNotKnow();
 
@@ -459,9 +460,14 @@ void tst_HostFaults::resetInsideABranch_data()
     QTest::addColumn<QStringList>("inside");
     QTest::addColumn<QStringList>("after");
     // The host calls of each branch, in its order.
-    const QList<QPair<QString, int> > advance = {{"notify", 1}, {"rename", 1}, {"addCustom", 1}};
+    // The scan reads three settings before it hands the contact on; the
+    // birthday reads two more.
+    const QList<QPair<QString, int> > advance = {
+        {"getPluginPref", 1}, {"getPluginPref", 3}, {"notify", 1}, {"rename", 1}, {"addCustom", 1},
+    };
     const QList<QPair<QString, int> > today = {
-        {"notify", 1}, {"sendMessage", 1}, {"notify", 2}, {"rename", 1}, {"addCustom", 1},
+        {"getPluginPref", 3}, {"notify", 1}, {"getPluginPref", 4}, {"getPluginPref", 5},
+        {"sendMessage", 1}, {"notify", 2}, {"rename", 1}, {"addCustom", 1},
     };
     const QList<QStringList> resets = {
         {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
@@ -537,6 +543,24 @@ void tst_HostFaults::resetInsideFirstSight()
     QCOMPARE(host.events(), (QStringList{"rename"}));
     QCOMPARE(host.insideEnded(), 1);
     QCOMPARE(host.roster(), (QStringList{"gg/1/1=Ola", "gg/1/2=Yga"}));
+}
+
+// The day's first tick takes an old mark off; an unload and a load from in
+// there end that tick, and the next one starts the day afresh.
+void tst_HostFaults::reloadInsideTheDaysResetEndsTheTick()
+{
+    PluginFixture host(Today);
+    switchEverythingOn(host);
+    host.addContact(host.addAccount("gg/1"), "1", "Yga * urodziny za 7 dni", Today.addYears(-20));
+    host.load();
+    host.clearCalls();
+    host.actInside("rename", 1, {"unload", "load"});
+    host.tick();
+    QCOMPARE(host.events().mid(host.insideEnded()), QStringList());
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+    QCOMPARE(StandIn::customs().size(), 1);
 }
 
 void tst_HostFaults::hugeRoster()
