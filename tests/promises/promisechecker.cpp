@@ -396,6 +396,13 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
         }
         m_insideEnd = StandIn::Record::instance().size();
         m_logAtInsideEnd = logSize();
+        // Each name's length, the longest where two contacts share an
+        // account and id.
+        m_lengthsAtInsideEnd.clear();
+        for (const Contact &c : m_contacts) {
+            const QString key = m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id;
+            m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0), c.buddy.getDisplay().size());
+        }
     });
 }
 
@@ -415,13 +422,21 @@ bool PromiseChecker::quitHeard() const
 bool PromiseChecker::checkAfterReentry(const QString &step)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
+    QHash<QString, int> lengths = m_lengthsAtInsideEnd;
     for (int i = qMax(m_insideEnd, 0); m_insideEnd >= 0 && i < calls.size(); ++i) {
         const StandIn::Call &call = calls.at(i);
         // Connections are the library's; the rest of the call may still take
-        // off what it made or what a reset under way had not reached yet.
-        const bool takesOff = call.ev == QLatin1String("connect") || call.ev == QLatin1String("removeCustom")
-                              || (call.ev == QLatin1String("rename")
-                                  && !holdsMark(call.value(QStringLiteral("display")).toString()));
+        // off what it made or what a reset under way had not reached yet:
+        // a rename there only ever shortens a name.
+        bool takesOff = call.ev == QLatin1String("connect") || call.ev == QLatin1String("removeCustom");
+        if (call.ev == QLatin1String("rename")) {
+            const QString key = call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                + call.value(QStringLiteral("contact")).toString();
+            const int length = call.value(QStringLiteral("display")).toString().size();
+            takesOff = length < lengths.value(key, 0);
+            if (call.value(QStringLiteral("result")).toBool())
+                lengths[key] = length;
+        }
         if (!takesOff)
             return fail(QStringLiteral("after a reset inside its call, ") + step + QStringLiteral(" went on with ")
                         + call.ev);

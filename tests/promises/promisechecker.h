@@ -194,6 +194,7 @@ private:
     // The record's size and the log's when the steps inside ended, or -1.
     int m_insideEnd;
     qint64 m_logAtInsideEnd;
+    QHash<QString, int> m_lengthsAtInsideEnd;
     // The second copy of the library and the folder of its file. Loaded
     // once, it stays for the checker's life: the fuzzer reads the coverage
     // counters of every library it has seen after each input.
