@@ -85,14 +85,22 @@ QDate birthDate(Bytes &bytes, const QDate &start)
         return QDate();
     case 1:
         return QDate(bytes.pick(leapYears), 2, 29);
-    case 2:
-        return QDate(1980 + bytes.below(40), 1, 1 + bytes.below(14));
+    case 2: {
+        // One read a statement: the order in which a call's arguments are
+        // worked out is the compiler's, and the same bytes must make the same
+        // world in every build.
+        const int year = 1980 + bytes.below(40);
+        return QDate(year, 1, 1 + bytes.below(14));
+    }
     case 3:
         return QDate(1970 + bytes.below(50), 12, 31);
     case 4: // not born yet
         return start.addDays(1 + bytes.below(30)).addYears(bytes.below(3));
-    case 7:
-        return QDate(1900 + bytes.below(200), 1 + bytes.below(12), 1 + bytes.below(28));
+    case 7: {
+        const int year = 1900 + bytes.below(200);
+        const int month = 1 + bytes.below(12);
+        return QDate(year, month, 1 + bytes.below(28));
+    }
     default:
         return start.addDays(bytes.pick(near)).addYears(-bytes.below(101));
     }
@@ -344,17 +352,22 @@ void actFurther(PromiseChecker &world, Bytes &bytes)
                                                  << (QStringList() << QStringLiteral("quit") << QStringLiteral("tick"))
                                                  << (QStringList() << QStringLiteral("load"))
                                                  << (QStringList() << QStringLiteral("unload") << QStringLiteral("load"));
-        world.reenterFrom(bytes.pick(loadCalls), 1 + bytes.below(3), bytes.pick(inside));
+        const QString call = bytes.pick(loadCalls);
+        const int nth = 1 + bytes.below(3);
+        world.reenterFrom(call, nth, bytes.pick(inside));
         if (bytes.chance(3))
             world.unloadPlugin();
         world.loadPlugin();
         world.tick(1 + bytes.below(3));
         break;
     }
-    case 1:
-        world.reenterFrom(bytes.pick(branchCalls), 1 + bytes.below(5), bytes.pick(reentries()));
+    case 1: {
+        const QString call = bytes.pick(branchCalls);
+        const int nth = 1 + bytes.below(5);
+        world.reenterFrom(call, nth, bytes.pick(reentries()));
         world.tick(1 + bytes.below(MaxTicksPerAction));
         break;
+    }
     default:
         world.secondCopy(bytes.pick(copySteps));
         break;
