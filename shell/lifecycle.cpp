@@ -78,7 +78,7 @@ bool BonavoPlugin::loadPlugin()
         const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
         KelvoBuddyGroup *const groups[] = { &group14, &group7, &groupToday };
         for (int i = 0; i < 3; ++i) {
-            *groups[i] = roster->addGroup(codec->toUnicode(names[i]));
+            *groups[i] = roster->addGroup(fromCp1250(codec, names[i]));
             if (resetSince(resetCount))
                 return result;
         }

@@ -106,7 +106,7 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         writeLog(reminder.log[4]);
         if (reminder.group.isValid()) {
             writeLog(reminder.log[5]);
-            if (!addGroupEntry(contact, codec->toUnicode(reminder.mark), reminder.group, resetCount))
+            if (!addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }
