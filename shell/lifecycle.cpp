@@ -45,9 +45,8 @@ bool BonavoPlugin::loadPlugin()
     writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
-    if (resetSince(resetCount))
-        return protocolLoadedAnswer;
-    writeLog("Kelvo Plugin Manager \n");
+    if (!resetSince(resetCount))
+        writeLog("Kelvo Plugin Manager \n");
     // The connections are the library's, made once in its life; they are
     // all made even when a reset comes from inside one of them, so that the
     // answer is the messenger's answer to "protocol_loaded" wherever the
