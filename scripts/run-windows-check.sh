@@ -22,7 +22,8 @@ fi
 
 cross=x86_64-w64-mingw32-g++-win32
 wine=/usr/lib/wine/wine64
-flags=(-Wall -Wextra -Werror -O2 -Ishell)
+version=$(project_version)
+flags=(-Wall -Wextra -Werror -O2 -Ishell "-DBONAVO_PROJECT_VERSION=\"$version\"")
 build() {
     rm -rf "$dir/bin" && mkdir -p "$dir/bin"
     # The unit as the plugin compiles it; the test may use C++11. Linked
@@ -46,7 +47,7 @@ run_check() {
     /usr/lib/wine/wineserver -w || true
     return "$status"
 }
-if ! step "$log" "Laying out the Linux side's rows in $rows/" scripts/lay-out-ownfile-rows.sh "$rows"; then
+if ! step "$log" "Laying out the Linux side's rows in $rows/" scripts/lay-out-ownfile-rows.sh "$rows" "$version"; then
     add_result "Windows own-file check: rows not laid out ($log)" 0 1
     summary
 fi

@@ -5,6 +5,11 @@
 logs=build/logs
 jobs=${BONAVO_JOBS:-$(nproc)}
 
+# The project's version, from the project() line of the top CMakeLists.txt.
+project_version() {
+    sed -nE 's/^project\([A-Za-z_]+ VERSION ([0-9.]+).*/\1/p' CMakeLists.txt
+}
+
 # new_log NAME: an empty build/logs/NAME.log; prints its path.
 new_log() {
     mkdir -p "$logs"

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "statics.h"
 #include "texts.h"
+#include "version.h"
 
 #include <kelvoplugin.h>
 #include <kelvopluginmanager.h>
@@ -30,7 +31,7 @@ bool BonavoPlugin::loadPlugin()
     if (loaded)
         unloadPlugin();
     openLog();
-    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+    writeLog(logStarted);
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
     writeLog("Kelvo Plugin Manager \n");

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 #include "usertexts.h"
 
 #include <hostcontrol.h>
@@ -10,7 +11,7 @@
 
 namespace {
 const QStringList loadLines = {
-    "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
+    ProjectVersion::logStarted,
     "Kelvo Plugin Manager \n",
     "Signals connected \n",
     "ClearBDB()\n",

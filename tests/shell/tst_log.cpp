@@ -2,6 +2,7 @@
 #include "messagecatcher.h"
 #include "nametrap.h"
 #include "pluginfixture.h"
+#include "projectversion.h"
 
 #include <hostcontrol.h>
 
@@ -11,7 +12,7 @@
 #include <QtTest/QtTest>
 
 namespace {
-const QByteArray banner = PluginFixture::stored("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+const QByteArray banner = PluginFixture::stored(ProjectVersion::logStarted);
 const qint64 maxLogSize = 4 * 1024 * 1024;
 
 QByteArray contentOf(const QString &path)
@@ -262,7 +263,7 @@ void tst_Log::killedHostKeepsTheLogOfItsLastTick()
     QByteArray why;
     QVERIFY2(KilledChild::run(host, &loadAndTick, "killedHostKeepsTheLogOfItsLastTick", &why), why.constData());
     const QStringList lines = host.logLines();
-    QCOMPARE(lines.value(0), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(lines.value(0), QString(ProjectVersion::logStarted));
     QVERIFY(lines.contains("Timer Event()....\n"));
     QCOMPARE(lines.value(lines.size() - 1),
              QString("Contact added to DB, user will not be notified again today\n"));

@@ -2,6 +2,7 @@
 
 #include <currentdirectory.h>
 #include <pluginfixture.h>
+#include <projectversion.h>
 #include <qtcompat.h>
 
 #include <QtCore/QDir>
@@ -194,7 +195,7 @@ void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
     host.load();
     host.unloadLibrary();
     QCOMPARE(host.logLines(), QStringList({
-        "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
+        ProjectVersion::logStarted,
         "Kelvo Plugin Manager \n",
         "Signals connected \n",
         "ClearBDB()\n",
@@ -208,9 +209,9 @@ void tst_LogBuffer::openingAgainEmptiesTheFile()
     openLog();
     writeLog("Timer Event()....\n");
     openLog();
-    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+    writeLog(ProjectVersion::logStarted);
     closeLog();
-    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored(ProjectVersion::logStarted));
 }
 
 void tst_LogBuffer::closedLogDropsLines_data()

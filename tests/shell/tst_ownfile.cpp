@@ -26,7 +26,7 @@ namespace {
 const char logName[] = "bvp_log.txt";
 const wchar_t wideLogName[] = L"bvp_log.txt";
 const std::string userNotes = "the user's own notes\n";
-const std::string earlierLog = "Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n";
+const std::string earlierLog = "Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \r\n";
 
 bool writeFile(const wchar_t *name, const std::string &content)
 {

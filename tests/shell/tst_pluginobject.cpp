@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 
 #include <kelvoplugin.h>
 #include <kelvopluginrosterhandler.h>
@@ -103,12 +104,12 @@ void tst_PluginObject::identity()
 
 void tst_PluginObject::versionIsTheProjectsInTheLogToo()
 {
-    QCOMPARE(m_host->plugin()->getVersion(), BONAVO_PROJECT_VERSION_PATCH);
+    QCOMPARE(m_host->plugin()->getVersion(), ProjectVersion::number);
     QVERIFY(m_host->load());
     m_host->unload();
     QVERIFY(!m_host->logLines().isEmpty());
     QCOMPARE(m_host->logLines().first(),
-             QString("Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \n"));
+             QString("Bonavo Plugin %1 - LOGGING STARTED \n").arg(ProjectVersion::text));
 }
 
 void tst_PluginObject::indexedTextIsAlwaysEmpty_data()
