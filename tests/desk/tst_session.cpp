@@ -162,7 +162,8 @@ void tst_Session::quitting()
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     desk.session().quit();
     QCOMPARE(desk.session().isRunning(), runningAfter);
-    QVERIFY(desk.session().log().text().endsWith("App Quiting - LOGGING STOPPED.\n"));
+    const QString log = desk.session().log().text();
+    QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), qPrintable(log.right(200)));
 }
 
 QTEST_MAIN(tst_Session)

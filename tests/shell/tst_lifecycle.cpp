@@ -179,7 +179,8 @@ void tst_Lifecycle::secondCloseAddsNothing()
     const QByteArray afterQuit = host.log();
     host.unload();
     QCOMPARE(host.log(), afterQuit);
-    QVERIFY(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")));
+    QVERIFY2(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")),
+             afterQuit.right(200).constData());
 }
 
 void tst_Lifecycle::reloadStartsNewLog()

@@ -66,7 +66,7 @@ void tst_Log::loadCreatesLog()
     QVERIFY(!QFile::exists(host.directory() + "/bvp_log.txt"));
     host.load();
     host.unload();
-    QVERIFY(host.log().startsWith(banner));
+    QVERIFY2(host.log().startsWith(banner), host.log().left(200).constData());
 }
 
 void tst_Log::secondLoadEmptiesLog()
@@ -132,7 +132,8 @@ void tst_Log::logNeverExceedsBound()
                                "KAM - logged in account loop... \n"})
                  .contains(first),
              qPrintable(first));
-    QVERIFY(text.endsWith(PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n")));
+    QVERIFY2(text.endsWith(PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n")),
+             text.right(200).constData());
 }
 
 void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
@@ -149,7 +150,8 @@ void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
     host.unloadLibrary();
     QVERIFY(host.calls().isEmpty());
     QCOMPARE(host.roster(), QStringList{QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY")});
-    QVERIFY(host.log().endsWith(PluginFixture::stored("Contact added to DB, user will not be notified again today\n")));
+    QVERIFY2(host.log().endsWith(PluginFixture::stored("Contact added to DB, user will not be notified again today\n")),
+             host.log().right(200).constData());
 }
 
 void tst_Log::linkAtTheNameIsNotFollowed_data()
@@ -250,7 +252,7 @@ void tst_Log::linesReachTheSystemAtTheEndOfEachCall()
         StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
     }
     const QByteArray onDisk = host.log();
-    QVERIFY(onDisk.startsWith(banner));
+    QVERIFY2(onDisk.startsWith(banner), onDisk.left(200).constData());
     QVERIFY2(onDisk.endsWith(lastLine), onDisk.right(200).constData());
     host.unload();
     QVERIFY(host.log().startsWith(onDisk));
@@ -264,7 +266,7 @@ void tst_Log::killedHostKeepsTheLogOfItsLastTick()
     QVERIFY2(KilledChild::run(host, &loadAndTick, "killedHostKeepsTheLogOfItsLastTick", &why), why.constData());
     const QStringList lines = host.logLines();
     QCOMPARE(lines.value(0), QString(ProjectVersion::logStarted));
-    QVERIFY(lines.contains("Timer Event()....\n"));
+    QVERIFY2(lines.contains("Timer Event()....\n"), qPrintable(lines.join(QString())));
     QCOMPARE(lines.value(lines.size() - 1),
              QString("Contact added to DB, user will not be notified again today\n"));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 // The intervals of the timers the object has registered, in milliseconds.
-// Qt 4 answers (id, interval) pairs, Qt 5 TimerInfo records.
+// Qt 4 returns (id, interval) pairs, Qt 5 TimerInfo records.
 QList<int> timerIntervals(QObject *object)
 {
     QList<int> intervals;
@@ -29,7 +29,7 @@ QList<int> timerIntervals(QObject *object)
 }
 } // namespace
 
-// The plugin object's answers to the messenger: identity, casts, roster
+// What the plugin object returns to the messenger: identity, casts, roster
 // handler defaults.
 class tst_PluginObject : public QObject
 {

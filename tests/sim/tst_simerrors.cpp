@@ -419,7 +419,7 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
                  + reason + QStringLiteral(")\n"));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.endsWith("\"customs\":[]}\n"));
+    QVERIFY2(run.out.endsWith("\"customs\":[]}\n"), run.out.right(200).constData());
 }
 
 void tst_SimErrors::worldWithoutLoadSaysItStaysIdle_data()
