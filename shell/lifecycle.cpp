@@ -110,7 +110,7 @@ void BonavoPlugin::connectProtocol(const QString &protocolId)
 void BonavoPlugin::resetRoster()
 {
     // Counted first: a host call inside the reset may run the event loop,
-    // and a branch under way below it must end all the same.
+    // and a branch under way below it must still end.
     ++resets;
     const bool nested = busy;
     busy = true;

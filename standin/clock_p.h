@@ -13,8 +13,8 @@ namespace ClockPrivate {
 // local date.
 QDate date();
 
-// True when the plugins in this process, asking QDate::currentDate(), are
-// told date; the portable part has set the clock to it, a date no system
+// True when the plugins in this process, calling QDate::currentDate(), get
+// date; the portable part has just set the clock to it, a date no system
 // clock shows.
 bool pluginsAreTold(const QDate &date);
 

@@ -11,7 +11,7 @@ class PromiseChecker;
 // Turns bytes into a world and a story: accounts, contacts with their names
 // and extra fields, settings, then a sequence of host actions and date jumps,
 // each checked as PromiseChecker checks every step. Any bytes make a valid story; the
-// same bytes always make the same one. Answers the first broken promise, or
+// same bytes always make the same one. Returns the first broken promise, or
 // an empty text.
 QString runScript(PromiseChecker &world, const QByteArray &bytes);
 

@@ -139,7 +139,7 @@ void tst_Log::logNeverExceedsBound()
 void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
 {
     // The messenger unloads the library without unloadPlugin(): the plugin
-    // object goes without a word and without touching the roster, and the
+    // object is destroyed silently and without touching the roster, and the
     // log, which outlives it, is closed with everything written so far.
     PluginFixture host(QDate(2026, 6, 1));
     host.set("chkb_bday", true);

@@ -7,8 +7,8 @@ class PluginFixture;
 
 namespace KilledChild {
 // Runs work on host in a child process whose current directory is host's,
-// and ends the child once work returns, without a word to it, the way the
-// system kills a process. Returns false with a message in *why when the
+// and ends the child once work returns, without warning, the way the system
+// kills a process. Returns false with a message in *why when the
 // child did not end so.
 //
 // Windows has no fork(): there the child is this test program started again

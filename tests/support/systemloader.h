@@ -5,7 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-// The system's loader itself, by-passing the stand-in's, and what it says
+// The system's loader itself, bypassing the stand-in's, and what it says
 // when it fails. Each system has its own implementation
 // (systemloader_unix.cpp, systemloader_win.cpp).
 namespace SystemLoader {
