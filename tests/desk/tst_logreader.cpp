@@ -101,7 +101,7 @@ void tst_LogReader::readsABoundedTailOfARegularFile()
     const QString expected = QString::fromLatin1(line).repeated(lines);
     QCOMPARE(reader.text().size(), (thing == SmallFile ? 28 : 0) + expected.size());
     QVERIFY2(reader.text().endsWith(expected), qPrintable(reader.text().right(200)));
-    QVERIFY(reader.bytesRead() <= LogReader::MaxBytes + 1);
+    QVERIFY2(reader.bytesRead() <= LogReader::MaxBytes + 1, qPrintable(QString::number(reader.bytesRead())));
 }
 
 void tst_LogReader::readsOnlyWhatChanged_data()

@@ -111,12 +111,12 @@ void tst_Log::logNeverExceedsBound()
         const qint64 size = QFileInfo(host.directory() + "/bvp_log.txt").size();
         emptied = emptied || size < largest;
         largest = qMax(largest, size);
-        QVERIFY(size <= maxLogSize);
+        QVERIFY2(size <= maxLogSize, qPrintable(QString("tick %1: %2 bytes").arg(i).arg(size)));
     }
     host.unload();
     QVERIFY(emptied);
     const QByteArray text = host.log();
-    QVERIFY(text.size() <= maxLogSize);
+    QVERIFY2(text.size() <= maxLogSize, qPrintable(QString("%1 bytes").arg(text.size())));
     // Emptied between whole lines: the file starts with a complete line of
     // the scan and ends with the closing line.
     QVERIFY(!text.startsWith(banner));
