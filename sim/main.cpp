@@ -16,6 +16,7 @@
 #include <QtCore/QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,9 @@ int main(int argc, char *argv[])
     // Before anything opens a file that could take standard output's number.
     if (!KelvoSim::guardStandardStreams())
         return fail(outputMessage(EBADF), OutputFailure);
+    // A reader that goes away (`| head -1`) is output that cannot be
+    // written, with its own status, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
@@ -126,12 +130,8 @@ int main(int argc, char *argv[])
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
     }
-    if (!warning.isEmpty())
-        printMessage(QStringLiteral("warning: ") + warning);
     // Live, the plugin is loaded at once whatever the world's actions say.
-    const QString idle = KelvoSim::idleWorldWarning(world);
-    if (!idle.isEmpty() && !options.live)
-        printMessage(QStringLiteral("warning: ") + idle);
+    const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);
@@ -151,13 +151,25 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(OutputFailure);
         });
     };
+    // The run says its first word once the library has loaded, with the
+    // first event: a library that cannot be loaded is all it has to say.
+    bool begun = false;
+    const auto begin = [&]() {
+        begun = true;
+        for (const QString &text : {warning, idle}) {
+            if (!text.isEmpty())
+                printMessage(QStringLiteral("warning: ") + text);
+        }
+        const KelvoSim::RunKind kind = options.live ? KelvoSim::RunKind::Live : KelvoSim::RunKind::Simulated;
+        return options.json || out.write(KelvoSim::worldSummary(world, options.world, kind).toUtf8(), options.live);
+    };
     engine.setEventSink([&](const KelvoSim::Event &event) {
-        if (!out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live))
+        if ((!begun && !begin())
+            || !out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live)) {
             outputFailed();
+        }
     });
     engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
-    if (!options.json && !out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live))
-        return fail(out.message(), OutputFailure);
 
     if (!options.live) {
         if (!engine.start(options.plugin))

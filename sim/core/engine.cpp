@@ -14,6 +14,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <utility>
+
 namespace KelvoSim {
 
 namespace {
@@ -257,13 +259,23 @@ bool Engine::loadLibrary(const QString &pluginPath)
     // otherwise keep millions of them in the record.
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
     StandIn::Record::instance().setKept(0);
+    // What the library does while it loads (its fields) is held back until
+    // it has loaded: a library that cannot be loaded is the run's only news.
+    m_held.clear();
+    m_holding = true;
     emitEvent(QStringLiteral("library-load"));
-    if (!m_library.load(pluginPath)) {
+    const bool loaded = m_library.load(pluginPath);
+    m_holding = false;
+    if (!loaded) {
+        m_held.clear();
         m_error = QStringLiteral("cannot load the plugin: ") + m_library.errorString();
         StandIn::Record::instance().setObserver(nullptr);
         StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
         return false;
     }
+    const QVector<Event> held = std::exchange(m_held, {});
+    for (const Event &event : held)
+        deliver(event);
     KelvoPlugin *plugin = m_library.plugin();
     StandIn::setPluginId(plugin, m_world.pluginId);
     emitEvent(QStringLiteral("plugin"), {
@@ -417,14 +429,20 @@ void Engine::unloadLibrary()
 
 void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields)
 {
-    if (m_eventSink)
-        m_eventSink(Event{now(), ev, fields});
+    deliver(Event{now(), ev, fields});
 }
 
 void Engine::emitCall(const StandIn::Call &call)
 {
-    if (m_eventSink)
-        m_eventSink(Event{now(), call});
+    deliver(Event{now(), call});
+}
+
+void Engine::deliver(const Event &event)
+{
+    if (m_holding)
+        m_held.append(event);
+    else if (m_eventSink)
+        m_eventSink(event);
 }
 
 void Engine::warn(const QString &text)

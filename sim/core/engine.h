@@ -63,7 +63,8 @@ public:
     // False, with errorString() set, when the library cannot be loaded, lacks
     // an entry point or returns another API version ("cannot load the
     // plugin: " and the loader's reason), or when the process's date does not
-    // come from the stand-in host's clock.
+    // come from the stand-in host's clock; the event sink has then heard
+    // nothing. The events of the library's loading reach it once it loaded.
     bool start(const QString &pluginPath);
     bool startLive(const QString &pluginPath);
     QString errorString() const;
@@ -107,6 +108,7 @@ private:
     void unloadLibrary();
     void emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields = {});
     void emitCall(const StandIn::Call &call);
+    void deliver(const Event &event);
     void warn(const QString &text);
 
     World m_world;
@@ -129,6 +131,8 @@ private:
     int m_nextAction = 0;
     int m_ticks = 0;
     QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
+    bool m_holding = false;          // while the library loads
+    QVector<Event> m_held;
 };
 
 } // namespace KelvoSim
