@@ -115,7 +115,7 @@ public:
         return ReadFile(m_output, &report, 1, &count, 0) && count == 1 && report == 'y';
     }
 
-    // Ends it without a word, as Task Manager does.
+    // Ends it without warning, as Task Manager does.
     bool kill()
     {
         return TerminateProcess(m_process, 1) && WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0;
