@@ -53,12 +53,10 @@ private:
 
 // How far the disk may lag between two flushes: the log's block, as stored;
 // the file object holds nothing back. No line here is shorter than 16
-// bytes, so on Windows a block's CRs add at most a sixteenth.
-#if defined(Q_OS_WIN)
-const qint64 allowedLag = 256 * 1024 + 256 * 1024 / 16;
-#else
-const qint64 allowedLag = 256 * 1024;
-#endif
+// bytes, so where a line end is stored as two bytes (CR LF on Windows) a
+// block's CRs add at most a sixteenth.
+const qint64 blockSize = 256 * 1024;
+const qint64 allowedLag = blockSize + (PluginFixture::stored("\n").size() - 1) * blockSize / 16;
 } // namespace
 
 class tst_LogBuffer : public QObject
