@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "engine.h"
+#include "forecast.h"
 #include "jsonstream.h"
 #include "standardstreams.h"
 #include "terminationwatcher.h"
@@ -97,7 +98,42 @@ KelvoSim::HostProgram program()
                            "timeline of a world file."),
             QStringLiteral("Run on the system clock with the plugin's own timer until SIGINT, SIGTERM or SIGHUP; "
                            "the world's times and actions are not used."),
+            true,
             true};
+}
+
+// --upcoming: the world's own run is the past and shows nothing; what the
+// plugin does after it is the output.
+int runUpcoming(const KelvoSim::HostOptions &options, const KelvoSim::World &world, Output &out)
+{
+    const KelvoSim::Forecast forecast(world, options.upcoming);
+    KelvoSim::Engine engine(forecast.runWorld());
+    KelvoSim::ForecastText text(forecast);
+    bool showing = false;
+    const auto show = [&](const QByteArray &bytes) {
+        if (!out.write(bytes, false))
+            engine.interrupt();
+    };
+    engine.setEventSink([&](const KelvoSim::Event &event) {
+        if (showing && KelvoSim::Forecast::isShown(event))
+            show(options.json ? KelvoSim::jsonLine(event) : text.format(event).toUtf8());
+    });
+    engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
+    if (!engine.start(options.plugin))
+        return fail(engine.errorString(), PluginFailure);
+
+    engine.runUntil(forecast.from());
+    const bool loaded = engine.isPluginLoaded();
+    show(options.json ? KelvoSim::forecastJsonHeading(forecast, loaded)
+                      : text.heading(options.world, loaded).toUtf8());
+    showing = true;
+    engine.runUntil(forecast.until());
+    showing = false;
+    if (!options.json)
+        show(text.finish().toUtf8());
+    // The host's quit and the unload come after the last date.
+    engine.finish();
+    return out.flush() ? Success : fail(out.message(), OutputFailure);
 }
 
 } // namespace
@@ -132,6 +168,9 @@ int main(int argc, char *argv[])
     }
     // Live, the plugin is loaded at once whatever the world's actions say.
     const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
+
+    if (options.upcoming > 0)
+        return runUpcoming(options, world, out);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);

@@ -100,6 +100,7 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getPluginPref"), {}}.with(QLatin1String("id"), id));
     const int i = d_kp->settingIndex(id);
     return i >= 0 ? d_kp->settings.at(i).field : KelvoField();
 }

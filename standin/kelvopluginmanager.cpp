@@ -1,3 +1,5 @@
+#include "record.h"
+
 #include <kelvopluginmanager.h>
 #include <kelvoprotocol.h>
 
@@ -25,6 +27,7 @@ KelvoPluginManager *KelvoPluginManager::getInstance()
 
 QList<KelvoProtocol *> KelvoPluginManager::getRegisteredProtocols() const
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getRegisteredProtocols"), {}});
     return m_protocols;
 }
 

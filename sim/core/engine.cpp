@@ -229,6 +229,23 @@ KelvoPlugin *Engine::plugin() const
     return m_running ? m_library.plugin() : nullptr;
 }
 
+bool Engine::isPluginLoaded() const
+{
+    return m_pluginLoaded;
+}
+
+World Engine::present() const
+{
+    World world = m_world;
+    world.actions = m_history;
+    // A world ends after it starts, and no earlier than its last action.
+    qint64 end = qMax<qint64>(m_now, 1);
+    if (!m_history.isEmpty())
+        end = qMax(end, m_world.start.secsTo(m_history.last().at));
+    world.end = m_world.start.addSecs(end);
+    return world;
+}
+
 bool Engine::loadLibrary(const QString &pluginPath)
 {
     if (m_started) {
@@ -365,6 +382,14 @@ void Engine::setClock(qint64 second)
 void Engine::carryOut(const Action &action)
 {
     emitEvent(QStringLiteral("action"), action.fields());
+    if (!m_live && !action.worldEnd) {
+        // The world's actions run before the tick of their instant; one
+        // applied between steps may come after it.
+        const bool afterTick = m_ticks > 0 && m_lastTick == m_now;
+        Action done = action;
+        done.at = m_world.start.addSecs(m_now + (afterTick ? 1 : 0));
+        m_history.append(done);
+    }
     KelvoPlugin *plugin = m_library.plugin();
     switch (action.kind) {
     case Action::Load: {

@@ -95,6 +95,17 @@ public:
 
     const World &world() const;
     KelvoPlugin *plugin() const; // null unless running
+    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
+    bool isPluginLoaded() const;
+
+    // Simulated: the world as it stands now, for a run in another process
+    // that is to go on from here. It has this world's start, roster and
+    // settings, the actions carried out so far (the world's and the applied
+    // ones, in the order they ran) and ends now, so that running it to its
+    // end leaves the plugin and the host as they are here. An action applied
+    // after the tick of its instant is put a second later, after that tick,
+    // where a replay runs it as it ran here.
+    World present() const;
 
 private:
     Engine(const Engine &);
@@ -120,7 +131,6 @@ private:
     bool m_running = false;
     bool m_live = false;
     bool m_interrupted = false;
-    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
     bool m_pluginLoaded = false;
     // The simulated clock, in seconds after start; the date it shows holds
     // until nextMidnight.
@@ -130,6 +140,7 @@ private:
     qint64 m_nextMidnight = 0;
     int m_nextAction = 0;
     int m_ticks = 0;
+    QList<Action> m_history; // carried out, simulated, at the times present() gives them
     QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
     bool m_holding = false;          // while the library loads
     QVector<Event> m_held;

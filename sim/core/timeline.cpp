@@ -152,18 +152,23 @@ void appendBranches(QString *out, const QStringList &items)
 
 Timeline::Timeline(const QList<QPair<QString, QVariant> > &worldSettings) : m_worldSettings(worldSettings) {}
 
+QString Timeline::dayHeading(const QDateTime &time)
+{
+    const QDate day = time.date();
+    const int offset = time.offsetFromUtc();
+    m_day = day;
+    m_offset = offset;
+    return QStringLiteral("\n== ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(", ")
+           + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" (UTC") + offsetText(offset)
+           + QStringLiteral(") ==\n");
+}
+
 QString Timeline::format(const Event &event)
 {
     QString out;
-    const QDate day = event.time.date();
     const int offset = event.time.offsetFromUtc();
-    if (day != m_day) {
-        m_day = day;
-        m_offset = offset;
-        out += QStringLiteral("\n== ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(", ")
-               + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" (UTC") + offsetText(offset)
-               + QStringLiteral(") ==\n");
-    }
+    if (event.time.date() != m_day)
+        out += dayHeading(event.time);
     if (event.ev == QLatin1String("end"))
         return out + QLatin1Char('\n') + rosterTree(event);
     QString time = event.time.toString(QStringLiteral("HH:mm:ss"));

@@ -25,6 +25,9 @@ public:
 
     // Lines (each ending in a newline) for the next event of the run.
     QString format(const Event &event);
+    // The heading of time's date, with the offset in force at time; the
+    // events after it on that date get none of their own.
+    QString dayHeading(const QDateTime &time);
 
 private:
     QList<QPair<QString, QVariant> > m_worldSettings;

@@ -5,6 +5,7 @@
 #include <mainwindow.h>
 #include <player.h>
 #include <settingspage.h>
+#include <upcoming.h>
 
 #include <logview.h>
 
@@ -326,6 +327,11 @@ void tst_MainWindow::screenshot()
     example.window.resize(1350, 720);
     example.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&example.window));
+    // With the days ahead in their pane.
+    QSignalSpy ready(example.window.upcoming(), &KelvoDesk::Upcoming::forecastReady);
+    QVERIFY(ready.wait(60000));
+    // The pane's heading has a new length to lay out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage image = example.window.grab().toImage();
     QVERIFY(!image.isNull());
 

@@ -236,8 +236,8 @@ void tst_SimErrors::refuses_data()
     worldRow("protocol registered twice", action(R"({"at": "2026-06-01T10:00:10", "do": "protocol", "id": "gg"})"),
              "world.json: actions[0].id: protocol \"gg\" is already registered");
 
-    const QString usage = QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] [--workdir DIR] "
-                                         "WORLD.json (see --help)");
+    const QString usage = QStringLiteral("\nUsage: kelvo-sim [--json] [--upcoming DAYS] [--live] [--plugin PATH] "
+                                         "[--workdir DIR] WORLD.json (see --help)");
     QTest::newRow("missing world file") << QByteArray() << runArgs() << 2 << QByteArray()
                                         << "world.json: cannot read: No such file or directory";
     QTest::newRow("no world given") << QByteArray(plainWorld) << QStringList{"--json"} << 2 << QByteArray()
@@ -250,6 +250,28 @@ void tst_SimErrors::refuses_data()
                                        << QByteArray() << "--plugin: the path is empty" + usage;
     QTest::newRow("option without its value") << QByteArray(plainWorld) << QStringList{"world.json", "--plugin"} << 2
                                               << QByteArray() << "Missing value after '--plugin'." + usage;
+    const auto upcomingRow = [&](const char *name, const QString &days) {
+        QTest::newRow(name) << QByteArray(plainWorld) << QStringList{"--upcoming", days, "world.json"} << 2
+                            << QByteArray()
+                            << "--upcoming: \"" + days + "\" is not a number of days from 1 to 366" + usage;
+    };
+    upcomingRow("upcoming no days", "0");
+    upcomingRow("upcoming more days than a leap year", "367");
+    upcomingRow("upcoming negative days", "-5");
+    upcomingRow("upcoming days with a sign", "+5");
+    upcomingRow("upcoming days with blanks", " 5");
+    upcomingRow("upcoming days that are no number", "week");
+    upcomingRow("upcoming days with leading zeros", "0030");
+    upcomingRow("upcoming empty days", "");
+    QTest::newRow("upcoming with live") << QByteArray(plainWorld)
+                                        << QStringList{"--upcoming", "30", "--live", "world.json"} << 2 << QByteArray()
+                                        << "--upcoming and --live do not go together" + usage;
+    QTest::newRow("upcoming without its days") << QByteArray(plainWorld) << QStringList{"world.json", "--upcoming"}
+                                               << 2 << QByteArray() << "Missing value after '--upcoming'." + usage;
+    QTest::newRow("upcoming with a missing plugin")
+        << QByteArray(plainWorld) << QStringList{"--upcoming", "3", "--plugin", "/nonexistent/libbonavo.so", "world.json"}
+        << 3 << QByteArray()
+        << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("workdir that cannot be made")
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
