@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 #include "usertexts.h"
 
 #include <hostcontrol.h>
@@ -10,7 +11,7 @@
 
 namespace {
 const QStringList loadLines = {
-    "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
+    ProjectVersion::logStarted,
     "Kelvo Plugin Manager \n",
     "Signals connected \n",
     "ClearBDB()\n",
@@ -186,7 +187,8 @@ void tst_Lifecycle::secondCloseAddsNothing()
     const QByteArray afterQuit = host.log();
     host.unload();
     QCOMPARE(host.log(), afterQuit);
-    QVERIFY(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")));
+    QVERIFY2(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")),
+             afterQuit.right(200).constData());
 }
 
 void tst_Lifecycle::reloadStartsNewLog()
@@ -501,7 +503,7 @@ void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
     QCOMPARE(host.load(), true);
     host.tick();
     QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
-    QVERIFY(host.logLines().contains(loadedLine));
+    QVERIFY2(host.logLines().contains(loadedLine), host.log().constData());
 }
 
 // Once connected, a quit is heard from inside any call of a later load.
