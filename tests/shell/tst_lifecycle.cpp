@@ -9,22 +9,20 @@
 #include <QtTest/QtTest>
 
 namespace {
-const QStringList loadLines = {
-    "Bonavo Plugin 0.0.6 - LOGGING STARTED \n",
-    "Kelvo Plugin Manager \n",
-    "Signals connected \n",
-    "ClearBDB()\n",
-    "Checking if group option is active \n",
-};
+const QStringList loadLines = QStringList()
+    << "Bonavo Plugin 0.0.6 - LOGGING STARTED \n"
+    << "Kelvo Plugin Manager \n"
+    << "Signals connected \n"
+    << "ClearBDB()\n"
+    << "Checking if group option is active \n";
 const QString loadedLine = "plugin loaded successfully\n";
-const QStringList groupLines = {"Grouping option is active - creating contacts groups \n"};
+const QStringList groupLines = QStringList() << "Grouping option is active - creating contacts groups \n";
 // The restoration with no account logged in and nothing to restore.
-const QStringList emptyReset = {
-    "Clear_grupy()\n",
-    "Clearing all changes made by plugin.... \n",
-    "Kelvo Roster Kelvo Account Manager..\n",
-    "ClearBDB()\n",
-};
+const QStringList emptyReset = QStringList()
+    << "Clear_grupy()\n"
+    << "Clearing all changes made by plugin.... \n"
+    << "Kelvo Roster Kelvo Account Manager..\n"
+    << "ClearBDB()\n";
 
 QString connection(const StandIn::Call &call)
 {
@@ -70,12 +68,12 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
 {
     QTest::addColumn<QStringList>("protocols");
     QTest::addColumn<QStringList>("expected");
-    const QStringList core = {"__KelvoPluginCore:app_quitting", "__KelvoPluginCore:protocol_loaded"};
+    const QStringList core = QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded";
     QTest::newRow("no protocol") << QStringList() << core;
-    QTest::newRow("one") << QStringList{"gg"} << QStringList{"gg:account_logged_in"} + core;
+    QTest::newRow("one") << (QStringList() << "gg") << (QStringList() << "gg:account_logged_in") + core;
     QTest::newRow("two, in list order")
-        << QStringList{"xmpp", "gg"}
-        << QStringList{"xmpp:account_logged_in", "gg:account_logged_in"} + core;
+        << (QStringList() << "xmpp" << "gg")
+        << (QStringList() << "xmpp:account_logged_in" << "gg:account_logged_in") + core;
 }
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
@@ -88,7 +86,7 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
     host.load();
     QCOMPARE(connections(host), expected);
     host.unload();
-    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::loadAnswersProtocolLoadedConnection_data()
@@ -115,7 +113,7 @@ void tst_Lifecycle::loadAnswersProtocolLoadedConnection()
     // A refusal stops nothing else of the load.
     QCOMPARE(connections(host).size(), 3);
     host.unload();
-    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad_data()
@@ -135,12 +133,12 @@ void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
     for (const StandIn::Call &call : host.calls("addGroup"))
         names << call.value("name").toString();
     const QStringList expected = checked
-        ? QStringList{UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday()}
+        ? (QStringList() << UserTexts::group14() << UserTexts::group7() << UserTexts::groupToday())
         : QStringList();
     QCOMPARE(names, expected);
     host.unload();
     QCOMPARE(host.logLines().mid(0, checked ? 7 : 6),
-             loadLines + (checked ? groupLines : QStringList()) + QStringList{loadedLine});
+             loadLines + (checked ? groupLines : QStringList()) + (QStringList() << loadedLine));
     // The groups stay on the roster after unload; only entries are removed.
     QCOMPARE(StandIn::groups().size(), names.size());
 }
@@ -150,11 +148,11 @@ void tst_Lifecycle::unloadAndQuitLogAndClose_data()
     QTest::addColumn<bool>("quit");
     QTest::addColumn<QStringList>("closing");
     QTest::newRow("unload") << false
-                            << QStringList{"Unloading plugin started....\n"} + emptyReset
-                                   + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+                            << (QStringList() << "Unloading plugin started....\n") + emptyReset
+                                   + (QStringList() << "Plugin ready for unload - LOGGING STOPPED. \n");
     QTest::newRow("app quitting") << true
-                                  << QStringList{"Kelvo closing ... preparing for plugin unload..\n"} + emptyReset
-                                         + QStringList{"App Quiting - LOGGING STOPPED.\n"};
+                                  << (QStringList() << "Kelvo closing ... preparing for plugin unload..\n") + emptyReset
+                                         + (QStringList() << "App Quiting - LOGGING STOPPED.\n");
 }
 
 void tst_Lifecycle::unloadAndQuitLogAndClose()
@@ -167,7 +165,7 @@ void tst_Lifecycle::unloadAndQuitLogAndClose()
         host.quit();
     else
         host.unload();
-    QCOMPARE(host.logLines(), loadLines + QStringList{loadedLine} + closing);
+    QCOMPARE(host.logLines(), loadLines + (QStringList() << loadedLine) + closing);
 }
 
 void tst_Lifecycle::secondCloseAddsNothing()
@@ -211,17 +209,17 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("refuseProtocolLoaded");
     QTest::addColumn<QStringList>("expected");
-    const QStringList atLoad = {"gg:account_logged_in", "__KelvoPluginCore:app_quitting",
-                                "__KelvoPluginCore:protocol_loaded"};
-    const QStringList irc = {"irc:account_logged_in"};
-    QTest::newRow("one load") << QStringList{"load"} << false << atLoad;
-    QTest::newRow("loads and unloads") << QStringList{"load", "unload", "load", "unload", "load"} << false << atLoad;
-    QTest::newRow("quit, load again") << QStringList{"load", "quit", "load"} << false << atLoad;
-    QTest::newRow("two loads") << QStringList{"load", "load"} << false << atLoad;
+    const QStringList atLoad = QStringList() << "gg:account_logged_in" << "__KelvoPluginCore:app_quitting"
+                                << "__KelvoPluginCore:protocol_loaded";
+    const QStringList irc = QStringList() << "irc:account_logged_in";
+    QTest::newRow("one load") << (QStringList() << "load") << false << atLoad;
+    QTest::newRow("loads and unloads") << (QStringList() << "load" << "unload" << "load" << "unload" << "load") << false << atLoad;
+    QTest::newRow("quit, load again") << (QStringList() << "load" << "quit" << "load") << false << atLoad;
+    QTest::newRow("two loads") << (QStringList() << "load" << "load") << false << atLoad;
     QTest::newRow("a later protocol loaded again and again")
-        << QStringList{"load", "irc", "irc", "unload", "load", "irc"} << false << atLoad + irc;
-    QTest::newRow("protocol_loaded of a protocol connected at load") << QStringList{"load", "gg"} << false << atLoad;
-    QTest::newRow("refused, every load answers so") << QStringList{"load", "unload", "load"} << true << atLoad;
+        << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
+    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false << atLoad;
+    QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true << atLoad;
 }
 
 // The messenger has no disconnect and calls a handler once per connection:
@@ -248,7 +246,8 @@ void tst_Lifecycle::eachSignalConnectedOnce()
             KelvoPlugin *protocol = step == "gg" ? gg : KelvoPluginManager::getInstance()->findProtocol(step);
             if (!protocol)
                 protocol = StandIn::registerProtocol(step);
-            StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", {KelvoArg(step), KelvoArg(protocol)});
+            StandIn::emitSignal(StandIn::CoreId, "protocol_loaded",
+                                QList<KelvoArg>() << KelvoArg(step) << KelvoArg(protocol));
         }
     }
     QStringList made = connections(host);
@@ -273,8 +272,8 @@ void tst_Lifecycle::quitAfterUnloadRestoresOnceMore()
     StandIn::setDisplay(ania, "Ania * urodziny za 7 dni");
     host.clearCalls();
     host.quit();
-    QCOMPARE(host.events(), QStringList{"rename"});
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.events(), QStringList() << "rename");
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 }
 
 void tst_Lifecycle::loadWhileLoaded_data()
@@ -305,14 +304,14 @@ void tst_Lifecycle::loadWhileLoaded()
     QStringList notified;
     for (const StandIn::Call &call : host.calls("notify"))
         notified << call.value("text").toString();
-    QCOMPARE(notified, (QStringList{"Ania ma za 14 dni urodziny !", "Ania ma za 14 dni urodziny !"}));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 14 dni"});
+    QCOMPARE(notified, (QStringList() << "Ania ma za 14 dni urodziny !" << "Ania ma za 14 dni urodziny !"));
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 14 dni");
     QCOMPARE(StandIn::customs().size(), 1);
     QCOMPARE(StandIn::customs().first().getDisplay(), QString("Ania"));
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
-    QCOMPARE(host.logLines().mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 7), loadLines + groupLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::protocolLoadedLater_data()
@@ -343,7 +342,7 @@ void tst_Lifecycle::protocolLoadedLater()
         args << (withPlugin ? KelvoArg(protocol) : KelvoArg(1));
     StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
 
-    QCOMPARE(connections(host), connects ? QStringList{"irc:account_logged_in"} : QStringList());
+    QCOMPARE(connections(host), connects ? (QStringList() << "irc:account_logged_in") : QStringList());
     if (connects)
         QVERIFY(host.calls("connect").first().value("result").toBool());
     host.unload();
@@ -363,9 +362,9 @@ void tst_Lifecycle::accountLoggedInDoesNothing()
     QVERIFY(host.calls().isEmpty());
     host.unload();
     // Nothing between the load and the unload: the handler writes no line.
-    const QStringList expected = loadLines + QStringList{loadedLine, "Unloading plugin started....\n"}
-                                 + emptyReset.mid(0, 3) + QStringList{"KAM loop.\n"} + emptyReset.mid(3)
-                                 + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+    const QStringList expected = loadLines + (QStringList() << loadedLine << "Unloading plugin started....\n")
+                                 + emptyReset.mid(0, 3) + (QStringList() << "KAM loop.\n") + emptyReset.mid(3)
+                                 + (QStringList() << "Plugin ready for unload - LOGGING STOPPED. \n");
     QCOMPARE(host.logLines(), expected);
 }
 
