@@ -213,13 +213,16 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
                                 << "__KelvoPluginCore:protocol_loaded";
     const QStringList irc = QStringList() << "irc:account_logged_in";
     QTest::newRow("one load") << (QStringList() << "load") << false << atLoad;
-    QTest::newRow("loads and unloads") << (QStringList() << "load" << "unload" << "load" << "unload" << "load") << false << atLoad;
+    QTest::newRow("loads and unloads") << (QStringList() << "load" << "unload" << "load" << "unload" << "load")
+        << false << atLoad;
     QTest::newRow("quit, load again") << (QStringList() << "load" << "quit" << "load") << false << atLoad;
     QTest::newRow("two loads") << (QStringList() << "load" << "load") << false << atLoad;
     QTest::newRow("a later protocol loaded again and again")
         << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
-    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false << atLoad;
-    QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true << atLoad;
+    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false
+        << atLoad;
+    QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true
+        << atLoad;
 }
 
 // The messenger has no disconnect and calls a handler once per connection:

@@ -62,13 +62,15 @@ void tst_Birthday::everythingOn()
 
     QCOMPARE(host.events(), (QStringList() << "notify" << "sendMessage" << "notify" << "rename" << "addCustom"));
     QCOMPARE(texts(host, "notify", "text"),
-             (QStringList() << QString::fromUtf8("Ania ma dziś urodziny ! ") << QString::fromUtf8("Wysłano życzenia do Ania")));
+             (QStringList() << QString::fromUtf8("Ania ma dziś urodziny ! ")
+                            << QString::fromUtf8("Wysłano życzenia do Ania")));
     const StandIn::Call message = host.calls("sendMessage").first();
-    QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>() << qMakePair(QString("account"), QVariant(QString("gg/1")))
-                                                              << qMakePair(QString("to"), QVariant(QString("5678")))
-                                                              << qMakePair(QString("text"), QVariant(UserTexts::defaultWish()))
-                                                              << qMakePair(QString("text4"), QVariant(QString("Kelvo")))
-                                                              << qMakePair(QString("text5"), QVariant(QString()))));
+    QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>()
+                              << qMakePair(QString("account"), QVariant(QString("gg/1")))
+                              << qMakePair(QString("to"), QVariant(QString("5678")))
+                              << qMakePair(QString("text"), QVariant(UserTexts::defaultWish()))
+                              << qMakePair(QString("text4"), QVariant(QString("Kelvo")))
+                              << qMakePair(QString("text5"), QVariant(QString()))));
     QCOMPARE(texts(host, "rename", "display"), QStringList() << "Ania" + todayMark);
     QCOMPARE(texts(host, "addCustom", "display"), QStringList() << "Ania");
     QCOMPARE(texts(host, "addCustom", "group"), QStringList() << todayGroup);
@@ -103,10 +105,11 @@ void tst_Birthday::everythingOff()
     QCOMPARE(host.events(), QStringList() << "notify");
     host.unload();
     QCOMPARE(branchLines(host),
-             (QStringList() << "Contact has birthday today \n" << "Notification that Contact have birthday today sent \n"
-                          << "Kelvo Filed read \n"
-                          << "Adding Contact that have birthday today to special group option selected \n"
-                          << "Contact added to DB, user will not be notified again today\n"));
+             (QStringList() << "Contact has birthday today \n"
+                            << "Notification that Contact have birthday today sent \n"
+                            << "Kelvo Filed read \n"
+                            << "Adding Contact that have birthday today to special group option selected \n"
+                            << "Contact added to DB, user will not be notified again today\n"));
 }
 
 void tst_Birthday::wishText_data()
@@ -159,7 +162,8 @@ void tst_Birthday::oneWishADateWhateverTheClock_data()
     QTest::newRow("a day ahead by mistake, put back, then that day again")
         << (QStringList() << "2026-06-02" << "2026-06-01" << "2026-06-02") << (QStringList() << "2" << "1");
     QTest::newRow("back across midnight, over a reload")
-        << (QStringList() << "2026-06-01" << "reload" << "2026-06-02" << "reload" << "2026-06-01") << (QStringList() << "1" << "2");
+        << (QStringList() << "2026-06-01" << "reload" << "2026-06-02" << "reload" << "2026-06-01")
+        << (QStringList() << "1" << "2");
     QTest::newRow("a year wrong after boot")
         << (QStringList() << "2027-06-01" << "2026-06-01" << "2027-06-01") << (QStringList() << "1" << "1");
 }

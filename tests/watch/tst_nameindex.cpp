@@ -25,7 +25,8 @@ void tst_NameIndex::holdsExactlyItsNames_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("nothing yet") << QStringList() << (QStringList() << "Ania" << "" << QString());
-    QTest::newRow("case and blanks count") << (QStringList() << "Ania") << (QStringList() << "ania" << "ANIA" << "Ania " << " Ania");
+    QTest::newRow("case and blanks count") << (QStringList() << "Ania")
+        << (QStringList() << "ania" << "ANIA" << "Ania " << " Ania");
     QTest::newRow("empty name") << (QStringList() << "") << (QStringList() << "a" << " ");
     QTest::newRow("names of every length up to a few words")
         << (QStringList() << "a" << "ab" << "abc" << "abcd" << "abcde" << "abcdefgh" << "abcdefghi")
@@ -41,7 +42,8 @@ void tst_NameIndex::holdsExactlyItsNames_data()
         others << QString("Kontakt %1").arg(i + 5000);
     }
     QTest::newRow("a busy day's register, through several growths") << many << others;
-    QTest::newRow("the same name again") << (QStringList() << "Ania" << "Ania" << "Basia") << (QStringList() << "Celina");
+    QTest::newRow("the same name again") << (QStringList() << "Ania" << "Ania" << "Basia")
+        << (QStringList() << "Celina");
 }
 
 void tst_NameIndex::holdsExactlyItsNames()

@@ -56,7 +56,8 @@ void tst_Register::keyedByExactDisplayName_data()
     QTest::newRow("differs only in case") << "ANIA" << true << true << (QStringList() << "Ania" << "ANIA" << "-");
     QTest::newRow("trailing blank") << "Ania " << false << true << (QStringList() << "Ania" << "Ania" << "-");
     // An empty id names no one: such contacts are told apart by name alone.
-    QTest::newRow("two contacts without an id") << "Basia" << true << false << (QStringList() << "Ania" << "Basia" << "-");
+    QTest::newRow("two contacts without an id") << "Basia" << true << false
+        << (QStringList() << "Ania" << "Basia" << "-");
 }
 
 void tst_Register::keyedByExactDisplayName()

@@ -131,14 +131,15 @@ void tst_Reminders::optionsOn()
     QVariantMap args;
     args.insert("", 0);
     QCOMPARE(custom.fields,
-             (QList<QPair<QString, QVariant>>() << qMakePair(QString("display"), QVariant(QString("Ania")))
-                                              << qMakePair(QString("group"), QVariant(b.group))
-                                              << qMakePair(QString("text3"), QVariant(QString()))
-                                              << qMakePair(QString("owner"), QVariant(QString("bonavo")))
-                                              << qMakePair(QString("args"), QVariant(args))
-                                              << qMakePair(QString("text6"), QVariant(QString()))
-                                              << qMakePair(QString("text7"), QVariant(QString()))
-                                              << qMakePair(QString("text8"), QVariant(QString()))));
+             (QList<QPair<QString, QVariant>>()
+              << qMakePair(QString("display"), QVariant(QString("Ania")))
+              << qMakePair(QString("group"), QVariant(b.group))
+              << qMakePair(QString("text3"), QVariant(QString()))
+              << qMakePair(QString("owner"), QVariant(QString("bonavo")))
+              << qMakePair(QString("args"), QVariant(args))
+              << qMakePair(QString("text6"), QVariant(QString()))
+              << qMakePair(QString("text7"), QVariant(QString()))
+              << qMakePair(QString("text8"), QVariant(QString()))));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania" + b.mark);
     host.unload();
     QCOMPARE(branchLines(host, 8), b.log);

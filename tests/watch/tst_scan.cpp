@@ -141,12 +141,14 @@ void tst_Scan::onlyTheBirthdayFieldCounts_data()
     QTest::newRow("capital letter") << (QList<KelvoField>() << KelvoField::dateInfo("Birthday", birth)) << false;
     QTest::newRow("trailing blank") << (QList<KelvoField>() << KelvoField::dateInfo("birthday ", birth)) << false;
     QTest::newRow("after other fields")
-        << (QList<KelvoField>() << KelvoField::textInfo("city", "Kraków") << KelvoField::dateInfo("birthday", birth)) << true;
+        << (QList<KelvoField>() << KelvoField::textInfo("city", "Kraków") << KelvoField::dateInfo("birthday", birth))
+        << true;
     QTest::newRow("null date, then a real one")
         << (QList<KelvoField>() << KelvoField::dateInfo("birthday", QDate()) << KelvoField::dateInfo("birthday", birth))
         << true;
     QTest::newRow("null date only") << (QList<KelvoField>() << KelvoField::dateInfo("birthday", QDate())) << false;
-    QTest::newRow("a text under the id") << (QList<KelvoField>() << KelvoField::textInfo("birthday", "1990-06-01")) << false;
+    QTest::newRow("a text under the id") << (QList<KelvoField>() << KelvoField::textInfo("birthday", "1990-06-01"))
+        << false;
     QTest::newRow("no fields") << QList<KelvoField>() << false;
 }
 
@@ -237,7 +239,8 @@ void tst_Scan::aFortnight()
                               << "Bartek ma za 14 dni urodziny !";
     expected[7] = QStringList() << "Ania ma za 7 dni urodziny !" << "Celina" + today << "Bartek ma za 7 dni urodziny !";
     expected[14] = QStringList() << "Ania" + today << "Bartek" + today;
-    const QStringList marks = QStringList() << " * urodziny za 14 dni" << " * urodziny za 7 dni" << QString::fromUtf8(" * DZIŚ MA URODZINY");
+    const QStringList marks = QStringList() << " * urodziny za 14 dni" << " * urodziny za 7 dni"
+        << QString::fromUtf8(" * DZIŚ MA URODZINY");
     for (int day = 0; day <= 14; ++day) {
         host.setDate(first.addDays(day));
         host.clearCalls();
