@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The log's own-file check as Windows runs it: installs Debian's MinGW-w64
 # cross compiler and Wine (64-bit) where missing, cross-compiles
-# shell/ownfile.cpp with its test tests/shell/tst_ownfile.cpp (no Qt), lays
-# out from the Linux side what a Windows program under Wine cannot make
-# (symbolic links, a named pipe), and runs the test under Wine in a Wine
-# prefix of its own. Everything lands in build-windows-check/; the test's
+# shell/ownfile.cpp and shell/ownfile_win.cpp with their test
+# tests/shell/tst_ownfile.cpp (no Qt), lays out from the Linux side what a
+# Windows program under Wine cannot make (symbolic links, a named pipe), and
+# runs the test under Wine in a Wine prefix of its own. Everything lands in build-windows-check/; the test's
 # output in build/logs/windows-check.log. Last line: "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +27,12 @@ build() {
     rm -rf "$dir/bin" && mkdir -p "$dir/bin"
     # The unit as the plugin compiles it; the test may use C++11. Linked
     # statically, so that Wine needs no DLL of MinGW's.
-    "$cross" -std=c++98 "${flags[@]}" -c shell/ownfile.cpp -o "$dir/bin/ownfile.o"
-    "$cross" -std=c++11 "${flags[@]}" -municode -static tests/shell/tst_ownfile.cpp "$dir/bin/ownfile.o" \
+    local unit
+    for unit in ownfile ownfile_win; do
+        "$cross" -std=c++98 "${flags[@]}" -c "shell/$unit.cpp" -o "$dir/bin/$unit.o"
+    done
+    "$cross" -std=c++11 "${flags[@]}" -municode -static tests/shell/tst_ownfile.cpp \
+        "$dir/bin/ownfile.o" "$dir/bin/ownfile_win.o" \
         -o "$dir/bin/tst_ownfile.exe"
 }
 if ! step "$log" "Cross-compiling the own-file check for Windows (x86_64) in $dir/" build; then

@@ -53,12 +53,12 @@ QString BonavoPlugin::getIndexedText(int)
 
 QString BonavoPlugin::getAuthor()
 {
-    return QTextCodec::codecForName(codecName)->toUnicode(Cp1250::author);
+    return fromCp1250(QTextCodec::codecForName(codecName), Cp1250::author);
 }
 
 QString BonavoPlugin::getDescription()
 {
-    return QTextCodec::codecForName(codecName)->toUnicode(Cp1250::description);
+    return fromCp1250(QTextCodec::codecForName(codecName), Cp1250::description);
 }
 
 int BonavoPlugin::getVersion()

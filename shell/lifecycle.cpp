@@ -53,9 +53,9 @@ bool BonavoPlugin::loadPlugin()
     if (grupa.isChecked() == true) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
-        group14 = roster->addGroup(codec->toUnicode(Cp1250::group14Name));
-        group7 = roster->addGroup(codec->toUnicode(Cp1250::group7Name));
-        groupToday = roster->addGroup(codec->toUnicode(Cp1250::groupTodayName));
+        group14 = roster->addGroup(fromCp1250(codec, Cp1250::group14Name));
+        group7 = roster->addGroup(fromCp1250(codec, Cp1250::group7Name));
+        groupToday = roster->addGroup(fromCp1250(codec, Cp1250::groupTodayName));
     }
     writeLog("plugin loaded successfully\n");
     loaded = true;

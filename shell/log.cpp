@@ -81,7 +81,18 @@ private:
 
 LineBuffer buffer;
 
+// The descriptor logFile writes through while the log is open, else -1.
+// The file object leaves it open at close(): closeLog() closes it.
+int logDescriptor = -1;
+
 const char logName[] = "bvp_log.txt";
+
+void closeDescriptor()
+{
+    if (logDescriptor >= 0)
+        closeOwnFile(logDescriptor);
+    logDescriptor = -1;
+}
 
 } // namespace
 
@@ -96,26 +107,28 @@ void openLog()
     logFile.setFileName(logName);
     // Unbuffered: every block, and the rest at the end of a call, goes
     // straight to the system, where a crash of the messenger cannot lose it.
-    // Text mode stores each newline as the system's line end.
-    const int fd = openOwnFile(logName);
-    logIsOpen = fd >= 0
-                && logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered,
-                                QFile::AutoCloseHandle);
-    if (fd >= 0 && !logIsOpen)
-        closeOwnFile(fd);
+    // Text mode stores each newline as the system's line end. The open()
+    // that could hand the descriptor over to the file object came with
+    // Qt 4.8; a plugin that called it would not load on an older Qt.
+    logDescriptor = openOwnFile(logName);
+    logIsOpen = logDescriptor >= 0
+                && logFile.open(logDescriptor, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
+    if (!logIsOpen)
+        closeDescriptor();
 }
 
 void closeLog()
 {
     buffer.handOver();
     logFile.close();
+    closeDescriptor();
     logIsOpen = false;
 }
 
 void finishLog()
 {
     if (logIsOpen)
-        buffer.handOver();
+        closeLog();
 }
 
 void flushOpenLog()

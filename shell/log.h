@@ -17,9 +17,10 @@ const qint64 MaxLogSize = 4 * 1024 * 1024;
 // that cannot be written does.
 void openLog();
 void closeLog();
-// Hands the lines still waiting to the file object, for a library unload
-// that comes while the log is open: the file object is destroyed after the
-// plugin object and writes out what it holds.
+// Closes the log for a library unload that comes while it is open, with
+// every line still waiting written: the library's static objects go
+// without an unload, and the file must not stay open, nor held against the
+// next messenger, once the library is gone.
 void finishLog();
 
 // Whether logFile is open, as openLog() and closeLog() left it. A tick writes

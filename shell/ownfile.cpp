@@ -1,178 +1,33 @@
 #include "ownfile.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#include <io.h>
-#include <wchar.h>
-
-#include <string>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "ownfile_p.h"
 
 // Anyone who can write the messenger's directory decides what is at the
 // log's name. Only a file of its own is opened and emptied: never through a
 // link (a dangling one would have the file created at its target), never
 // another name of a file elsewhere, and never anything that can hold the
 // messenger's thread in the opening or in a write, such as a named pipe
-// nobody reads.
+// nobody reads. And one messenger's log at a time: a second messenger
+// started from the same folder leaves the first one's log whole rather than
+// empty it under the first one's writes.
 
 namespace Bonavo {
 namespace Internal {
 
-#if defined(_WIN32)
-
-namespace {
-
-// Readers (someone looking at the log while the messenger runs) are let in,
-// as QFile lets them in; a program that holds the file without sharing it
-// gets the file left alone, at once.
-HANDLE openAt(const std::wstring &name, DWORD disposition)
-{
-    return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       0, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, 0);
-}
-
-// Vista's; looked up so that the library still loads where it is missing
-// (there, links to files do not exist either).
-typedef DWORD(WINAPI *FinalPathFunction)(HANDLE, LPWSTR, DWORD, DWORD);
-
-FinalPathFunction finalPathFunction()
-{
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (!kernel)
-        return 0;
-    // Through void (*)() so that the compiler does not take the conversion
-    // of an untyped procedure address for a mistake.
-    return reinterpret_cast<FinalPathFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
-}
-
-// The full path of the file or directory behind `handle`, every link on the
-// way resolved; false when the system cannot tell.
-bool finalPath(FinalPathFunction function, HANDLE handle, std::wstring &path)
-{
-    DWORD size = MAX_PATH;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        path.resize(size);
-        const DWORD length = function(handle, &path[0], size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return false;
-        if (length < size) {
-            path.resize(length);
-            return true;
-        }
-        size = length; // too small: the length asked for counts the NUL
-    }
-    return false;
-}
-
-// Whether the file behind `file` is the entry `name` of the current
-// directory. Windows shows a link as a reparse point, which the caller
-// refuses; Wine follows a Unix symbolic link without a word, and only the
-// path the file was found at tells it from a file of its own.
-bool isAtItsName(HANDLE file, const std::wstring &name)
-{
-    const FinalPathFunction function = finalPathFunction();
-    if (!function)
-        return true;
-    const HANDLE directory = CreateFileW(L".", FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, 0);
-    std::wstring directoryPath;
-    std::wstring filePath;
-    const bool known = directory != INVALID_HANDLE_VALUE && finalPath(function, directory, directoryPath)
-                       && finalPath(function, file, filePath);
-    if (directory != INVALID_HANDLE_VALUE)
-        CloseHandle(directory);
-    if (!known)
-        return true; // as where the function is missing: the other checks stand alone
-    if (directoryPath.empty() || directoryPath[directoryPath.size() - 1] != L'\\')
-        directoryPath += L'\\';
-    // The directory's part is spelled the same way in both; the name may
-    // differ in case from how the file was once created.
-    return filePath.size() == directoryPath.size() + name.size()
-           && filePath.compare(0, directoryPath.size(), directoryPath) == 0
-           && _wcsicmp(filePath.c_str() + directoryPath.size(), name.c_str()) == 0;
-}
-
-bool isFileOfItsOwn(HANDLE file, const std::wstring &name)
-{
-    if (GetFileType(file) != FILE_TYPE_DISK)
-        return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information))
-        return false;
-    // Windows itself refuses to write a read-only file; Wine run as root
-    // would open it all the same.
-    const DWORD refused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
-    if (information.dwFileAttributes & refused)
-        return false;
-    return information.nNumberOfLinks <= 1 && isAtItsName(file, name);
-}
-
-} // namespace
-
 int openOwnFile(const char *name)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, name, -1, 0, 0);
-    if (length <= 1)
+    if (!name || !*name)
         return -1;
-    std::wstring wideName(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, name, -1, &wideName[0], length);
-    wideName.resize(size_t(length - 1));
-
-    // Opening what is there, and creating only where nothing is: a link that
-    // leads nowhere (followed or not) is never made into a file.
-    HANDLE file = openAt(wideName, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
-        file = openAt(wideName, CREATE_NEW);
-    if (file == INVALID_HANDLE_VALUE)
+    NativeFile file;
+    if (!openAtName(name, &file))
         return -1;
-    if (!isFileOfItsOwn(file, wideName) || !SetEndOfFile(file)) {
-        CloseHandle(file);
+    // Looked at through what was opened, so that nothing can be swapped in
+    // at the name between the look and the emptying.
+    if (!isFileOfItsOwn(file, name) || !holdAsOnlyWriter(file) || !emptyFile(file)) {
+        closeNativeFile(file);
         return -1;
     }
-    // Binary: the file object that writes through it puts in the CRs.
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
-    if (fd < 0)
-        CloseHandle(file);
-    return fd;
+    return toDescriptor(file);
 }
-
-void closeOwnFile(int fd)
-{
-    _close(fd);
-}
-
-#else
-
-int openOwnFile(const char *name)
-{
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
-    if (usable) {
-        const int flags = fcntl(fd, F_GETFL);
-        usable = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0;
-    }
-    if (!usable) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void closeOwnFile(int fd)
-{
-    ::close(fd);
-}
-
-#endif
 
 } // namespace Internal
 } // namespace Bonavo

@@ -12,12 +12,15 @@ namespace Internal {
 // regular disk file with no other name, reached without following a link.
 // A symbolic link (live or dangling), a junction, a hard link, a directory,
 // a pipe or a device is refused, and so is a file that cannot be written or
-// that another program holds without sharing; nothing is created or emptied
-// anywhere else, and nothing waits. Answers a C runtime file descriptor open
-// for writing in binary mode at the start of the emptied file, or -1.
+// that another program holds without sharing, and so is a file that another
+// program, or another opening in this one, holds through this function (on
+// Windows: that any program has open for writing); nothing is created or emptied anywhere else, and nothing
+// waits. Returns a C runtime file descriptor open for writing in binary mode
+// at the start of the emptied file, or -1. While that descriptor is open, no
+// other call of this function gets the file.
 int openOwnFile(const char *name);
 
-// Closes a descriptor that openOwnFile() answered.
+// Closes a descriptor that openOwnFile() returned, and lets the file go.
 void closeOwnFile(int fd);
 
 } // namespace Internal

@@ -21,12 +21,12 @@ void BonavoPlugin::registerSettings()
         { Cp1250::labelAutoSend, "auto_send_wish" },
     };
     for (unsigned i = 0; i < sizeof checkBoxes / sizeof checkBoxes[0]; ++i) {
-        addPluginSettingsField(KelvoField::checkBox(codec->toUnicode(checkBoxes[i].label),
+        addPluginSettingsField(KelvoField::checkBox(fromCp1250(codec, checkBoxes[i].label),
                                                     checkBoxes[i].key, false, "", options));
     }
-    addPluginSettingsField(KelvoField::textEdit(codec->toUnicode(Cp1250::labelWish), "msg_wish",
+    addPluginSettingsField(KelvoField::textEdit(fromCp1250(codec, Cp1250::labelWish), "msg_wish",
                                                 "Wszystkiego najlepszego z okazji urodzin", ""));
     // Maximum, minimum, preset: contacts of seven or more by default.
-    addPluginSettingsField(KelvoField::spinBox(codec->toUnicode(Cp1250::labelMinAge), "min_age",
+    addPluginSettingsField(KelvoField::spinBox(fromCp1250(codec, Cp1250::labelMinAge), "min_age",
                                                100, 0, 7, "", ""));
 }

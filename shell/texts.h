@@ -2,8 +2,11 @@
 #define BONAVO_TEXTS_H
 
 // The plugin's Polish texts, as Windows-1250 bytes; they are decoded through
-// the Windows-1250 codec where they are used. ASCII texts are written in
-// place.
+// the Windows-1250 codec where they are used (see fromCp1250()). ASCII texts
+// are written in place.
+
+#include "cp1250.h"
+
 namespace Bonavo {
 namespace Internal {
 namespace Cp1250 {

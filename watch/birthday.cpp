@@ -45,7 +45,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(codec->toUnicode(Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
@@ -54,7 +54,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     if (bday.isChecked() == true) {
         writeLog("Marking contact that have birthday today option selected \n");
-        markContact(contact, codec->toUnicode(Cp1250::todayMark));
+        markContact(contact, fromCp1250(codec, Cp1250::todayMark));
         if (resetSince(resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
@@ -64,7 +64,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groupToday.isValid()) {
             writeLog("Buddy is valid \n");
-            addGroupEntry(contact, codec->toUnicode(Cp1250::todayMark), groupToday);
+            addGroupEntry(contact, fromCp1250(codec, Cp1250::todayMark), groupToday);
             if (resetSince(resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");

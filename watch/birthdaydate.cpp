@@ -1,5 +1,7 @@
 #include "birthdaydate.h"
 
+#include <limits>
+
 namespace Bonavo {
 namespace Internal {
 
@@ -10,16 +12,25 @@ const qint64 gregorianReform = 2299161;
 // Days of the year before the first of each month, February taken as 28 days.
 const int daysBeforeMonth[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
 
-int dayIn(int year, int month, int day)
+// Next year's birthday may fall in the year after the latest one a QDate
+// holds, which QDate cannot judge; that far on, the Gregorian rule holds.
+bool isLeapYear(qint64 year)
 {
-    if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+    if (year <= std::numeric_limits<int>::max())
+        return QDate::isLeapYear(int(year));
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int dayIn(qint64 year, int month, int day)
+{
+    if (month == 2 && day == 29 && !isLeapYear(year))
         return 28;
     return day;
 }
 
-int dayOfYear(int year, int month, int day)
+int dayOfYear(qint64 year, int month, int day)
 {
-    const int leapDay = month > 2 && QDate::isLeapYear(year) ? 1 : 0;
+    const int leapDay = month > 2 && isLeapYear(year) ? 1 : 0;
     return daysBeforeMonth[month - 1] + leapDay + day;
 }
 
@@ -67,9 +78,9 @@ NextBirthday BirthdayCalendar::next(const QDate &birth) const
     // this year: no calendar work beyond the birth date's own parts.
     NextBirthday result;
     result.days = dayOfYear(m_year, month, dayIn(m_year, month, day)) - m_dayOfYear;
-    result.age = m_year - year;
+    result.age = qint64(m_year) - year;
     if (result.days < 0) {
-        const int nextYear = m_year + 1;
+        const qint64 nextYear = qint64(m_year) + 1;
         result.days = m_yearLength - m_dayOfYear + dayOfYear(nextYear, month, dayIn(nextYear, month, day));
         result.age = nextYear - year;
     }

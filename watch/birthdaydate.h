@@ -9,7 +9,10 @@ namespace Internal {
 struct NextBirthday
 {
     qint64 days; // from today; 0 when it is today
-    int age;     // in calendar years, in the year of that birthday
+    // In calendar years, in the year of that birthday. Wider than a year:
+    // between the earliest and the latest year a QDate holds lie more years
+    // than an int counts.
+    qint64 age;
 };
 
 // Year, month and day of a valid date, as QDate::getDate() gives them (no

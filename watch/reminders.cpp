@@ -98,7 +98,7 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         writeLog(reminder.log[4]);
         if (reminder.group.isValid()) {
             writeLog(reminder.log[5]);
-            addGroupEntry(contact, codec->toUnicode(reminder.mark), reminder.group);
+            addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group);
             if (resetSince(resetCount))
                 return;
             writeLog(reminder.log[6]);

@@ -121,7 +121,7 @@ void BonavoPlugin::clearMarksOf(const QList<KelvoAccountConnection *> &logged)
     const Mark marks[markKinds] = {
         { QString(mark14), "Found bdy14 modification .. clearing ...\n" },
         { QString(mark7), "Found bdy7 modofication.. clearing ... \n" },
-        { codec->toUnicode(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
+        { fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
     };
 
     for (int a = 0; a < logged.size(); ++a) {

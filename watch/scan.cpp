@@ -142,7 +142,7 @@ void BonavoPlugin::scan()
                 if (birthday.days == 0) {
                     writeLog("Contact has birthday today \n");
                     QTextCodec *codec = QTextCodec::codecForName(codecName);
-                    celebrateToday(contact, account, key, grupa, bday, codec, codec->toUnicode(Cp1250::todayTail));
+                    celebrateToday(contact, account, key, grupa, bday, codec, fromCp1250(codec, Cp1250::todayTail));
                     return;
                 }
             }

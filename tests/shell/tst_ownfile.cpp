@@ -8,6 +8,10 @@
 // Usage: tst_ownfile [WORK-FOLDER]. Each row gets a folder of its own there
 // (the layout's rows find theirs ready), made the current directory while
 // the row runs. The last line counts the rows: "N passed, M failed, K skipped".
+// The rows of a second messenger run the program again as that messenger:
+// tst_ownfile --hold FOLDER opens the log in FOLDER, writes a line, reports
+// on its standard output and, once its standard input ends, writes another
+// line and closes the log.
 
 #include "ownfile.h"
 
@@ -27,6 +31,117 @@ const char logName[] = "bvp_log.txt";
 const wchar_t wideLogName[] = L"bvp_log.txt";
 const std::string userNotes = "the user's own notes\n";
 const std::string earlierLog = "Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n";
+const std::string holderLines[] = {"Timer Event()....\r\n", "App Quiting - LOGGING STOPPED.\r\n"};
+
+bool writeAll(int fd, const std::string &text)
+{
+    return _write(fd, text.data(), unsigned(text.size())) == int(text.size());
+}
+
+// The other messenger's side of the rows that hold the log from a second
+// process.
+int holdLog(const wchar_t *folder)
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const int fd = SetCurrentDirectoryW(folder) ? openOwnFile(logName) : -1;
+    const bool held = fd >= 0 && writeAll(fd, holderLines[0]);
+    const char report = held ? 'y' : 'n';
+    DWORD count = 0;
+    WriteFile(output, &report, 1, &count, 0);
+    if (!held)
+        return 2;
+    char byte;
+    while (ReadFile(input, &byte, 1, &count, 0) && count > 0) {
+    }
+    const bool written = writeAll(fd, holderLines[1]);
+    closeOwnFile(fd);
+    return written ? 0 : 3;
+}
+
+// This program run again with --hold: the other messenger, its standard
+// input and output piped to this one.
+class Holder
+{
+public:
+    Holder() : m_process(0), m_input(0), m_output(0) {}
+    ~Holder()
+    {
+        if (m_process) {
+            TerminateProcess(m_process, 1);
+            CloseHandle(m_process);
+        }
+        release();
+        if (m_output)
+            CloseHandle(m_output);
+    }
+
+    // Starts it in `folder`; true once it reports the log held.
+    bool start(const std::wstring &folder)
+    {
+        wchar_t program[MAX_PATH + 1];
+        const DWORD length = GetModuleFileNameW(0, program, MAX_PATH + 1);
+        if (length == 0 || length > MAX_PATH)
+            return false;
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, 0, TRUE};
+        HANDLE childInput = 0;
+        HANDLE childOutput = 0;
+        if (!CreatePipe(&childInput, &m_input, &inherited, 0))
+            return false;
+        if (!CreatePipe(&m_output, &childOutput, &inherited, 0)) {
+            CloseHandle(childInput);
+            return false;
+        }
+        SetHandleInformation(m_input, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(m_output, HANDLE_FLAG_INHERIT, 0);
+        std::wstring command = L"\"" + std::wstring(program, length) + L"\" --hold \"" + folder + L"\"";
+        STARTUPINFOW startup;
+        ZeroMemory(&startup, sizeof startup);
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childInput;
+        startup.hStdOutput = childOutput;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION process;
+        const BOOL started = CreateProcessW(0, &command[0], 0, 0, TRUE, 0, 0, 0, &startup, &process);
+        CloseHandle(childInput);
+        CloseHandle(childOutput);
+        if (!started)
+            return false;
+        CloseHandle(process.hThread);
+        m_process = process.hProcess;
+        char report = 0;
+        DWORD count = 0;
+        return ReadFile(m_output, &report, 1, &count, 0) && count == 1 && report == 'y';
+    }
+
+    // Ends it without a word, as Task Manager does.
+    bool kill()
+    {
+        return TerminateProcess(m_process, 1) && WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0;
+    }
+
+    // Lets it write its last line and close the log; true when it did.
+    bool finish()
+    {
+        release();
+        DWORD status = 1;
+        return WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(m_process, &status)
+               && status == 0;
+    }
+
+private:
+    void release()
+    {
+        if (m_input)
+            CloseHandle(m_input);
+        m_input = 0;
+    }
+
+    HANDLE m_process;
+    HANDLE m_input;
+    HANDLE m_output;
+};
 
 bool writeFile(const wchar_t *name, const std::string &content)
 {
@@ -114,8 +229,9 @@ struct Row
     // side, whose folder (under the same name) is found ready.
     Setup setup;
     const wchar_t *folder;
-    // How another program holds the log while the row opens it.
-    enum { NotHeld, HeldShared, HeldUnshared } hold;
+    // How another program holds the log while the row opens it: a reader,
+    // with or without sharing, or another messenger, alive or killed.
+    enum { NotHeld, HeldShared, HeldUnshared, HeldByMessenger, HeldByKilledMessenger } hold;
     bool opened;
 };
 
@@ -124,6 +240,8 @@ const Row rows[] = {
     {"the log of an earlier run", earlierRunsLog, L"earlier", Row::NotHeld, true},
     {"the log open in a reader that shares it", earlierRunsLog, L"held-shared", Row::HeldShared, true},
     {"the log held open without sharing", earlierRunsLog, L"held-unshared", Row::HeldUnshared, false},
+    {"the log of another messenger in the folder", earlierRunsLog, L"held-by-messenger", Row::HeldByMessenger, false},
+    {"the log of a killed messenger", earlierRunsLog, L"held-by-killed", Row::HeldByKilledMessenger, true},
     {"read-only file", readOnlyLog, L"read-only", Row::NotHeld, false},
     {"hard link to the user's file", hardLinkToNotes, L"hard-link", Row::NotHeld, false},
     {"directory", directory, L"directory", Row::NotHeld, false},
@@ -145,12 +263,21 @@ std::string runRow(const Row &row, const std::wstring &work)
     if (row.setup && !row.setup())
         return "setting up failed";
 
+    // Taken before a reader holds the log without sharing, which keeps it
+    // from being read.
     std::vector<Entry> before;
     for (int i = 0; i < watchedCount; ++i)
         before.push_back(entryAt(watchedNames[i]));
 
     HANDLE held = INVALID_HANDLE_VALUE;
-    if (row.hold != Row::NotHeld) {
+    Holder holder;
+    if (row.hold == Row::HeldByMessenger || row.hold == Row::HeldByKilledMessenger) {
+        if (!holder.start(folder))
+            return "the other messenger could not open the log";
+        if (row.hold == Row::HeldByKilledMessenger && !holder.kill())
+            return "the other messenger could not be ended";
+        before[0] = entryAt(wideLogName); // as the other messenger left it
+    } else if (row.hold != Row::NotHeld) {
         const DWORD sharing = row.hold == Row::HeldShared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0;
         held = CreateFileW(wideLogName, GENERIC_READ, sharing, 0, OPEN_EXISTING, 0, 0);
         if (held == INVALID_HANDLE_VALUE)
@@ -181,6 +308,13 @@ std::string runRow(const Row &row, const std::wstring &work)
         if (!(after == before[i]))
             failure = narrow(watchedNames[i]) + " was " + describe(before[i]) + ", now " + describe(after);
     }
+    // The other messenger's log goes on whole where it left off.
+    if (failure.empty() && row.hold == Row::HeldByMessenger) {
+        if (!holder.finish())
+            failure = "the other messenger could not finish its log";
+        else if (entryAt(wideLogName).content != holderLines[0] + holderLines[1])
+            failure = "the other messenger's log holds " + describe(entryAt(wideLogName));
+    }
     SetFileAttributesW(wideLogName, FILE_ATTRIBUTE_NORMAL);
     return failure;
 }
@@ -200,6 +334,8 @@ std::wstring defaultWorkFolder()
 
 int wmain(int argc, wchar_t **argv)
 {
+    if (argc == 3 && std::wstring(argv[1]) == L"--hold")
+        return holdLog(argv[2]);
     const std::wstring work = argc > 1 ? std::wstring(argv[1]) : defaultWorkFolder();
     int passed = 0;
     int failed = 0;

@@ -4,6 +4,8 @@
 
 #include <QtTest/QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(QList<KelvoField>)
 
 namespace {
@@ -79,6 +81,18 @@ void tst_Scan::classification_data()
     QTest::newRow("29 February, leap year, 29th") << QDate(2028, 2, 29) << QDate(2000, 2, 29) << "today";
     QTest::newRow("29 February, leap year, 14 days") << QDate(2028, 2, 15) << QDate(2000, 2, 29) << "14";
     QTest::newRow("28 February, leap year") << QDate(2028, 2, 28) << QDate(2000, 2, 28) << "today";
+
+#if QT_VERSION >= 0x050000
+    // Years at both ends of Qt 5's QDate: an age or a next year past an int.
+    const int earliest = std::numeric_limits<int>::min();
+    const int latest = std::numeric_limits<int>::max();
+    QTest::newRow("born in the earliest year, today") << june1 << QDate(earliest, 6, 1) << "today";
+    QTest::newRow("born in the earliest year, 14 days") << june1 << QDate(earliest, 6, 15) << "14";
+    QTest::newRow("an age one past the int's reach, 7 days") << june1 << QDate(2026 - latest - 1, 6, 8) << "7";
+    QTest::newRow("the latest year, 7 days into the next") << QDate(latest, 12, 25) << QDate(2000, 1, 1) << "7";
+    QTest::newRow("the latest year, born in the earliest") << QDate(latest, 12, 31) << QDate(earliest, 12, 31)
+                                                          << "today";
+#endif
 }
 
 void tst_Scan::classification()
@@ -114,6 +128,10 @@ void tst_Scan::ageFilter_data()
     QTest::newRow("next year's birthday, age then") << QDate(2026, 12, 20) << QDate(2016, 1, 3) << 11 << true;
     QTest::newRow("next year's birthday, one short") << QDate(2026, 12, 20) << QDate(2016, 1, 3) << 12 << false;
     QTest::newRow("born in the future") << QDate(2026, 6, 1) << QDate(2030, 6, 15) << 0 << false;
+#if QT_VERSION >= 0x050000
+    QTest::newRow("an age past the int's reach passes the highest minimum")
+        << QDate(2026, 6, 1) << QDate(std::numeric_limits<int>::min(), 6, 1) << 100 << true;
+#endif
 }
 
 void tst_Scan::ageFilter()

@@ -1,0 +1,61 @@
+#include "ownfile.h"
+#include "ownfile_p.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Bonavo {
+namespace Internal {
+
+bool openAtName(const char *name, NativeFile *file)
+{
+    // Without O_NONBLOCK a named pipe nobody reads would hold the opening.
+    *file = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    return *file >= 0;
+}
+
+bool isFileOfItsOwn(NativeFile file, const char *)
+{
+    struct stat status;
+    return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
+}
+
+// flock() rather than fcntl()'s locks: those belong to the process and go
+// when any descriptor of the file in it closes, the messenger's own reading
+// of the log included. A lock of flock() belongs to this open file, and a
+// second opening, in this process or another, is refused it.
+bool holdAsOnlyWriter(NativeFile file)
+{
+    if (flock(file, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A file system that has no such locks cannot tell: there the log is
+    // written unguarded rather than not at all.
+    return errno != EWOULDBLOCK && errno != EINTR;
+}
+
+bool emptyFile(NativeFile file)
+{
+    const int flags = fcntl(file, F_GETFL);
+    return flags >= 0 && fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(file, 0) == 0;
+}
+
+void closeNativeFile(NativeFile file)
+{
+    ::close(file);
+}
+
+int toDescriptor(NativeFile file)
+{
+    return file;
+}
+
+void closeOwnFile(int fd)
+{
+    ::close(fd);
+}
+
+} // namespace Internal
+} // namespace Bonavo

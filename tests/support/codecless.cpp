@@ -1,0 +1,53 @@
+// Linked into a test program, this makes the program a host whose Qt has no
+// Windows-1250 codec, as a Qt built without its codecs or with a trimmed ICU
+// has none: QTextCodec::codecForName() returns null for that name and finds
+// every other codec as Qt does. The program exports this definition, and the
+// plugin library, loaded into it, calls it in place of QtCore's.
+//
+// At the program's end, a plugin that never asked for the codec fails the
+// program: then this did not take effect, and the suite proved nothing.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QTextCodec>
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+int refusals = 0;
+
+typedef QTextCodec *(*CodecForName)(const QByteArray &);
+
+CodecForName qtCodecForName()
+{
+    static const CodecForName function = reinterpret_cast<CodecForName>(
+        dlsym(RTLD_NEXT, "_ZN10QTextCodec12codecForNameERK10QByteArray"));
+    return function;
+}
+
+struct RefusalCheck
+{
+    ~RefusalCheck()
+    {
+        if (refusals == 0) {
+            fputs("FAIL: the Windows-1250 codec was never asked for: the plugin reached QtCore's "
+                  "QTextCodec::codecForName() past this program's\n",
+                  stderr);
+            _exit(1);
+        }
+    }
+} refusalCheck;
+
+} // namespace
+
+QTextCodec *QTextCodec::codecForName(const QByteArray &name)
+{
+    if (name.toLower() == "windows-1250" || name.toLower() == "cp1250") {
+        ++refusals;
+        return 0;
+    }
+    const CodecForName function = qtCodecForName();
+    return function ? function(name) : 0;
+}
