@@ -92,8 +92,10 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
     speed->setObjectName(QStringLiteral("speed"));
     speed->addItems(Player::speedNames());
     speed->setCurrentIndex(player->speed());
-    connect(speed, QOverload<int>::of(&QComboBox::currentIndexChanged), player,
-            [player](int index) { player->setSpeed(static_cast<Player::Speed>(index)); });
+    connect(speed, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        m_player->setSpeed(static_cast<Player::Speed>(index));
+        refresh();
+    });
     playRow->addWidget(speed);
     m_steppers.append(speed);
 
@@ -104,7 +106,11 @@ ClockBar::ClockBar(Session *session, Player *player, QWidget *parent)
                                      QStringLiteral("To the same time on the next date, every tick between delivered"));
     connect(nextDay, &QPushButton::clicked, session, &Session::nextDay);
     m_steppers << nextTick << nextDay;
-    playRow->addStretch();
+    // Beside the controls it names: at the default speed a world's quiet
+    // hours take minutes, and a new user would think nothing happens.
+    m_speedHint = new ElidedLabel;
+    m_speedHint->setObjectName(QStringLiteral("speedHint"));
+    playRow->addWidget(m_speedHint, 1);
 
     hostRow->addWidget(new QLabel(QStringLiteral("Host:")));
     addActionButton(hostRow, KelvoSim::Action::Load, QStringLiteral("The host calls loadPlugin"));
@@ -196,6 +202,21 @@ void ClockBar::refresh()
                           KelvoSim::timeText(m_session->world().end));
     m_status->setText(status);
     m_status->setToolTip(status);
+
+    const QString hint = running && !m_session->isLive() ? speedHint(m_player->speed()) : QString();
+    m_speedHint->setText(hint);
+    m_speedHint->setToolTip(hint);
+}
+
+QString ClockBar::speedHint(Player::Speed speed)
+{
+    const qint64 realSeconds = 24 * 60 * 60 / Player::factor(speed);
+    if (realSeconds <= 60)
+        return QString();
+    const QString day = realSeconds >= 24 * 60 * 60 ? QStringLiteral("a whole day")
+                                                    : QStringLiteral("%1 minutes").arg(realSeconds / 60);
+    return QStringLiteral("A day takes %1 at this speed: choose \"%2\" or press Next day")
+        .arg(day, Player::speedNames().at(Player::DayPerTenSeconds));
 }
 
 } // namespace KelvoDesk

@@ -1,6 +1,8 @@
 #ifndef KELVODESK_CLOCKBAR_H
 #define KELVODESK_CLOCKBAR_H
 
+#include "player.h"
+
 #include <world.h>
 
 #include <QtCore/QTimer>
@@ -13,7 +15,6 @@ class QPushButton;
 
 namespace KelvoDesk {
 
-class Player;
 class Session;
 
 // The clock and the host's hands: the date and time the plugin lives in,
@@ -31,6 +32,9 @@ public:
     QString statusText() const;
 
 private:
+    // What the bar says beside the speed of how to move on faster; empty
+    // for a speed that is fast already.
+    static QString speedHint(Player::Speed speed);
     QPushButton *addButton(QBoxLayout *row, const QString &name, const QString &text, const QString &toolTip);
     void addActionButton(QBoxLayout *row, KelvoSim::Action::Kind kind, const QString &toolTip);
     void applyAction(KelvoSim::Action::Kind kind);
@@ -40,6 +44,7 @@ private:
     Player *m_player;
     QLabel *m_time;
     QLabel *m_status;
+    QLabel *m_speedHint;
     QComboBox *m_accounts;
     QList<QWidget *> m_steppers; // simulated clock only
     QList<QWidget *> m_hostControls;

@@ -21,17 +21,6 @@ QStandardItem *cell(const QString &text)
     return cell(text, drawnText(text), text);
 }
 
-// The name in text drawn as a run of its own, so that the text after it
-// reads as it should.
-QString drawnNotification(const QString &text, const QString &name)
-{
-    if (name.isEmpty() || name.size() > text.size())
-        return drawnText(text);
-    if (text.startsWith(name))
-        return isolatedName(name) + drawnText(text.mid(name.size(), MaxDrawnLength + 1));
-    return drawnText(text.left(text.size() - name.size())) + isolatedName(name);
-}
-
 QStandardItem *timeCell(const QDateTime &time)
 {
     return cell(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -52,7 +41,7 @@ void Feed::take(const KelvoSim::Event &event)
     if (event.ev == QLatin1String("notify")) {
         const QString text = value("text");
         const QString from = value("title") + QStringLiteral(" (") + value("type") + QStringLiteral("): ");
-        const QString drawn = drawnNotification(text, m_nameIn ? m_nameIn(text) : QString());
+        const QString drawn = drawnAroundName(text, m_nameIn ? m_nameIn(text) : QString());
         m_notifications.insertRow(0, {timeCell(event.time), cell(text, drawn, from + text)});
     } else if (event.ev == QLatin1String("sendMessage")) {
         const QString account = value("account");

@@ -57,6 +57,20 @@ void LogView::take(const LogReader &reader, LogReader::Change change)
     keepFollowing();
 }
 
+// On its first show QPlainTextEdit scrolls to its text cursor, which
+// setPlainText() leaves on the first line, and it moves the scroll bar
+// without a valueChanged(): text taken before the pane was first shown (the
+// last run's log, still on disk when the window opens) would leave it at
+// the top, no longer following. Where it stood decides, not that scroll.
+void LogView::showEvent(QShowEvent *event)
+{
+    const bool following = isFollowing();
+    QPlainTextEdit::showEvent(event);
+    m_following = following;
+    m_leftAt = verticalScrollBar()->value();
+    keepFollowing();
+}
+
 // A key that takes the cursor to the end (Ctrl+End) scrolls only as far as
 // shows the cursor, which can stop a line short of the bottom: the pane
 // goes to the bottom and follows.

@@ -106,18 +106,18 @@ int main(int argc, char *argv[])
                                        "to run without one)"),
                         NoDisplay);
     }
-    if (!warning.isEmpty())
-        printMessage(QStringLiteral("warning: ") + warning);
-    const QString idle = KelvoSim::idleWorldWarning(world);
-    if (!idle.isEmpty() && !options.live)
-        printMessage(QStringLiteral("warning: ") + idle);
-
     // Watching before the library loads: a signal that comes early waits in
     // the socket until the event loop runs.
     KelvoSim::TerminationWatcher watcher;
     KelvoDesk::Session session(world);
     if (!session.start(options.plugin, options.live))
         return complain(session.errorString(), PluginFailure);
+    // Only a run that has begun has warnings to give.
+    const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
+    for (const QString &text : {warning, idle}) {
+        if (!text.isEmpty())
+            printMessage(QStringLiteral("warning: ") + text);
+    }
 
     KelvoDesk::MainWindow window(&session, QFileInfo(options.world).fileName());
     QObject::connect(&watcher, &KelvoSim::TerminationWatcher::requested, &window, &QWidget::close);

@@ -5,6 +5,7 @@
 #include "player.h"
 #include "session.h"
 #include "settingspage.h"
+#include "upcoming.h"
 
 #include <kelvoplugin.h>
 
@@ -115,6 +116,16 @@ LogView *MainWindow::logView() const
     return m_logView;
 }
 
+Upcoming *MainWindow::upcoming() const
+{
+    return m_upcoming;
+}
+
+QTreeView *MainWindow::upcomingView() const
+{
+    return m_upcomingView;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_player->setPlaying(false);
@@ -186,9 +197,40 @@ QWidget *MainWindow::buildFeed()
                                   listView(m_session->feed()->notifications())));
     feed->addWidget(box(QStringLiteral("Messages sent, newest first"),
                                   listView(m_session->feed()->messages())));
-    feed->setStretchFactor(0, 3);
+    feed->addWidget(buildUpcoming());
+    feed->setStretchFactor(0, 2);
     feed->setStretchFactor(1, 1);
+    feed->setStretchFactor(2, 3);
     return feed;
+}
+
+QWidget *MainWindow::buildUpcoming()
+{
+    m_upcoming = new Upcoming(m_session, QStringLiteral(KELVO_DESK_SIMULATOR), this);
+    m_upcomingView = new QTreeView;
+    m_upcomingView->setObjectName(QStringLiteral("upcomingView"));
+    m_upcomingView->setModel(m_upcoming->model());
+    m_upcomingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_upcomingView->setUniformRowHeights(true);
+    m_upcomingView->setAlternatingRowColors(true);
+    m_upcomingView->setTextElideMode(Qt::ElideRight);
+    const int character = m_upcomingView->fontMetrics().averageCharWidth();
+    m_upcomingView->header()->resizeSection(Upcoming::TimeColumn, character * 14);
+    m_upcomingView->header()->resizeSection(Upcoming::WhatColumn, character * 14);
+    QLabel *status = new QLabel(m_upcoming->status());
+    status->setObjectName(QStringLiteral("upcomingStatus"));
+    status->setWordWrap(true);
+    status->setToolTip(QStringLiteral("What the plugin will do with the settings, the roster and the logins as they "
+                                      "are now, worked out by kelvo-sim on a copy of this run"));
+    connect(m_upcoming, &Upcoming::statusChanged, status, &QLabel::setText);
+    // A date's row is one line across the pane; the dates with something
+    // to show open.
+    connect(m_upcoming, &Upcoming::forecastReady, m_upcomingView, [this]() {
+        for (int row = 0; row < m_upcoming->model()->rowCount(); ++row)
+            m_upcomingView->setFirstColumnSpanned(row, QModelIndex(), true);
+        m_upcomingView->expandAll();
+    });
+    return box(QStringLiteral("Upcoming: the next %1 days").arg(Upcoming::Days), m_upcomingView, status);
 }
 
 void MainWindow::showLog(LogReader::Change change)

@@ -15,6 +15,7 @@ class LogView;
 class Player;
 class Session;
 class SettingsPage;
+class Upcoming;
 
 // The desk: the clock bar on top; below it the roster, the plugin's
 // settings page with its log, and the notifications with the messages sent.
@@ -33,6 +34,8 @@ public:
     SettingsPage *settingsPage() const;
     QTreeView *rosterView() const;
     LogView *logView() const;
+    Upcoming *upcoming() const;
+    QTreeView *upcomingView() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -41,6 +44,7 @@ private:
     QWidget *buildRoster();
     QWidget *buildPluginSide();
     QWidget *buildFeed();
+    QWidget *buildUpcoming();
     void showLog(LogReader::Change change);
     void fitToScreen();
 
@@ -50,6 +54,8 @@ private:
     SettingsPage *m_settingsPage;
     QTreeView *m_rosterView;
     LogView *m_logView;
+    Upcoming *m_upcoming;
+    QTreeView *m_upcomingView;
     QTimer m_logTimer;
 };
 

@@ -59,4 +59,13 @@ QString isolatedName(const QString &display, const QString &hostName)
     return isolatedName(hostName) + drawnText(display.mid(hostName.size(), MaxDrawnLength + 1));
 }
 
+QString drawnAroundName(const QString &text, const QString &name)
+{
+    if (name.isEmpty() || name.size() > text.size())
+        return drawnText(text);
+    if (text.startsWith(name))
+        return isolatedName(name) + drawnText(text.mid(name.size(), MaxDrawnLength + 1));
+    return drawnText(text.left(text.size() - name.size())) + isolatedName(name);
+}
+
 } // namespace KelvoDesk

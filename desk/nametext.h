@@ -23,6 +23,9 @@ QString isolatedName(const QString &name);
 // (a plugin's mark): the name isolated, the suffix after it. A display that
 // does not start with hostName is isolated whole.
 QString isolatedName(const QString &display, const QString &hostName);
+// A text that starts or ends with name (a notification about a contact):
+// the name isolated, the rest drawn as it is.
+QString drawnAroundName(const QString &text, const QString &name);
 
 const int MaxDrawnLength = 512;
 

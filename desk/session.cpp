@@ -23,6 +23,7 @@ bool Session::start(const QString &pluginPath, bool live)
 {
     m_log = LogReader(QDir::current().absoluteFilePath(QLatin1String(LogReader::FileName)));
     m_roster.setHostNames(m_engine.world());
+    m_pluginPath = pluginPath;
     const bool started = live ? m_engine.startLive(pluginPath) : m_engine.start(pluginPath);
     if (started && !live)
         m_gate.guard(dynamic_cast<QObject *>(m_engine.plugin()));
@@ -38,6 +39,16 @@ QString Session::errorString() const
 const KelvoSim::World &Session::world() const
 {
     return m_engine.world();
+}
+
+KelvoSim::World Session::present() const
+{
+    return m_engine.present();
+}
+
+QString Session::pluginPath() const
+{
+    return m_pluginPath;
 }
 
 KelvoPlugin *Session::plugin() const
@@ -160,6 +171,10 @@ void Session::sync()
         m_settingsChanged = false;
         emit settingsChanged();
     }
+    if (m_hostActed) {
+        m_hostActed = false;
+        emit hostActed();
+    }
     if (m_finished) {
         m_finished = false;
         emit finished();
@@ -180,6 +195,7 @@ void Session::take(const KelvoSim::Event &event)
 {
     m_feed.take(event);
     if (event.ev == QLatin1String("action")) {
+        m_hostActed = true;
         const QString what = event.value(QStringLiteral("do")).toString();
         if (what == QLatin1String("set")) {
             m_settingsChanged = true;

@@ -34,6 +34,10 @@ public:
     QString errorString() const;
 
     const KelvoSim::World &world() const;
+    // The world as it stands now, to go on from in another process (see
+    // Engine::present); simulated only.
+    KelvoSim::World present() const;
+    QString pluginPath() const; // the library start() loaded
     KelvoPlugin *plugin() const; // null unless running
     bool isRunning() const;
     bool isLive() const;
@@ -69,6 +73,7 @@ signals:
     void changed();         // after sync()
     void logChanged(KelvoDesk::LogReader::Change change);
     void settingsChanged(); // a setting's stored value changed
+    void hostActed();       // a host action ran: the world's or one applied
     void finished();        // the library is unloaded
     void warning(const QString &text); // host-side trouble that does not stop the run
 
@@ -85,7 +90,9 @@ private:
     LogReader m_log;
     TimerGate m_gate;
     bool m_syncScheduled = false;
+    QString m_pluginPath;
     bool m_settingsChanged = false;
+    bool m_hostActed = false;
     bool m_finished = false;
 };
 

@@ -13,6 +13,9 @@ seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+# The run below starts in the build folder: a relative name is made whole.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 "$root/scripts/deps.sh" clang libclang-rt-14-dev llvm-14
 

@@ -12,7 +12,7 @@ scripts/deps.sh --log "$log"
 step "$log" "Configuring build/ (cmake)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "$log" "Building kelvo-sim and the plugin (build/bin/kelvo-sim, build/lib/libbonavo.so)" \
     cmake --build build --target kelvo-sim bonavo -j "$jobs"
-mkdir -p build/example
-echo "Running: build/bin/kelvo-sim --workdir build/example examples/birthdays.json"
+mkdir -p build/runs/example
+echo "Running: build/bin/kelvo-sim --workdir build/runs/example examples/birthdays.json"
 echo
-exec build/bin/kelvo-sim --workdir build/example examples/birthdays.json
+exec build/bin/kelvo-sim --workdir build/runs/example examples/birthdays.json

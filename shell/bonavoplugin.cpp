@@ -25,7 +25,8 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false), busy(false), resets(0), coreConnected(false), protocolLoadedAnswer(false)
+    : QObject(0), loaded(false), loading(false), busy(false), resets(0), coreConnected(false),
+      protocolLoadedAnswer(false), copyMark(this)
 {
     registerSettings();
     startTimer(10000);

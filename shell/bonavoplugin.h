@@ -2,6 +2,7 @@
 #define BONAVOPLUGIN_H
 
 #include "bonavo_export.h"
+#include "copymark.h"
 #include "nameindex.h"
 
 #include <kelvoarg.h>
@@ -80,8 +81,10 @@ private:
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
     void markContact(const KelvoBuddyContact &contact, const QString &suffix);
-    void addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
-                       const KelvoBuddyGroup &group);
+    // False when a reset ran inside the host's call: the entry it made then
+    // is taken off again, and the branch ends.
+    bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
+                       int resetCount);
 
     void remindInAdvance(const Bonavo::Internal::AdvanceReminder &reminder,
                          const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
@@ -100,12 +103,14 @@ private:
     // Restoration of the roster.
     void Clear_grupy();
     void ClearMarks();
-    void clearMarksOf(const QList<KelvoAccountConnection *> &accounts);
+    // Of the accounts logged in now, or of that one account alone.
+    void clearMarksOf(KelvoAccountConnection *only);
     // Takes off what an earlier day left on an account that was logged out
     // at the last reset, once, the first time a tick finds it logged in.
     void firstSight(KelvoAccountConnection *account);
 
     void resetRoster();
+    void releaseCopyMark();
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.
     bool resetSince(int count) const { return resets != count; }
@@ -121,6 +126,9 @@ private:
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.
     bool loaded;
+    // Inside loadPlugin(): a load the messenger makes from one of its host
+    // calls unloads first, as a second load does.
+    bool loading;
     // A tick or a reset is under way: a tick the messenger delivers from
     // inside one of its calls does nothing.
     bool busy;
@@ -142,6 +150,8 @@ private:
     QSet<QString> connectedProtocols;
     bool coreConnected;
     bool protocolLoadedAnswer;
+
+    Bonavo::Internal::CopyMark copyMark;
 };
 
 extern "C" {

@@ -25,15 +25,32 @@ KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<K
 bool BonavoPlugin::loadPlugin()
 {
     const LogHandOver handOver;
+    // Another file of this library, loaded beside this one, is at work: a
+    // second copy would tell the user everything twice and empty the first
+    // one's log. This one stays as it is until it is unloaded.
+    if (copyMark.heldByAnother())
+        return false;
     // A second load without an unload would mark the marked names again:
-    // what the first one left comes off first.
-    if (loaded)
+    // what the first one left comes off first. So does a load that the
+    // messenger makes from inside a host call of a load under way.
+    if (loaded || loading)
         unloadPlugin();
+    copyMark.take();
+    loading = true;
+    // A host call below may run the messenger's event loop, and an unload or
+    // a quit delivered there ends this load where it is: the plugin stays
+    // unloaded and nothing of the load comes after it.
+    const int resetCount = resets;
     openLog();
     writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
-    writeLog("Kelvo Plugin Manager \n");
+    if (!resetSince(resetCount))
+        writeLog("Kelvo Plugin Manager \n");
+    // The connections are the library's, made once in its life; they are
+    // all made even when a reset comes from inside one of them, so that the
+    // answer is the messenger's answer to "protocol_loaded" wherever the
+    // reset fell.
     const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
     for (int i = 0; i < protocols.size(); ++i)
         connectProtocol(protocols.at(i)->getPluginId());
@@ -43,41 +60,59 @@ bool BonavoPlugin::loadPlugin()
         protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
     }
     const bool result = protocolLoadedAnswer;
+    if (resetSince(resetCount))
+        return result;
     writeLog("Signals connected \n");
 
     ClearBDB();
 
     QTextCodec *codec = QTextCodec::codecForName(codecName);
     const KelvoField grupa = getPluginPref("chkb_grupa");
+    if (resetSince(resetCount))
+        return result;
     writeLog("Checking if group option is active \n");
     if (grupa.isChecked() == true) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
-        group14 = roster->addGroup(fromCp1250(codec, Cp1250::group14Name));
-        group7 = roster->addGroup(fromCp1250(codec, Cp1250::group7Name));
-        groupToday = roster->addGroup(fromCp1250(codec, Cp1250::groupTodayName));
+        const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
+        KelvoBuddyGroup *const groups[] = { &group14, &group7, &groupToday };
+        for (int i = 0; i < 3; ++i) {
+            *groups[i] = roster->addGroup(fromCp1250(codec, names[i]));
+            if (resetSince(resetCount))
+                return result;
+        }
     }
     writeLog("plugin loaded successfully\n");
+    loading = false;
     loaded = true;
     return result;
 }
 
 void BonavoPlugin::unloadPlugin()
 {
+    // The copy at work is another: this one has nothing to take off.
+    if (copyMark.heldByAnother())
+        return;
     loaded = false;
+    loading = false;
     writeLog("Unloading plugin started....\n");
     resetRoster();
     writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
     closeLog();
+    releaseCopyMark();
 }
 
 void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 {
+    if (copyMark.heldByAnother())
+        return;
     loaded = false;
+    loading = false;
     writeLog("Kelvo closing ... preparing for plugin unload..\n");
     resetRoster();
     writeLog("App Quiting - LOGGING STOPPED.\n");
     closeLog();
+    releaseCopyMark();
 }
 
 void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
@@ -104,6 +139,13 @@ void BonavoPlugin::connectProtocol(const QString &protocolId)
         return;
     connectedProtocols.insert(protocolId);
     slotConnect(protocolId, "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
+}
+
+void BonavoPlugin::releaseCopyMark()
+{
+    // A load from inside the restoration's host calls is at work now.
+    if (!loaded && !loading)
+        copyMark.release();
 }
 
 void BonavoPlugin::resetRoster()

@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "engine.h"
+#include "forecast.h"
 #include "jsonstream.h"
 #include "standardstreams.h"
 #include "terminationwatcher.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -96,7 +98,42 @@ KelvoSim::HostProgram program()
                            "timeline of a world file."),
             QStringLiteral("Run on the system clock with the plugin's own timer until SIGINT, SIGTERM or SIGHUP; "
                            "the world's times and actions are not used."),
+            true,
             true};
+}
+
+// --upcoming: the world's own run is the past and shows nothing; what the
+// plugin does after it is the output.
+int runUpcoming(const KelvoSim::HostOptions &options, const KelvoSim::World &world, Output &out)
+{
+    const KelvoSim::Forecast forecast(world, options.upcoming);
+    KelvoSim::Engine engine(forecast.runWorld());
+    KelvoSim::ForecastText text(forecast);
+    bool showing = false;
+    const auto show = [&](const QByteArray &bytes) {
+        if (!out.write(bytes, false))
+            engine.interrupt();
+    };
+    engine.setEventSink([&](const KelvoSim::Event &event) {
+        if (showing && KelvoSim::Forecast::isShown(event))
+            show(options.json ? KelvoSim::jsonLine(event) : text.format(event).toUtf8());
+    });
+    engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
+    if (!engine.start(options.plugin))
+        return fail(engine.errorString(), PluginFailure);
+
+    engine.runUntil(forecast.from());
+    const bool loaded = engine.isPluginLoaded();
+    show(options.json ? KelvoSim::forecastJsonHeading(forecast, loaded)
+                      : text.heading(options.world, loaded).toUtf8());
+    showing = true;
+    engine.runUntil(forecast.until());
+    showing = false;
+    if (!options.json)
+        show(text.finish().toUtf8());
+    // The host's quit and the unload come after the last date.
+    engine.finish();
+    return out.flush() ? Success : fail(out.message(), OutputFailure);
 }
 
 } // namespace
@@ -106,6 +143,9 @@ int main(int argc, char *argv[])
     // Before anything opens a file that could take standard output's number.
     if (!KelvoSim::guardStandardStreams())
         return fail(outputMessage(EBADF), OutputFailure);
+    // A reader that goes away (`| head -1`) is output that cannot be
+    // written, with its own status, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
@@ -126,12 +166,11 @@ int main(int argc, char *argv[])
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
     }
-    if (!warning.isEmpty())
-        printMessage(QStringLiteral("warning: ") + warning);
     // Live, the plugin is loaded at once whatever the world's actions say.
-    const QString idle = KelvoSim::idleWorldWarning(world);
-    if (!idle.isEmpty() && !options.live)
-        printMessage(QStringLiteral("warning: ") + idle);
+    const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
+
+    if (options.upcoming > 0)
+        return runUpcoming(options, world, out);
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);
@@ -151,13 +190,25 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(OutputFailure);
         });
     };
+    // The run says its first word once the library has loaded, with the
+    // first event: a library that cannot be loaded is all it has to say.
+    bool begun = false;
+    const auto begin = [&]() {
+        begun = true;
+        for (const QString &text : {warning, idle}) {
+            if (!text.isEmpty())
+                printMessage(QStringLiteral("warning: ") + text);
+        }
+        const KelvoSim::RunKind kind = options.live ? KelvoSim::RunKind::Live : KelvoSim::RunKind::Simulated;
+        return options.json || out.write(KelvoSim::worldSummary(world, options.world, kind).toUtf8(), options.live);
+    };
     engine.setEventSink([&](const KelvoSim::Event &event) {
-        if (!out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live))
+        if ((!begun && !begin())
+            || !out.write(options.json ? KelvoSim::jsonLine(event) : timeline.format(event).toUtf8(), options.live)) {
             outputFailed();
+        }
     });
     engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
-    if (!options.json && !out.write(KelvoSim::worldSummary(world, options.world).toUtf8(), options.live))
-        return fail(out.message(), OutputFailure);
 
     if (!options.live) {
         if (!engine.start(options.plugin))

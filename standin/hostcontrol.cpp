@@ -76,6 +76,13 @@ QList<KelvoField> settingsFields(KelvoPlugin *plugin)
     return fields;
 }
 
+KelvoField storedSetting(KelvoPlugin *plugin, const QString &id)
+{
+    const KelvoPluginPrivate *state = pluginState(plugin);
+    const int i = state->settingIndex(id);
+    return i >= 0 ? state->settings.at(i).field : KelvoField();
+}
+
 void forgetSettings(KelvoPlugin *plugin)
 {
     pluginState(plugin)->settings.clear();

@@ -41,6 +41,10 @@ KELVO_PLUGIN_EXPORT QList<KelvoPlugin *> plugins();
 KELVO_PLUGIN_EXPORT void setPluginId(KelvoPlugin *plugin, const QString &id);
 
 KELVO_PLUGIN_EXPORT QList<KelvoField> settingsFields(KelvoPlugin *plugin);
+// The stored field of that id, as getPluginPref answers it, read from the
+// host's side: not a call of the plugin's, so nothing set to run inside
+// getPluginPref runs.
+KELVO_PLUGIN_EXPORT KelvoField storedSetting(KelvoPlugin *plugin, const QString &id);
 // Drops every stored field of the plugin, as a host whose settings store is
 // lost: getPluginPref then answers an empty field for every id.
 KELVO_PLUGIN_EXPORT void forgetSettings(KelvoPlugin *plugin);

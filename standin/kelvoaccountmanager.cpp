@@ -1,3 +1,5 @@
+#include "record.h"
+
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
 
@@ -10,12 +12,14 @@ KelvoAccountManager::~KelvoAccountManager()
 
 KelvoAccountManager *KelvoAccountManager::getInstance()
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("accountManagerInstance"), {}});
     static KelvoAccountManager manager;
     return &manager;
 }
 
 QList<KelvoAccountConnection *> KelvoAccountManager::getLoggedInAccounts() const
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getLoggedInAccounts"), {}});
     QList<KelvoAccountConnection *> result;
     for (KelvoAccountConnection *account : m_accounts) {
         if (account->isLoggedIn())

@@ -60,12 +60,16 @@ KelvoPlugin::KelvoPlugin() : d_kp(new KelvoPluginPrivate)
 
 KelvoPlugin::~KelvoPlugin()
 {
-    livePlugins().removeAll(this);
+    // Once in the list; the host takes its protocols down in the order it
+    // made them, so the search ends at the front.
+    livePlugins().removeOne(this);
     pluginStates().remove(this);
     QList<Connection> &list = connections();
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (list.at(i).plugin == this)
+    for (int i = list.size() - 1; i >= 0 && d_kp->connections > 0; --i) {
+        if (list.at(i).plugin == this) {
             list.removeAt(i);
+            --d_kp->connections;
+        }
     }
     delete d_kp;
 }
@@ -96,6 +100,7 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getPluginPref"), {}}.with(QLatin1String("id"), id));
     const int i = d_kp->settingIndex(id);
     return i >= 0 ? d_kp->settings.at(i).field : KelvoField();
 }
@@ -111,8 +116,10 @@ bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, Kelv
     const bool known = !refused
                        && (source == QLatin1String(StandIn::CoreId)
                            || KelvoPluginManager::getInstance()->findProtocol(source));
-    if (!refused)
+    if (!refused) {
         connections().append(Connection{this, source, signal, handler});
+        ++d_kp->connections;
+    }
     StandIn::Record::instance().append(StandIn::Call{QLatin1String("connect"), {}}
                                            .with(QLatin1String("source"), source)
                                            .with(QLatin1String("signal"), signal)

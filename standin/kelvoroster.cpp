@@ -26,6 +26,7 @@ KelvoRosterPrivate *StandIn::Internal::rosterState()
 
 KelvoRoster *KelvoRoster::getInstance()
 {
+    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("rosterInstance"), {}});
     static KelvoRoster roster;
     return &roster;
 }

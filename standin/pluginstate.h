@@ -25,6 +25,9 @@ public:
 
     QString id;
     QList<Setting> settings; // in order of registration
+    // Its connections in the process's list: a protocol has none, and the
+    // host takes thousands of them down at once.
+    int connections = 0;
 
     // The position of the setting with this id, or -1. Ids seldom share a
     // length, and comparing lengths first spares a call into QtCore for

@@ -31,8 +31,26 @@ void Record::append(const Call &call)
     }
     if (m_observer)
         m_observer(call);
+    runActionFor(call.ev);
+}
+
+void Record::ask(const Call &call)
+{
+    if (m_queriesKept)
+        append(call);
+    else
+        runActionFor(call.ev);
+}
+
+void Record::setQueriesKept(bool kept)
+{
+    m_queriesKept = kept;
+}
+
+void Record::runActionFor(const QString &ev)
+{
     for (int i = 0; i < m_inside.size(); ++i) {
-        if (m_inside.at(i).first == call.ev) {
+        if (m_inside.at(i).first == ev) {
             const std::function<void()> action = m_inside.takeAt(i).second;
             action();
             break;

@@ -40,6 +40,13 @@ public:
     static Record &instance();
 
     void append(const Call &call);
+    // A call by which a plugin only asks the host something
+    // ("getRegisteredProtocols", "getPluginPref", "getLoggedInAccounts",
+    // "rosterInstance", "accountManagerInstance"): it runs what runInside()
+    // set for its kind, as append() does, but is kept and observed only while
+    // setQueriesKept(true), so that the record of changes stays as it was.
+    void ask(const Call &call);
+    void setQueriesKept(bool kept);
     const QList<Call> &calls() const;
     QList<Call> callsOf(const QString &ev) const;
     int size() const;
@@ -51,7 +58,7 @@ public:
     void setKept(int calls);
     int kept() const;
 
-    // A host fault: the next call of this kind ("sendMessage", "notify",
+    // A host fault: the next call (or query) of this kind ("sendMessage", "notify",
     // "rename", ...) runs the action from inside itself once it has been
     // recorded, as a messenger whose call runs its event loop (a dialog, a
     // wait for the network) may run anything there. Once only; a later
@@ -62,10 +69,12 @@ public:
 
 private:
     void trim();
+    void runActionFor(const QString &ev);
 
     QList<Call> m_calls;
     std::function<void(const Call &)> m_observer;
     int m_kept = KeepAll;
+    bool m_queriesKept = false;
     QList<QPair<QString, std::function<void()> > > m_inside;
 };
 

@@ -102,6 +102,7 @@ void resetHost()
     clearProtocols();
     acceptAllConnections();
     Record::instance().dropInside();
+    Record::instance().setQueriesKept(false);
     Record::instance().clear();
 }
 

@@ -78,7 +78,12 @@ void deliverTick(KelvoPlugin *plugin)
     if (!object)
         return;
     QTimerEvent event(0);
-    QCoreApplication::sendEvent(object, &event);
+    // Qt drops an event sent in a process without an application object;
+    // such a host hands the tick to the object itself.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendEvent(object, &event);
+    else
+        object->event(&event);
 }
 
 } // namespace StandIn

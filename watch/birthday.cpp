@@ -25,6 +25,8 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     const KelvoField wish = getPluginPref("msg_wish");
     const KelvoField autoSend = getPluginPref("auto_send_wish");
+    if (resetSince(resetCount))
+        return;
     writeLog("Kelvo Filed read \n");
 
     // An empty text is no wish: sending it would tell the user of wishes
@@ -64,8 +66,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groupToday.isValid()) {
             writeLog("Buddy is valid \n");
-            addGroupEntry(contact, fromCp1250(codec, Cp1250::todayMark), groupToday);
-            if (resetSince(resetCount))
+            if (!addGroupEntry(contact, fromCp1250(codec, Cp1250::todayMark), groupToday, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }

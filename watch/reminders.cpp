@@ -6,6 +6,7 @@
 #include "texts.h"
 
 #include <kelvobuddy.h>
+#include <kelvobuddycustom.h>
 #include <kelvoroster.h>
 
 #include <QtCore/QHash>
@@ -63,15 +64,22 @@ void BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &
     KelvoRoster::getInstance()->renameBuddy(buddy, buddy.getDisplay() + suffix);
 }
 
-void BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
-                                 const KelvoBuddyGroup &group)
+bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
+                                 const KelvoBuddyGroup &group, int resetCount)
 {
     QString name = contact.getDisplay();
     name.remove(suffix, Qt::CaseInsensitive);
     QHash<QString, KelvoArg> customArgs;
     customArgs.insert("", KelvoArg(0));
-    KelvoRoster::getInstance()->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
-                                          "", "", "");
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
+                                                     "", "", "");
+    if (!resetSince(resetCount))
+        return true;
+    // A messenger that runs its event loop before it adds the entry adds it
+    // after the reset that came from there took the plugin's entries off.
+    roster->removeCustom(entry);
+    return false;
 }
 
 void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyContact &contact,
@@ -98,8 +106,7 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         writeLog(reminder.log[4]);
         if (reminder.group.isValid()) {
             writeLog(reminder.log[5]);
-            addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group);
-            if (resetSince(resetCount))
+            if (!addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }

@@ -90,13 +90,7 @@ void BonavoPlugin::Clear_grupy()
 
 void BonavoPlugin::ClearMarks()
 {
-    const QList<KelvoAccountConnection *> logged = KelvoAccountManager::getInstance()->getLoggedInAccounts();
-    // An account logged out now keeps what it carries until a tick finds it
-    // logged in again.
-    resetAccounts.clear();
-    for (int a = 0; a < logged.size(); ++a)
-        resetAccounts.insert(logged.at(a)->getId());
-    clearMarksOf(logged);
+    clearMarksOf(0);
 }
 
 void BonavoPlugin::firstSight(KelvoAccountConnection *account)
@@ -105,15 +99,28 @@ void BonavoPlugin::firstSight(KelvoAccountConnection *account)
     if (resetAccounts.contains(id))
         return;
     resetAccounts.insert(id);
-    clearMarksOf(QList<KelvoAccountConnection *>() << account);
+    clearMarksOf(account);
 }
 
-void BonavoPlugin::clearMarksOf(const QList<KelvoAccountConnection *> &logged)
+void BonavoPlugin::clearMarksOf(KelvoAccountConnection *only)
 {
     writeLog("Clearing all changes made by plugin.... \n");
     KelvoRoster *roster = KelvoRoster::getInstance();
+    KelvoAccountManager *manager = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
     QTextCodec *codec = QTextCodec::codecForName(codecName);
+
+    QList<KelvoAccountConnection *> logged;
+    if (only) {
+        logged << only;
+    } else {
+        logged = manager->getLoggedInAccounts();
+        // An account logged out now keeps what it carries until a tick finds
+        // it logged in again.
+        resetAccounts.clear();
+        for (int a = 0; a < logged.size(); ++a)
+            resetAccounts.insert(logged.at(a)->getId());
+    }
 
     // Tested in this order; a name may carry more than one kind (one left on
     // an account that was logged out at a reset, say), and every kind found

@@ -59,6 +59,8 @@ void BonavoPlugin::scan()
     // distance agree even when a tick runs across midnight.
     const QDate previous = scanDate;
     scanDate = QDate::currentDate();
+    const int resetsBefore = resets;
+    int ownResets = 0;
     // After every tick lastScanDate is the text of that tick's date, so the
     // text, costly to make, is wanted only when the date has moved.
     if (scanDate != previous) {
@@ -66,13 +68,14 @@ void BonavoPlugin::scan()
         if (today != lastScanDate) {
             lastScanDate = today;
             resetRoster();
+            ++ownResets;
             writeLog("Detected changed date - cleared plugin db...\n");
         }
     }
 
     // A reset from inside a host call below ends the tick there; so does an
-    // unload or a quit from inside the reset's own.
-    if (!loaded)
+    // unload, a quit or a load from inside the reset's own.
+    if (!loaded || resets != resetsBefore + ownResets)
         return;
     const int resetCount = resets;
     const BirthdayCalendar calendar(scanDate);
@@ -111,6 +114,8 @@ void BonavoPlugin::scan()
                 const KelvoField grupa = getPluginPref(keys.grupa);
                 const KelvoField bday = getPluginPref(keys.bday);
                 const KelvoField minAge = getPluginPref(keys.minAge);
+                if (resetSince(resetCount))
+                    return;
                 writeLog("got KelvoField \n");
 
                 if (birthday.age < minAge.getIntValue())

@@ -1,5 +1,8 @@
 #include "commandline.h"
 
+#include "forecast.h"
+#include "quoting.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 
@@ -18,6 +21,7 @@ struct CommandLine
     QCommandLineOption help;
     QCommandLineOption json;
     QCommandLineOption live;
+    QCommandLineOption upcoming;
     QCommandLineOption plugin;
     QCommandLineOption workdir;
 };
@@ -26,6 +30,12 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
     : help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")),
       json(QStringLiteral("json"), QStringLiteral("One JSON object per event on standard output.")),
       live(QStringLiteral("live"), program.liveHelp),
+      upcoming(QStringLiteral("upcoming"),
+               QStringLiteral("Run the world to its end in silence, then show what the plugin does in the rest of "
+                              "that date and the DAYS dates after it (%1 to %2), with no more actions.")
+                   .arg(Forecast::MinDays)
+                   .arg(Forecast::MaxDays),
+               QStringLiteral("DAYS")),
       plugin(QStringLiteral("plugin"),
              QStringLiteral("The plugin library to load (default: %1).").arg(defaultPlugin),
              QStringLiteral("PATH")),
@@ -38,8 +48,24 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
     parser.addOption(help);
     if (program.json)
         parser.addOption(json);
-    parser.addOptions({live, plugin, workdir});
+    parser.addOption(live);
+    if (program.upcoming)
+        parser.addOption(upcoming);
+    parser.addOptions({plugin, workdir});
     parser.addPositionalArgument(QStringLiteral("WORLD.json"), QStringLiteral("The world to run."));
+}
+
+// Digits only: a sign, blanks or a base prefix are no number of days here.
+bool daysValue(const QString &text, int *days)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    *days = text.toInt();
+    return *days >= Forecast::MinDays && *days <= Forecast::MaxDays;
 }
 
 } // namespace
@@ -66,6 +92,20 @@ bool parseHostOptions(const HostProgram &program, const QStringList &arguments, 
         *error = QStringLiteral("--plugin: the path is empty");
         return false;
     }
+    if (program.upcoming && line.parser.isSet(line.upcoming)) {
+        const QString days = line.parser.value(line.upcoming);
+        if (!daysValue(days, &options->upcoming)) {
+            *error = QStringLiteral("--upcoming: %1 is not a number of days from %2 to %3")
+                         .arg(quoted(days))
+                         .arg(Forecast::MinDays)
+                         .arg(Forecast::MaxDays);
+            return false;
+        }
+        if (line.parser.isSet(line.live)) {
+            *error = QStringLiteral("--upcoming and --live do not go together");
+            return false;
+        }
+    }
     options->json = program.json && line.parser.isSet(line.json);
     options->live = line.parser.isSet(line.live);
     options->plugin = QFileInfo(line.parser.isSet(line.plugin) ? line.parser.value(line.plugin) : defaultPlugin)
@@ -84,7 +124,7 @@ QString hostHelpText(const HostProgram &program, const QString &defaultPlugin)
 QString hostUsageLine(const HostProgram &program)
 {
     return QStringLiteral("Usage: ") + program.name + (program.json ? QStringLiteral(" [--json]") : QString())
-           + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
+           + (program.upcoming ? QStringLiteral(" [--upcoming DAYS]") : QString()) + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
 }
 
 } // namespace KelvoSim

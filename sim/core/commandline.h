@@ -16,6 +16,7 @@ struct HostProgram
     QString description; // the first lines of --help
     QString liveHelp;    // what --live does in this program
     bool json = false;   // whether it offers --json
+    bool upcoming = false; // whether it offers --upcoming
 };
 
 // What its command line asks of it.
@@ -24,6 +25,7 @@ struct HostOptions
     bool help = false;
     bool json = false;
     bool live = false;
+    int upcoming = 0; // --upcoming: the number of dates after the world's end; 0 for a plain run
     QString plugin;  // absolute: the current directory moves before the library loads
     QString workdir; // empty: stay in the current directory
     QString world;   // as given: it is read before the current directory moves

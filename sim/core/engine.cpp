@@ -14,6 +14,8 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <utility>
+
 namespace KelvoSim {
 
 namespace {
@@ -227,6 +229,23 @@ KelvoPlugin *Engine::plugin() const
     return m_running ? m_library.plugin() : nullptr;
 }
 
+bool Engine::isPluginLoaded() const
+{
+    return m_pluginLoaded;
+}
+
+World Engine::present() const
+{
+    World world = m_world;
+    world.actions = m_history;
+    // A world ends after it starts, and no earlier than its last action.
+    qint64 end = qMax<qint64>(m_now, 1);
+    if (!m_history.isEmpty())
+        end = qMax(end, m_world.start.secsTo(m_history.last().at));
+    world.end = m_world.start.addSecs(end);
+    return world;
+}
+
 bool Engine::loadLibrary(const QString &pluginPath)
 {
     if (m_started) {
@@ -257,13 +276,23 @@ bool Engine::loadLibrary(const QString &pluginPath)
     // otherwise keep millions of them in the record.
     StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
     StandIn::Record::instance().setKept(0);
+    // What the library does while it loads (its fields) is held back until
+    // it has loaded: a library that cannot be loaded is the run's only news.
+    m_held.clear();
+    m_holding = true;
     emitEvent(QStringLiteral("library-load"));
-    if (!m_library.load(pluginPath)) {
+    const bool loaded = m_library.load(pluginPath);
+    m_holding = false;
+    if (!loaded) {
+        m_held.clear();
         m_error = QStringLiteral("cannot load the plugin: ") + m_library.errorString();
         StandIn::Record::instance().setObserver(nullptr);
         StandIn::Record::instance().setKept(StandIn::Record::KeepAll);
         return false;
     }
+    const QVector<Event> held = std::exchange(m_held, {});
+    for (const Event &event : held)
+        deliver(event);
     KelvoPlugin *plugin = m_library.plugin();
     StandIn::setPluginId(plugin, m_world.pluginId);
     emitEvent(QStringLiteral("plugin"), {
@@ -353,6 +382,14 @@ void Engine::setClock(qint64 second)
 void Engine::carryOut(const Action &action)
 {
     emitEvent(QStringLiteral("action"), action.fields());
+    if (!m_live && !action.worldEnd) {
+        // The world's actions run before the tick of their instant; one
+        // applied between steps may come after it.
+        const bool afterTick = m_ticks > 0 && m_lastTick == m_now;
+        Action done = action;
+        done.at = m_world.start.addSecs(m_now + (afterTick ? 1 : 0));
+        m_history.append(done);
+    }
     KelvoPlugin *plugin = m_library.plugin();
     switch (action.kind) {
     case Action::Load: {
@@ -417,14 +454,20 @@ void Engine::unloadLibrary()
 
 void Engine::emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields)
 {
-    if (m_eventSink)
-        m_eventSink(Event{now(), ev, fields});
+    deliver(Event{now(), ev, fields});
 }
 
 void Engine::emitCall(const StandIn::Call &call)
 {
-    if (m_eventSink)
-        m_eventSink(Event{now(), call});
+    deliver(Event{now(), call});
+}
+
+void Engine::deliver(const Event &event)
+{
+    if (m_holding)
+        m_held.append(event);
+    else if (m_eventSink)
+        m_eventSink(event);
 }
 
 void Engine::warn(const QString &text)

@@ -63,7 +63,8 @@ public:
     // False, with errorString() set, when the library cannot be loaded, lacks
     // an entry point or answers another API version ("cannot load the
     // plugin: " and the loader's reason), or when the process's date does not
-    // come from the stand-in host's clock.
+    // come from the stand-in host's clock; the event sink has then heard
+    // nothing. The events of the library's loading reach it once it loaded.
     bool start(const QString &pluginPath);
     bool startLive(const QString &pluginPath);
     QString errorString() const;
@@ -94,6 +95,17 @@ public:
 
     const World &world() const;
     KelvoPlugin *plugin() const; // null unless running
+    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
+    bool isPluginLoaded() const;
+
+    // Simulated: the world as it stands now, for a run in another process
+    // that is to go on from here. It has this world's start, roster and
+    // settings, the actions carried out so far (the world's and the applied
+    // ones, in the order they ran) and ends now, so that running it to its
+    // end leaves the plugin and the host as they are here. An action applied
+    // after the tick of its instant is put a second later, after that tick,
+    // where a replay runs it as it ran here.
+    World present() const;
 
 private:
     Engine(const Engine &);
@@ -107,6 +119,7 @@ private:
     void unloadLibrary();
     void emitEvent(const QString &ev, const QList<QPair<QString, QVariant> > &fields = {});
     void emitCall(const StandIn::Call &call);
+    void deliver(const Event &event);
     void warn(const QString &text);
 
     World m_world;
@@ -118,7 +131,6 @@ private:
     bool m_running = false;
     bool m_live = false;
     bool m_interrupted = false;
-    // loadPlugin called, and neither unloadPlugin nor "app_quitting" since.
     bool m_pluginLoaded = false;
     // The simulated clock, in seconds after start; the date it shows holds
     // until nextMidnight.
@@ -128,7 +140,10 @@ private:
     qint64 m_nextMidnight = 0;
     int m_nextAction = 0;
     int m_ticks = 0;
+    QList<Action> m_history; // carried out, simulated, at the times present() gives them
     QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
+    bool m_holding = false;          // while the library loads
+    QVector<Event> m_held;
 };
 
 } // namespace KelvoSim

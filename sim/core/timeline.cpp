@@ -152,18 +152,23 @@ void appendBranches(QString *out, const QStringList &items)
 
 Timeline::Timeline(const QList<QPair<QString, QVariant> > &worldSettings) : m_worldSettings(worldSettings) {}
 
+QString Timeline::dayHeading(const QDateTime &time)
+{
+    const QDate day = time.date();
+    const int offset = time.offsetFromUtc();
+    m_day = day;
+    m_offset = offset;
+    return QStringLiteral("\n== ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(", ")
+           + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" (UTC") + offsetText(offset)
+           + QStringLiteral(") ==\n");
+}
+
 QString Timeline::format(const Event &event)
 {
     QString out;
-    const QDate day = event.time.date();
     const int offset = event.time.offsetFromUtc();
-    if (day != m_day) {
-        m_day = day;
-        m_offset = offset;
-        out += QStringLiteral("\n== ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(", ")
-               + QLocale::c().dayName(day.dayOfWeek()) + QStringLiteral(" (UTC") + offsetText(offset)
-               + QStringLiteral(") ==\n");
-    }
+    if (event.time.date() != m_day)
+        out += dayHeading(event.time);
     if (event.ev == QLatin1String("end"))
         return out + QLatin1Char('\n') + rosterTree(event);
     QString time = event.time.toString(QStringLiteral("HH:mm:ss"));
@@ -184,16 +189,23 @@ QString Timeline::format(const Event &event)
     return out;
 }
 
-QString worldSummary(const World &world, const QString &fileName)
+QString worldSummary(const World &world, const QString &fileName, RunKind kind)
 {
     int contacts = 0;
     for (const Account &account : world.accounts)
         contacts += account.contacts.size();
-    QString text = QStringLiteral("World %1: %2 to %3, %4 account(s), %5 contact(s), %6 action(s)\n")
-                       .arg(quoted(fileName), timeText(world.start), timeText(world.end))
-                       .arg(world.accounts.size())
-                       .arg(contacts)
-                       .arg(world.actions.size());
+    QString text = kind == RunKind::Live
+                       ? QStringLiteral("World %1, live: the system clock and the plugin's own ten-second timer, "
+                                        "%2 account(s), %3 contact(s) (the world's start, end and actions are not "
+                                        "used)\n")
+                             .arg(quoted(fileName))
+                             .arg(world.accounts.size())
+                             .arg(contacts)
+                       : QStringLiteral("World %1: %2 to %3, %4 account(s), %5 contact(s), %6 action(s)\n")
+                             .arg(quoted(fileName), timeText(world.start), timeText(world.end))
+                             .arg(world.accounts.size())
+                             .arg(contacts)
+                             .arg(world.actions.size());
     QStringList settings;
     for (const QPair<QString, QVariant> &setting : world.settings)
         settings.append(setting.first + QLatin1Char('=') + valueText(setting.second));
@@ -201,7 +213,8 @@ QString worldSummary(const World &world, const QString &fileName)
                                : QStringLiteral("Settings from the world: ") + settings.join(QStringLiteral(", "))
                                      + QStringLiteral(" (set once the plugin has registered its fields; "
                                                       "the others keep their defaults)\n");
-    const QString idle = idleWorldWarning(world);
+    // Live, the plugin is loaded at once.
+    const QString idle = kind == RunKind::Live ? QString() : idleWorldWarning(world);
     if (!idle.isEmpty())
         text += QStringLiteral("Note: ") + idle + QLatin1Char('\n');
     return text;

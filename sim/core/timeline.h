@@ -25,6 +25,9 @@ public:
 
     // Lines (each ending in a newline) for the next event of the run.
     QString format(const Event &event);
+    // The heading of time's date, with the offset in force at time; the
+    // events after it on that date get none of their own.
+    QString dayHeading(const QDateTime &time);
 
 private:
     QList<QPair<QString, QVariant> > m_worldSettings;
@@ -32,9 +35,12 @@ private:
     int m_offset = 0; // the UTC offset last shown
 };
 
+enum class RunKind { Simulated, Live };
+
 // What a world holds, in two lines (a third when the plugin is never
-// loaded), to head the timeline.
-QString worldSummary(const World &world, const QString &fileName);
+// loaded), to head the timeline. Live, only what a live run takes from the
+// world: its accounts and settings, on the system clock.
+QString worldSummary(const World &world, const QString &fileName, RunKind kind = RunKind::Simulated);
 
 // The roster of an "end" event: each account with its contacts, then the
 // groups with their custom entries.

@@ -1,6 +1,7 @@
 #include "worldreader.h"
 
 #include "boundedread.h"
+#include "duplicatekeys.h"
 #include "jsonwalker.h"
 #include "quoting.h"
 
@@ -413,9 +414,14 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
         *error = fileName + QStringLiteral(": empty, no world in it");
         return false;
     }
+    // The parser never sees a key given twice: it would keep the last value
+    // and drop the first (and leak it, when it is an array or an object).
+    // Up to that key the text must be JSON, or the fault there comes first.
+    DuplicateKey duplicate;
+    const bool twice = findDuplicateKey(json, &duplicate);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    const QJsonDocument document = QJsonDocument::fromJson(twice ? json.left(duplicate.offset) : json, &parseError);
+    if (parseError.error != QJsonParseError::NoError && (!twice || parseError.offset < duplicate.offset)) {
         const QByteArray before = json.left(parseError.offset);
         const int line = before.count('\n') + 1;
         const int column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
@@ -424,6 +430,15 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
                      .arg(line)
                      .arg(column)
                      .arg(parseError.errorString());
+        return false;
+    }
+    if (twice) {
+        *error = QStringLiteral("%1: line %2, column %3: %4duplicate key %5")
+                     .arg(fileName)
+                     .arg(duplicate.line)
+                     .arg(duplicate.column)
+                     .arg(duplicate.place.isEmpty() ? QString() : duplicate.place + QStringLiteral(": "),
+                          quoted(duplicate.key));
         return false;
     }
     if (!document.isObject()) {

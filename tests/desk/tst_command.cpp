@@ -114,6 +114,11 @@ void tst_Command::refuses_data()
     QTest::newRow("library without the entry points")
         << QByteArray(plainWorld) << QStringList{"--plugin", KELVO_DATA_PATH, "world.json"} << Offscreen << 3
         << QString("cannot load the plugin: " KELVO_DATA_PATH ": undefined symbol: get_api_version");
+    // None of the warnings a run that goes on would give.
+    QTest::newRow("a plugin that is no library, idle world, log not writable")
+        << QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})")
+        << QStringList{"--plugin", "/etc/passwd", "--workdir", "/proc", "world.json"} << Offscreen << 3
+        << "cannot load the plugin: /etc/passwd: invalid ELF header";
     QTest::newRow("no display") << QByteArray(plainWorld) << QStringList{"world.json"} << NoScreen << 1
                                 << "no display to open the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen to "
                                    "run without one)";
@@ -133,6 +138,7 @@ void tst_Command::refuses()
     QCOMPARE(QString::fromUtf8(desk.process().readAllStandardError()), "kelvo-desk: " + QString(err).replace("%1", dir) + "\n");
     QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.process().exitCode(), exitCode);
+    QCOMPARE(desk.process().readAllStandardOutput(), QByteArray());
     // Nothing ran: the plugin never opened its log.
     QVERIFY(!QFile::exists(desk.path("bvp_log.txt")));
 }

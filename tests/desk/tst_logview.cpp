@@ -17,16 +17,19 @@ const QByteArray line("Timer Event - Scan Started\n");
 // The pane in a window, on a log that grows as the plugin writes.
 struct Pane
 {
-    Pane() : path(dir.filePath("bvp_log.txt")), reader(path)
+    enum Showing { Shown, NotShownYet };
+
+    explicit Pane(Showing showing = Shown) : path(dir.filePath("bvp_log.txt")), reader(path)
     {
         view.resize(400, 200);
-        view.show();
+        if (showing == Shown)
+            view.show();
     }
 
-    void write(int lines)
+    void write(int lines, QIODevice::OpenMode mode = QIODevice::Append)
     {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        QVERIFY(file.open(QIODevice::WriteOnly | mode));
         file.write(line.repeated(lines));
     }
 
@@ -80,6 +83,8 @@ class tst_LogView : public QObject
 private slots:
     void followsTheEnd_data();
     void followsTheEnd();
+    void followsWhatItHeldBeforeItWasShown_data();
+    void followsWhatItHeldBeforeItWasShown();
     void keepsWhatTheUserReadsInPlace();
 };
 
@@ -107,6 +112,37 @@ void tst_LogView::followsTheEnd()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void tst_LogView::followsWhatItHeldBeforeItWasShown_data()
+{
+    QTest::addColumn<int>("linesBeforeShow");
+    QTest::addColumn<bool>("emptied"); // before 40 lines more are written
+    // The window reads the log before it is shown: the last run's, which
+    // the plugin empties when it is loaded.
+    QTest::newRow("a long log, then emptied and written again") << 300 << true;
+    QTest::newRow("a long log, growing") << 300 << false;
+    QTest::newRow("a log that fits the pane, growing") << 3 << false;
+}
+
+void tst_LogView::followsWhatItHeldBeforeItWasShown()
+{
+    QFETCH(int, linesBeforeShow);
+    QFETCH(bool, emptied);
+
+    Pane pane(Pane::NotShownYet);
+    pane.write(linesBeforeShow);
+    pane.look();
+    pane.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+    QVERIFY(pane.atEnd());
+    QVERIFY(pane.view.isFollowing());
+
+    pane.write(40, emptied ? QIODevice::Truncate : QIODevice::Append);
+    pane.look();
+    QVERIFY(pane.bar()->maximum() > 0);
+    QVERIFY(pane.atEnd());
+    QVERIFY(pane.view.isFollowing());
 }
 
 void tst_LogView::keepsWhatTheUserReadsInPlace()

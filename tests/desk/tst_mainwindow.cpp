@@ -3,7 +3,9 @@
 
 #include <clockbar.h>
 #include <mainwindow.h>
+#include <player.h>
 #include <settingspage.h>
+#include <upcoming.h>
 
 #include <logview.h>
 
@@ -101,6 +103,8 @@ private slots:
     void everyControlReachable_data();
     void everyControlReachable();
     void logFollowsTheEnd();
+    void saysHowToGoFaster_data();
+    void saysHowToGoFaster();
     void screenshot();
 };
 
@@ -275,6 +279,45 @@ void tst_MainWindow::logFollowsTheEnd()
     QCOMPARE(example.window.logView()->toPlainText(), example.desk.session().log().text());
 }
 
+void tst_MainWindow::saysHowToGoFaster_data()
+{
+    QTest::addColumn<int>("speed"); // -1: the speed the window starts at
+    QTest::addColumn<QString>("hint");
+    // After its first reminders the example is quiet for hours: minutes of
+    // a user's time at the speed the window starts at.
+    QTest::newRow("as the window starts: a minute per second")
+        << -1 << "A day takes 24 minutes at this speed: choose \"a day per ten seconds\" or press Next day";
+    QTest::newRow("real time") << int(KelvoDesk::Player::RealTime)
+                               << "A day takes a whole day at this speed: choose \"a day per ten seconds\" or press "
+                                  "Next day";
+    QTest::newRow("a day per ten seconds, nothing to say") << int(KelvoDesk::Player::DayPerTenSeconds) << QString();
+}
+
+void tst_MainWindow::saysHowToGoFaster()
+{
+    QFETCH(int, speed);
+    QFETCH(QString, hint);
+
+    ExampleDesk example("2026-12-20T08:00:20");
+    example.window.resize(1350, 720);
+    example.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&example.window));
+    if (speed >= 0)
+        example.window.clockBar()->findChild<QComboBox *>("speed")->setCurrentIndex(speed);
+    // Beside the speed and Next day, whole on a 1366x768 screen.
+    const QLabel *label = example.window.clockBar()->findChild<QLabel *>("speedHint");
+    QCOMPARE(label->text(), hint);
+    QVERIFY(label->isVisible());
+    const int room = label->contentsRect().width();
+    QVERIFY2(room >= label->fontMetrics().horizontalAdvance(hint), qPrintable(QString("%1 pixels").arg(room)));
+
+    // What it points to: the next day's birthday at once.
+    example.button("nextDay")->click();
+    QCOMPARE(example.window.clockBar()->timeText(), "Mon 2026-12-21 08:00:20");
+    QVERIFY(Feed::texts(*example.desk.session().feed()->notifications(), Feed::NotificationText)
+                .contains(QString::fromUtf8("Celinka ma dziś urodziny ! ")));
+}
+
 void tst_MainWindow::screenshot()
 {
     ExampleDesk example("2026-12-22T09:01:00");
@@ -282,6 +325,11 @@ void tst_MainWindow::screenshot()
     example.window.resize(1350, 720);
     example.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&example.window));
+    // With the days ahead in their pane.
+    QSignalSpy ready(example.window.upcoming(), &KelvoDesk::Upcoming::forecastReady);
+    QVERIFY(ready.wait(60000));
+    // The pane's heading has a new length to lay out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage image = example.window.grab().toImage();
     QVERIFY(!image.isNull());
 

@@ -91,6 +91,8 @@ PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDir
       m_connected(false),
       m_resetInside(false),
       m_reentered(false),
+      m_insideEnd(-1),
+      m_logAtInsideEnd(0),
       m_handled(0)
 {
 }
@@ -195,13 +197,19 @@ bool PromiseChecker::loadPlugin()
 {
     if (!begin(QStringLiteral("loadPlugin")))
         return false;
-    // A load while loaded takes everything off first, as an unload would.
+    // A load while loaded takes everything off first, as an unload would;
+    // and a load from inside a load's call finds it loaded.
     const bool reset = m_pluginLoaded;
-    plugin()->loadPlugin();
     if (reset)
         resetSeen();
     m_pluginLoaded = true;
+    m_resetInside = false;
+    m_reentered = false;
+    m_insideEnd = -1;
+    plugin()->loadPlugin();
     m_connected = true;
+    if (m_resetInside && !checkAfterReentry(QStringLiteral("loadPlugin")))
+        return false;
     if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
         return false;
     return afterStep();
@@ -292,6 +300,7 @@ bool PromiseChecker::tick(int count)
         const QSet<int> unseen = loggedIn() - m_seen;
         m_resetInside = false;
         m_reentered = false;
+        m_insideEnd = -1;
         StandIn::deliverTick(plugin());
         if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
@@ -320,7 +329,7 @@ bool PromiseChecker::tick(int count)
         }
         if (m_resetInside) {
             // The branch under way ends at a reset from inside its call.
-            if (!checkRestored(QStringLiteral("a reset inside the plugin's call")))
+            if (!checkAfterReentry(QStringLiteral("a tick")))
                 return false;
         } else if (newDate) {
             resetSeen();
@@ -350,10 +359,15 @@ bool PromiseChecker::tick(int count)
     return afterStep();
 }
 
-void PromiseChecker::reenterFromSend(const QStringList &steps)
+void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList &steps)
 {
-    StandIn::Record::instance().runInside(QStringLiteral("sendMessage"), [this, steps] {
-        trace(QStringLiteral("inside sendMessage: ") + steps.join(QLatin1Char(' ')));
+    StandIn::Record &record = StandIn::Record::instance();
+    if (nth > 1) {
+        record.runInside(call, [this, call, nth, steps] { reenterFrom(call, nth - 1, steps); });
+        return;
+    }
+    record.runInside(call, [this, call, steps] {
+        trace(QStringLiteral("inside ") + call + QStringLiteral(": ") + steps.join(QLatin1Char(' ')));
         m_reentered = true;
         for (const QString &step : steps) {
             if (step == QLatin1String("tick")) {
@@ -368,19 +382,104 @@ void PromiseChecker::reenterFromSend(const QStringList &steps)
                 m_pluginLoaded = true;
                 m_connected = true;
             } else {
-                // Only a plugin loaded at some time in this life hears the quit.
+                const bool heard = step == QLatin1String("unload") || quitHeard();
                 if (step == QLatin1String("unload"))
                     plugin()->unloadPlugin();
-                else if (m_connected)
-                    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
                 else
+                    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+                if (!heard)
                     continue;
                 m_pluginLoaded = false;
                 resetSeen();
                 m_resetInside = true;
             }
         }
+        m_insideEnd = StandIn::Record::instance().size();
+        m_logAtInsideEnd = logSize();
+        // Each name's length, the longest where two contacts share an
+        // account and id.
+        m_lengthsAtInsideEnd.clear();
+        for (const Contact &c : m_contacts) {
+            const QString key = m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id;
+            m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0), c.buddy.getDisplay().size());
+        }
     });
+}
+
+bool PromiseChecker::quitHeard() const
+{
+    const QString key = QLatin1String(StandIn::CoreId) + QStringLiteral(":app_quitting");
+    if (m_connections.contains(key))
+        return true;
+    for (const StandIn::Call &call : StandIn::Record::instance().callsOf(QStringLiteral("connect"))) {
+        if (call.value(QStringLiteral("source")).toString() + QLatin1Char(':') + call.value(QStringLiteral("signal")).toString()
+            == key)
+            return true;
+    }
+    return false;
+}
+
+bool PromiseChecker::checkAfterReentry(const QString &step)
+{
+    const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
+    QHash<QString, int> lengths = m_lengthsAtInsideEnd;
+    for (int i = qMax(m_insideEnd, 0); m_insideEnd >= 0 && i < calls.size(); ++i) {
+        const StandIn::Call &call = calls.at(i);
+        // Connections are the library's; the rest of the call may still take
+        // off what it made or what a reset under way had not reached yet:
+        // a rename there only ever shortens a name.
+        bool takesOff = call.ev == QLatin1String("connect") || call.ev == QLatin1String("removeCustom");
+        if (call.ev == QLatin1String("rename")) {
+            const QString key = call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                + call.value(QStringLiteral("contact")).toString();
+            const int length = call.value(QStringLiteral("display")).toString().size();
+            takesOff = length < lengths.value(key, 0);
+            if (call.value(QStringLiteral("result")).toBool())
+                lengths[key] = length;
+        }
+        if (!takesOff)
+            return fail(QStringLiteral("after a reset inside its call, ") + step + QStringLiteral(" went on with ")
+                        + call.ev);
+    }
+    if (m_insideEnd >= 0 && !m_pluginLoaded && logSize() != m_logAtInsideEnd)
+        return fail(QStringLiteral("after an unload inside its call, ") + step + QStringLiteral(" wrote to the log"));
+    return checkRestored(QStringLiteral("a reset inside the plugin's call"));
+}
+
+bool PromiseChecker::secondCopy(const QString &step)
+{
+    if (!begin(QStringLiteral("second copy: ") + step) || !m_pluginLoaded)
+        return ok();
+    if (!m_second.isLoaded()) {
+        m_secondDirectory.reset(new QTemporaryDir);
+        const QFileInfo original(m_libraryPath);
+        const QString path = m_secondDirectory->filePath(original.completeBaseName() + QStringLiteral(" (1).")
+                                                         + original.suffix());
+        if (!QFile::copy(m_libraryPath, path) || !m_second.load(path))
+            return fail(QStringLiteral("second copy: ") + m_second.errorString());
+        StandIn::setPluginId(m_second.plugin(), m_pluginId);
+        // Its settings fields come with it; what it does from now on counts.
+        StandIn::Record::instance().clear();
+    }
+    const int firstCall = StandIn::Record::instance().size();
+    const QStringList before = rosterState();
+    const qint64 logBefore = logSize();
+    if (step == QLatin1String("load")) {
+        if (m_second.plugin()->loadPlugin())
+            return fail(QStringLiteral("the second copy's load answered true"));
+    } else if (step == QLatin1String("unload")) {
+        m_second.plugin()->unloadPlugin();
+    } else {
+        StandIn::deliverTick(m_second.plugin());
+    }
+    if (StandIn::Record::instance().size() != firstCall)
+        return fail(QStringLiteral("the second copy's ") + step + QStringLiteral(" called ")
+                    + StandIn::Record::instance().calls().at(firstCall).ev);
+    if (rosterState() != before)
+        return fail(QStringLiteral("the second copy's ") + step + QStringLiteral(" changed the roster"));
+    if (logSize() != logBefore)
+        return fail(QStringLiteral("the second copy's ") + step + QStringLiteral(" wrote to the log"));
+    return afterStep();
 }
 
 bool PromiseChecker::setDate(const QDate &date)
@@ -510,16 +609,16 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
     const QString accountId = account.toString();
     const QString contactId = to.toString();
     const QString who = accountId + QLatin1Char('/') + contactId;
-    if (!plugin()->getPluginPref(QStringLiteral("auto_send_wish")).isChecked())
+    if (!StandIn::storedSetting(plugin(), QStringLiteral("auto_send_wish")).isChecked())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with auto_send_wish unchecked"));
     if (text.toString().isEmpty())
         return fail(QStringLiteral("an empty wish to ") + who);
-    if (text.toString() != plugin()->getPluginPref(QStringLiteral("msg_wish")).getText())
+    if (text.toString() != StandIn::storedSetting(plugin(), QStringLiteral("msg_wish")).getText())
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" with another text than msg_wish"));
     const int a = findAccount(accountId);
     if (a < 0 || !m_accounts.at(a)->isLoggedIn())
         return fail(QStringLiteral("a wish through an account not logged in: ") + who);
-    const int minAge = plugin()->getPluginPref(QStringLiteral("min_age")).getIntValue();
+    const int minAge = StandIn::storedSetting(plugin(), QStringLiteral("min_age")).getIntValue();
     bool birthday = false;
     bool known = false;
     for (const Contact &c : m_contacts) {

@@ -9,6 +9,8 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -49,6 +51,12 @@ struct Wish
 //   given name, but for what that tick itself marks; the same holds for an
 //   account that was logged out at the last reset, once a tick has walked
 //   it;
+// - nothing after an unload, whatever arrived inside a call: once a reset
+//   ran from inside one of the plugin's host calls, the rest of the plugin's
+//   call adds no mark, entry or group, tells and sends nothing, and, with
+//   the plugin left unloaded, writes nothing more to the log;
+// - one copy's worth of calls: a second copy of the library, loaded beside
+//   the first, does nothing at all while the first is loaded;
 // - each signal of each source is connected at most once in a life of the
 //   library;
 // - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
@@ -89,10 +97,18 @@ public:
     // then "protocol_loaded" carries it second.
     bool protocolLoadedWithPlugin(const QString &protocolId);
     bool tick(int count = 1);
-    // A host fault: the plugin's next sendMessage runs these host steps from
-    // inside itself ("tick", "quit", "unload", "load"), as a messenger that
-    // runs its event loop there may.
-    void reenterFromSend(const QStringList &steps);
+    // A host fault: the plugin's nth next call or question of this kind
+    // ("sendMessage", "addGroup", "getPluginPref", ...; see
+    // StandIn::Record::runInside()) runs these host steps from inside itself
+    // ("tick", "quit", "unload", "load"), as a messenger that runs its event
+    // loop there may. A fault that has not come about is dropped by the
+    // next one.
+    void reenterFrom(const QString &call, int nth, const QStringList &steps);
+    // A second file of the library, loaded beside the first the first time
+    // it is asked for, and what the host does with it: "load", "unload" or
+    // "tick". Only while the first copy is loaded: the second must then do
+    // nothing.
+    bool secondCopy(const QString &step);
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
@@ -131,6 +147,11 @@ private:
     bool checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore);
     bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text);
     bool checkConnections();
+    // After a call inside which the host ran a reset: what came after the
+    // steps inside.
+    bool checkAfterReentry(const QString &step);
+    // Whether the plugin hears "app_quitting": it is connected in this life.
+    bool quitHeard() const;
     // What a reset promises, on the given accounts (all logged in ones when
     // empty), but for the contacts a tick marked and, when entries is
     // false, for the group entries.
@@ -170,6 +191,15 @@ private:
     // state of the roster is then checked when the call returns).
     bool m_resetInside;
     bool m_reentered;
+    // The record's size and the log's when the steps inside ended, or -1.
+    int m_insideEnd;
+    qint64 m_logAtInsideEnd;
+    QHash<QString, int> m_lengthsAtInsideEnd;
+    // The second copy of the library and the folder of its file. Loaded
+    // once, it stays for the checker's life: the fuzzer reads the coverage
+    // counters of every library it has seen after each input.
+    QScopedPointer<QTemporaryDir> m_secondDirectory;
+    StandIn::PluginLibrary m_second;
     QList<Wish> m_wishes;
     QSet<QString> m_wishKeys;
     int m_handled;

@@ -3,6 +3,7 @@
 #include "promisechecker.h"
 
 #include <kelvofield.h>
+#include <record.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QStringList>
@@ -12,6 +13,7 @@ namespace Reliability {
 namespace {
 
 const int MaxActions = 64;
+const unsigned char SecondGrammar = 0xff;
 const int MaxTicksPerAction = 24;
 
 // Reads the story's choices; past the end every choice is the first one.
@@ -83,14 +85,22 @@ QDate birthDate(Bytes &bytes, const QDate &start)
         return QDate();
     case 1:
         return QDate(bytes.pick(leapYears), 2, 29);
-    case 2:
-        return QDate(1980 + bytes.below(40), 1, 1 + bytes.below(14));
+    case 2: {
+        // One read a statement: the order in which a call's arguments are
+        // worked out is the compiler's, and the same bytes must make the same
+        // world in every build.
+        const int year = 1980 + bytes.below(40);
+        return QDate(year, 1, 1 + bytes.below(14));
+    }
     case 3:
         return QDate(1970 + bytes.below(50), 12, 31);
     case 4: // not born yet
         return start.addDays(1 + bytes.below(30)).addYears(bytes.below(3));
-    case 7:
-        return QDate(1900 + bytes.below(200), 1 + bytes.below(12), 1 + bytes.below(28));
+    case 7: {
+        const int year = 1900 + bytes.below(200);
+        const int month = 1 + bytes.below(12);
+        return QDate(year, month, 1 + bytes.below(28));
+    }
     default:
         return start.addDays(bytes.pick(near)).addYears(-bytes.below(101));
     }
@@ -216,6 +226,19 @@ void protocolSignal(PromiseChecker &world, Bytes &bytes)
     world.protocolLoaded(args);
 }
 
+// What the host runs from inside a call of the plugin's.
+const QList<QStringList> &reentries()
+{
+    static const QList<QStringList> steps = QList<QStringList>()
+                                            << (QStringList() << QStringLiteral("tick"))
+                                            << (QStringList() << QStringLiteral("quit"))
+                                            << (QStringList() << QStringLiteral("unload"))
+                                            << (QStringList() << QStringLiteral("load"))
+                                            << (QStringList() << QStringLiteral("unload") << QStringLiteral("load")
+                                                              << QStringLiteral("tick"));
+    return steps;
+}
+
 void act(PromiseChecker &world, Bytes &bytes)
 {
     switch (bytes.below(16)) {
@@ -296,27 +319,74 @@ void act(PromiseChecker &world, Bytes &bytes)
         world.loadPlugin();
         world.loadPlugin();
         break;
-    default: {
+    default:
         // The messenger runs its event loop inside the next wish's send.
-        static const QList<QStringList> inside = QList<QStringList>()
-                                                 << (QStringList() << QStringLiteral("tick"))
-                                                 << (QStringList() << QStringLiteral("quit"))
-                                                 << (QStringList() << QStringLiteral("unload"))
-                                                 << (QStringList() << QStringLiteral("load"))
-                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("load")
-                                                                   << QStringLiteral("tick"));
-        world.reenterFromSend(bytes.pick(inside));
+        world.reenterFrom(QStringLiteral("sendMessage"), 1, bytes.pick(reentries()));
         world.tick(1 + bytes.below(MaxTicksPerAction));
         break;
     }
+}
+
+// The second grammar's further actions: a reset or a load from inside any
+// host call of the load and of the branches, and a second copy of the
+// library beside the first.
+void actFurther(PromiseChecker &world, Bytes &bytes)
+{
+    static const QStringList loadCalls = QStringList()
+                                         << QStringLiteral("getRegisteredProtocols") << QStringLiteral("connect")
+                                         << QStringLiteral("getPluginPref") << QStringLiteral("addGroup");
+    static const QStringList branchCalls = QStringList()
+                                           << QStringLiteral("notify") << QStringLiteral("rename")
+                                           << QStringLiteral("addCustom") << QStringLiteral("sendMessage")
+                                           << QStringLiteral("getPluginPref");
+    static const QStringList copySteps = QStringList()
+                                         << QStringLiteral("load") << QStringLiteral("tick") << QStringLiteral("unload");
+    switch (bytes.below(3)) {
+    case 0: {
+        // Inside a load: no tick after a load there, which a load's call
+        // would see as a tick of the plugin it loaded.
+        static const QList<QStringList> inside = QList<QStringList>()
+                                                 << (QStringList() << QStringLiteral("unload"))
+                                                 << (QStringList() << QStringLiteral("quit"))
+                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("tick"))
+                                                 << (QStringList() << QStringLiteral("quit") << QStringLiteral("tick"))
+                                                 << (QStringList() << QStringLiteral("load"))
+                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("load"));
+        const QString call = bytes.pick(loadCalls);
+        const int nth = 1 + bytes.below(3);
+        world.reenterFrom(call, nth, bytes.pick(inside));
+        if (bytes.chance(3))
+            world.unloadPlugin();
+        world.loadPlugin();
+        world.tick(1 + bytes.below(3));
+        break;
     }
+    case 1: {
+        const QString call = bytes.pick(branchCalls);
+        const int nth = 1 + bytes.below(5);
+        world.reenterFrom(call, nth, bytes.pick(reentries()));
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    }
+    default:
+        world.secondCopy(bytes.pick(copySteps));
+        break;
+    }
+    // A fault that did not come about goes, rather than strike a later step.
+    StandIn::Record::instance().dropInside();
 }
 
 } // namespace
 
 QString runScript(PromiseChecker &world, const QByteArray &input)
 {
-    Bytes bytes(input);
+    // An input that starts with this byte tells its story in the second
+    // grammar: the first one's actions and the further ones. Any other input
+    // reads as it always has, so that the inputs of past findings keep
+    // their stories.
+    const bool further = !input.isEmpty() && static_cast<unsigned char>(input.at(0)) == SecondGrammar;
+    const QByteArray story = further ? input.mid(1) : input;
+    Bytes bytes(story);
     const QDate start = startDate(bytes);
     if (!world.restart(start))
         return world.failure();
@@ -325,8 +395,12 @@ QString runScript(PromiseChecker &world, const QByteArray &input)
         chooseSetting(world, bytes, which);
     if (!bytes.chance(4))
         world.loadPlugin();
-    for (int i = 0; i < MaxActions && !bytes.atEnd() && world.ok(); ++i)
-        act(world, bytes);
+    for (int i = 0; i < MaxActions && !bytes.atEnd() && world.ok(); ++i) {
+        if (further && bytes.chance(3))
+            actFurther(world, bytes);
+        else
+            act(world, bytes);
+    }
 
     // The user closes the messenger with every account online.
     for (int a = 0; a < world.accountCount(); ++a)

@@ -11,8 +11,11 @@ class PromiseChecker;
 // Turns bytes into a world and a story: accounts, contacts with their names
 // and extra fields, settings, then a sequence of host actions and date jumps,
 // each checked as PromiseChecker checks every step. Any bytes make a valid story; the
-// same bytes always make the same one. Answers the first broken promise, or
-// an empty text.
+// same bytes always make the same one. A first byte of 0xff reads the rest
+// in a second grammar, which adds resets and loads from inside the host
+// calls of the load and of the reminders, and a second copy of the library;
+// any other input reads as it did before that grammar came. Answers the
+// first broken promise, or an empty text.
 QString runScript(PromiseChecker &world, const QByteArray &bytes);
 
 } // namespace Reliability

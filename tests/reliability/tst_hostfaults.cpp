@@ -43,6 +43,10 @@ private slots:
     void marksHiddenInNames();
     void hostReentersFromItsCall_data();
     void hostReentersFromItsCall();
+    void resetInsideABranch_data();
+    void resetInsideABranch();
+    void resetInsideFirstSight();
+    void reloadInsideTheDaysResetEndsTheTick();
     void hugeRoster();
     void settingsTheHostDoesNotKnow();
 
@@ -433,18 +437,7 @@ void tst_HostFaults::hostReentersFromItsCall()
     switchEverythingOn(host);
     host.addContact(host.addAccount("gg/1"), "1", given, Today.addYears(-20));
     host.load();
-    StandIn::Record::instance().runInside(call, [&host, inside] {
-        for (const QString &step : inside) {
-            if (step == "tick")
-                host.tick();
-            else if (step == "quit")
-                host.quit();
-            else if (step == "unload")
-                host.unload();
-            else
-                host.load();
-        }
-    });
+    host.actInside(call, 1, inside);
     host.tick();
     QCOMPARE(host.calls("sendMessage").size(), wishes);
     QCOMPARE(host.roster(), QStringList{"gg/1/1=" + shown});
@@ -457,6 +450,117 @@ void tst_HostFaults::hostReentersFromItsCall()
     host.unload();
     QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
     QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_HostFaults::resetInsideABranch_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<QStringList>("after");
+    // The host calls of each branch, in its order.
+    // The scan reads three settings before it hands the contact on; the
+    // birthday reads two more.
+    const QList<QPair<QString, int> > advance = {
+        {"getPluginPref", 1}, {"getPluginPref", 3}, {"notify", 1}, {"rename", 1}, {"addCustom", 1},
+    };
+    const QList<QPair<QString, int> > today = {
+        {"getPluginPref", 3}, {"notify", 1}, {"getPluginPref", 4}, {"getPluginPref", 5},
+        {"sendMessage", 1}, {"notify", 2}, {"rename", 1}, {"addCustom", 1},
+    };
+    const QList<QStringList> resets = {
+        {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
+    };
+    for (int days : {14, 7, 0}) {
+        for (const auto &call : days == 0 ? today : advance) {
+            for (const QStringList &inside : resets) {
+                const QString name = QString("%1 inside %2 #%3, birthday in %4 days")
+                                         .arg(inside.join(", "))
+                                         .arg(call.first)
+                                         .arg(call.second)
+                                         .arg(days);
+                // The entry the host adds once the reset inside addCustom
+                // is over comes off again, and nothing else follows.
+                const QStringList after = call.first == "addCustom" ? QStringList{"removeCustom"} : QStringList();
+                QTest::newRow(qPrintable(name)) << days << call.first << call.second << inside << after;
+            }
+        }
+    }
+}
+
+// A reset from inside a host call of a reminder (an unload, a quit, a
+// reload, with or without a tick after it) ends that reminder there: none
+// of its steps comes after the reset, and no entry of it outlives the reset.
+void tst_HostFaults::resetInsideABranch()
+{
+    QFETCH(int, days);
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(QStringList, inside);
+    QFETCH(QStringList, after);
+    PluginFixture host(Today);
+    switchEverythingOn(host);
+    host.addContact(host.addAccount("gg/1"), "1", "Yga", Today.addDays(days).addYears(-20));
+    host.load();
+    host.clearCalls();
+    // The day's reset before it finds nothing to take off.
+    host.actInside(call, nth, inside);
+    host.tick();
+    QVERIFY(host.insideEnded() >= 0);
+    QCOMPARE(host.events().mid(host.insideEnded()), after);
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
+    QVERIFY(StandIn::customs().isEmpty());
+    if (call == "sendMessage")
+        QCOMPARE(host.calls("notify").size(), 1);
+
+    // The day goes on: a plugin loaded again reminds once more, with one
+    // entry and one mark, and never wishes twice.
+    const bool loaded = inside.last() != "unload" && inside.last() != "quit";
+    host.tick(3);
+    QCOMPARE(StandIn::customs().size(), loaded ? 1 : 0);
+    QVERIFY(host.calls("sendMessage").size() <= 1);
+    host.unload();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+// The first tick that finds an account logged out at the reset takes an
+// earlier day's marks off its roster; a reset from in there ends the tick.
+void tst_HostFaults::resetInsideFirstSight()
+{
+    PluginFixture host(Today);
+    switchEverythingOn(host);
+    KelvoAccountConnection *away = host.addAccount("gg/1", "gg", false);
+    host.addContact(away, "1", "Ola * urodziny za 7 dni", Today.addDays(100).addYears(-30));
+    host.addContact(away, "2", "Yga", Today.addYears(-30));
+    host.load();
+    host.tick();
+    StandIn::logIn(away);
+    host.clearCalls();
+    host.actInside("rename", 1, {"unload"});
+    host.tick(2);
+    QCOMPARE(host.events(), (QStringList{"rename"}));
+    QCOMPARE(host.insideEnded(), 1);
+    QCOMPARE(host.roster(), (QStringList{"gg/1/1=Ola", "gg/1/2=Yga"}));
+}
+
+// The day's first tick takes an old mark off; an unload and a load from in
+// there end that tick, and the next one starts the day afresh.
+void tst_HostFaults::reloadInsideTheDaysResetEndsTheTick()
+{
+    PluginFixture host(Today);
+    switchEverythingOn(host);
+    host.addContact(host.addAccount("gg/1"), "1", "Yga * urodziny za 7 dni", Today.addYears(-20));
+    host.load();
+    host.clearCalls();
+    host.actInside("rename", 1, {"unload", "load"});
+    host.tick();
+    QCOMPARE(host.events().mid(host.insideEnded()), QStringList());
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+    QCOMPARE(StandIn::customs().size(), 1);
 }
 
 void tst_HostFaults::hugeRoster()

@@ -62,6 +62,14 @@ private slots:
     void protocolLoadedLater_data();
     void protocolLoadedLater();
     void accountLoggedInDoesNothing();
+    void refusedProtocolLoadedStillReminds();
+    void resetInsideLoad_data();
+    void resetInsideLoad();
+    void quitInsideTheFirstConnectionIsNotHeard_data();
+    void quitInsideTheFirstConnectionIsNotHeard();
+    void quitInsideALaterLoad();
+    void loadInsideLoad_data();
+    void loadInsideLoad();
 };
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
@@ -369,6 +377,185 @@ void tst_Lifecycle::accountLoggedInDoesNothing()
                                  + emptyReset.mid(0, 3) + (QStringList() << "KAM loop.\n") + emptyReset.mid(3)
                                  + (QStringList() << "Plugin ready for unload - LOGGING STOPPED. \n");
     QCOMPARE(host.logLines(), expected);
+}
+
+// The host told the plugin that it refused "protocol_loaded"; the plugin
+// is loaded all the same and does its work.
+void tst_Lifecycle::refusedProtocolLoadedStillReminds()
+{
+    PluginFixture host;
+    host.set("chkb_bday", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 8));
+    StandIn::refuseConnection(StandIn::CoreId, "protocol_loaded");
+    QCOMPARE(host.load(), false);
+    host.tick();
+    QCOMPARE(host.calls("notify").size(), 1);
+    QCOMPARE(host.calls("notify").first().value("text").toString(), QString("Ania ma za 7 dni urodziny !"));
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+}
+
+namespace {
+// A contact whose birthday is that many days from the fixture's date, with
+// every option on, and the protocol of its account registered.
+void setUpBirthday(PluginFixture &host, int days)
+{
+    host.set("chkb_grupa", true);
+    host.set("chkb_bday", true);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(2026, 6, 1).addDays(days).addYears(-30));
+}
+
+// What the plugin changed or told since the calls were last cleared, but
+// for its connections.
+QStringList deeds(const PluginFixture &host)
+{
+    QStringList result = host.events();
+    result.removeAll("connect");
+    return result;
+}
+} // namespace
+
+void tst_Lifecycle::resetInsideLoad_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("closing");
+    // The load's host calls, in its order: the protocol of the account
+    // first, then the core's "app_quitting" and "protocol_loaded".
+    const QList<QPair<QString, int> > calls = {
+        {"getRegisteredProtocols", 1}, {"connect", 1}, {"connect", 2}, {"connect", 3},
+        {"getPluginPref", 1}, {"addGroup", 1}, {"addGroup", 2}, {"addGroup", 3},
+    };
+    const QList<QStringList> resets = {{"unload"}, {"unload", "tick"}, {"quit"}, {"quit", "tick"}};
+    for (const auto &call : calls) {
+        for (const QStringList &inside : resets) {
+            // The library's first load connects "app_quitting" second: a quit
+            // before that is not heard (quitInsideTheFirstConnectionIsNotHeard).
+            const bool unheard = call.first == "getRegisteredProtocols" || (call.first == "connect" && call.second == 1);
+            if (inside.first() == "quit" && unheard)
+                continue;
+            const QString closing = inside.first() == "quit" ? "App Quiting - LOGGING STOPPED.\n"
+                                                             : "Plugin ready for unload - LOGGING STOPPED. \n";
+            for (int days : {14, 7, 0}) {
+                const QString name = QString("%1 inside %2 #%3, birthday in %4 days")
+                                         .arg(inside.size() > 1 ? inside.first() + " and a tick" : inside.first())
+                                         .arg(call.first)
+                                         .arg(call.second)
+                                         .arg(days);
+                QTest::newRow(qPrintable(name)) << call.first << call.second << inside << days << closing;
+            }
+        }
+    }
+}
+
+// The user unloads the plugin, or the messenger quits, while the load is
+// still under way: a host that runs its event loop inside one of the
+// load's calls delivers it there. The plugin stays unloaded.
+void tst_Lifecycle::resetInsideLoad()
+{
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(QStringList, inside);
+    QFETCH(int, days);
+    QFETCH(QString, closing);
+    PluginFixture host;
+    setUpBirthday(host, days);
+    const QStringList before = host.roster();
+    host.actInside(call, nth, inside);
+    QCOMPARE(host.load(), true);
+    QCOMPARE(host.logLines().last(), closing);
+    const QByteArray log = host.log();
+    host.clearCalls();
+    host.tick(3);
+    QCOMPARE(host.events(), QStringList());
+    QCOMPARE(host.roster(), before);
+    QVERIFY(StandIn::customs().isEmpty());
+    QCOMPARE(host.log(), log);
+
+    // A later load works as ever.
+    QCOMPARE(host.load(), true);
+    host.tick(3);
+    QCOMPARE(host.calls("notify").size(), days == 0 ? 2 : 1);
+    QCOMPARE(host.calls("addCustom").size(), 1);
+    host.unload();
+    QCOMPARE(host.roster(), before);
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("quit inside getRegisteredProtocols") << "getRegisteredProtocols";
+    QTest::newRow("quit inside the first connection") << "connect";
+}
+
+// Before the library's first load has connected "app_quitting", a quit does
+// not reach the plugin: the load goes on.
+void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
+{
+    QFETCH(QString, call);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    host.clearCalls();
+    host.actInside(call, 1, {"quit"});
+    QCOMPARE(host.load(), true);
+    host.tick();
+    QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
+    QVERIFY(host.logLines().contains(loadedLine));
+}
+
+// Once connected, a quit is heard from inside any call of a later load.
+void tst_Lifecycle::quitInsideALaterLoad()
+{
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    host.load();
+    host.unload();
+    host.clearCalls();
+    host.actInside("getRegisteredProtocols", 1, {"quit", "tick"});
+    QCOMPARE(host.load(), true);
+    host.tick(2);
+    QCOMPARE(host.events(), QStringList());
+    QCOMPARE(host.logLines().last(), QString("App Quiting - LOGGING STOPPED.\n"));
+}
+
+void tst_Lifecycle::loadInsideLoad_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("inside");
+    QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << QStringList{"load"};
+    QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << QStringList{"load"};
+    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << QStringList{"load", "tick"};
+    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << QStringList{"unload", "load"};
+}
+
+// A load from inside a load's call: the one under way ends there, as an
+// unload would end it, and the inner one loads.
+void tst_Lifecycle::loadInsideLoad()
+{
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(QStringList, inside);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    host.actInside(call, nth, inside);
+    QCOMPARE(host.load(), true);
+    host.tick(3);
+    QCOMPARE(host.calls("notify").size(), 1);
+    QCOMPARE(host.calls("rename").size(), 1);
+    QCOMPARE(host.calls("addCustom").size(), 1);
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    // The log is the inner load's, whole, and nothing of the outer one
+    // follows it.
+    const QStringList lines = host.logLines();
+    QCOMPARE(lines.mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
+    QCOMPARE(lines.count(loadedLine), 1);
+    host.unload();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QVERIFY(StandIn::customs().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Lifecycle)

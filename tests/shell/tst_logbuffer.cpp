@@ -77,6 +77,8 @@ private slots:
     void openingAgainEmptiesTheFile();
     void closedLogDropsLines_data();
     void closedLogDropsLines();
+    void boundToTheByte_data();
+    void boundToTheByte();
 
 private:
     QString logPath() const { return m_dir->filePath(logName); }
@@ -236,6 +238,44 @@ void tst_LogBuffer::closedLogDropsLines()
     writeLog("Timer Event()....\n");
     closeLog();
     QCOMPARE(contentOnDisk(logPath()), expected);
+}
+
+void tst_LogBuffer::boundToTheByte_data()
+{
+    QTest::addColumn<qint64>("lastLength");
+    QTest::addColumn<int>("beyond");
+    QTest::newRow("a line that brings the file to exactly 4 MiB is written") << qint64(500) << 0;
+    QTest::newRow("one byte more empties the file first") << qint64(500) << 1;
+    QTest::newRow("a line longer than a block, to exactly 4 MiB") << qint64(300000) << 0;
+    QTest::newRow("a line longer than a block, one byte more") << qint64(300000) << 1;
+}
+
+// The file grows to the bound and not one byte past it.
+void tst_LogBuffer::boundToTheByte()
+{
+    QFETCH(qint64, lastLength);
+    QFETCH(int, beyond);
+    const QByteArray filler = line(1000, 'f');
+    const qint64 fillerStored = PluginFixture::stored(filler).size();
+    const int fillers = int((MaxLogSize - lastLength) / fillerStored);
+    const qint64 rest = MaxLogSize - fillers * fillerStored + beyond;
+    const int newlineExtra = PluginFixture::stored("\n").size() - 1;
+    const QByteArray last = line(int(rest) - newlineExtra, 'l');
+    QCOMPARE(qint64(PluginFixture::stored(last).size()), rest);
+
+    openLog();
+    for (int i = 0; i < fillers; ++i)
+        writeLog(filler.constData());
+    writeLog(last.constData());
+    closeLog();
+    const QByteArray content = contentOnDisk(logPath());
+    if (beyond == 0) {
+        QCOMPARE(qint64(content.size()), MaxLogSize);
+        QVERIFY(content.startsWith(PluginFixture::stored(filler)));
+        QVERIFY(content.endsWith(PluginFixture::stored(last)));
+    } else {
+        QCOMPARE(content, PluginFixture::stored(last));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LogBuffer)

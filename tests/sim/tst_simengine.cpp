@@ -1,7 +1,9 @@
 #include <currentdirectory.h>
 #include <engine.h>
+#include <forecast.h>
 #include <jsonstream.h>
 #include <worldreader.h>
+#include <worldwriter.h>
 
 #include <record.h>
 
@@ -45,6 +47,9 @@ private slots:
     void birthdayCountedFromTheFirstDate();
     void pluginStillLoadedAtTheEndHearsTheHostQuit_data();
     void pluginStillLoadedAtTheEndHearsTheHostQuit();
+    void presentWorldGoesOnAsTheRunDoes_data();
+    void presentWorldGoesOnAsTheRunDoes();
+    void worldFileReadsBackToTheSameWorld();
 
 private:
     QTemporaryDir m_dir;
@@ -102,6 +107,44 @@ QList<QByteArray> streamOf(const World &world, const Drive &drive)
         qFatal("%s", qPrintable(engine.errorString()));
     drive(engine);
     engine.finish();
+    return lines;
+}
+
+// The host renames a contact of "gg/1".
+Action hostRename(const char *contact, const char *display)
+{
+    Action rename;
+    rename.kind = Action::Rename;
+    rename.account = QStringLiteral("gg/1");
+    rename.contact = QString::fromUtf8(contact);
+    rename.display = QString::fromUtf8(display);
+    return rename;
+}
+
+// Action "set" of min_age, applied at the engine's time.
+Action minimumAge(int years)
+{
+    Action set;
+    set.kind = Action::Set;
+    set.key = QStringLiteral("min_age");
+    set.value = years;
+    return set;
+}
+
+// The plugin's calls the user sees, from the given engine's run of world
+// after `from`, to the world's end.
+QList<QByteArray> shownAfter(const World &world, const QDateTime &from, const Drive &drive)
+{
+    QList<QByteArray> lines;
+    Engine engine(world);
+    engine.setEventSink([&](const Event &event) {
+        if (event.time > from && event.ev != QLatin1String("action") && KelvoSim::Forecast::isShown(event))
+            lines.append(KelvoSim::jsonLine(event));
+    });
+    if (!engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)))
+        qFatal("%s", qPrintable(engine.errorString()));
+    drive(engine);
+    engine.runUntil(world.end.addSecs(-1)); // before the host's quit at the end
     return lines;
 }
 } // namespace
@@ -212,12 +255,7 @@ void tst_SimEngine::appliedActionRunsAtTheCurrentTime()
     load.kind = Action::Load;
     load.at = at("2030-01-01T00:00:00"); // not used
     QVERIFY(engine.apply(load));
-    Action rename;
-    rename.kind = Action::Rename;
-    rename.account = QStringLiteral("gg/1");
-    rename.contact = QStringLiteral("a");
-    rename.display = QStringLiteral("Anka");
-    QVERIFY(engine.apply(rename));
+    QVERIFY(engine.apply(hostRename("a", "Anka")));
     QCOMPARE(engine.now(), at("2026-12-20T00:00:05"));
     QVERIFY(!events.isEmpty());
     for (const Event &event : events)
@@ -419,6 +457,114 @@ void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit()
     const Event &end = events.last();
     QCOMPARE(end.value("roster").toList().first().toMap().value("display").toString(), QStringLiteral("Ania"));
     QCOMPARE(end.value("customs").toList().size(), 0);
+}
+
+void tst_SimEngine::presentWorldGoesOnAsTheRunDoes_data()
+{
+    QTest::addColumn<Drive>("drive");
+    // Reminders only once min_age comes down from 100: a replay that ran the
+    // setting before the tick it followed would remind a contact at midnight,
+    // in the past, and then not at 00:00:10.
+    QTest::newRow("set after the tick of its instant") << Drive([](Engine &engine) {
+        engine.runUntil(at("2026-12-20T00:00:00"));
+        QVERIFY(engine.apply(minimumAge(7)));
+    });
+    QTest::newRow("set between ticks") << Drive([](Engine &engine) {
+        engine.runUntil(at("2026-12-20T00:00:05"));
+        QVERIFY(engine.apply(minimumAge(7)));
+    });
+    // Celina reminded and marked today, then renamed by the host: the rest
+    // of the day leaves her alone, and midnight takes the mark off the new name.
+    QTest::newRow("handled today, then renamed and logged out and in") << Drive([](Engine &engine) {
+        engine.runUntil(at("2026-12-20T08:00:00"));
+        QVERIFY(engine.apply(minimumAge(7)));
+        engine.runUntil(at("2026-12-20T12:00:00"));
+        QVERIFY(engine.apply(hostRename("c", "Celinka")));
+        Action logout;
+        logout.kind = Action::Logout;
+        logout.account = QStringLiteral("gg/1");
+        QVERIFY(engine.apply(logout));
+        engine.runUntil(at("2026-12-20T15:00:03"));
+        Action login = logout;
+        login.kind = Action::Login;
+        QVERIFY(engine.apply(login));
+    });
+}
+
+// What a run does after a point is what the world present() gave there does
+// after its end, written out and read back as another process would.
+void tst_SimEngine::presentWorldGoesOnAsTheRunDoes()
+{
+    QFETCH(Drive, drive);
+    World world = readWorld(steppingWorld);
+    world.settings.append(qMakePair(QStringLiteral("min_age"), QVariant(100)));
+    world.actions = world.actions.mid(0, 1);
+    world.end = at("2026-12-23T12:00:00");
+
+    World present;
+    const QList<QByteArray> run = shownAfter(world, QDateTime(), [&](Engine &engine) {
+        drive(engine);
+        present = engine.present();
+    });
+    const KelvoSim::Forecast forecast(present, 1);
+    World written;
+    QString error;
+    QVERIFY2(KelvoSim::parseWorld(KelvoSim::worldJson(forecast.runWorld()), QStringLiteral("present.json"), &written,
+                                  &error),
+             qPrintable(error));
+    const QList<QByteArray> replay = shownAfter(written, forecast.from(), [](Engine &) {});
+
+    QList<QByteArray> expected;
+    for (const QByteArray &line : run) {
+        const QDateTime time = QDateTime::fromString(QString::fromUtf8(line.mid(6, 25)), Qt::ISODate);
+        if (time > forecast.from() && time <= forecast.until())
+            expected.append(line);
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(replay, expected);
+}
+
+void tst_SimEngine::worldFileReadsBackToTheSameWorld()
+{
+    World world = readWorld(steppingWorld);
+    world.pluginId = QStringLiteral("other \"id\"");
+    world.protocols.append(QStringLiteral("xmpp"));
+    KelvoSim::Account account;
+    account.id = QStringLiteral("xmpp/\u202Eola");
+    account.protocol = QString();
+    account.loggedIn = false;
+    KelvoSim::Contact contact;
+    contact.id = QStringLiteral("z");
+    contact.display = QStringLiteral("Zosia\nNowak");
+    contact.valid = false;
+    contact.renamable = false;
+    KelvoSim::ExtraField city;
+    city.id = QStringLiteral("city");
+    city.isDate = false;
+    city.text = QStringLiteral("Kraków");
+    KelvoSim::ExtraField none;
+    none.id = QStringLiteral("birthday");
+    contact.extra = {city, none};
+    account.contacts.append(contact);
+    KelvoSim::Contact later;
+    later.id = QStringLiteral("y");
+    later.display = QStringLiteral("Ola");
+    later.extra.append(KelvoSim::ExtraField());
+    later.extra.first().id = QStringLiteral("birthday");
+    later.extra.first().fromStart = true;
+    later.extra.first().daysFromStart = -3;
+    account.contacts.append(later);
+    world.accounts.append(account);
+
+    const QByteArray json = KelvoSim::worldJson(world);
+    World read;
+    QString error;
+    QVERIFY2(KelvoSim::parseWorld(json, QStringLiteral("copy.json"), &read, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(KelvoSim::worldJson(read)), QString::fromUtf8(json));
+    QCOMPARE(read.actions.size(), world.actions.size());
+    QCOMPARE(read.accounts.last().contacts.first().display, contact.display);
+    QCOMPARE(read.accounts.last().contacts.last().extra.first().daysFromStart, -3);
+    QCOMPARE(read.settings, world.settings);
 }
 
 QTEST_GUILESS_MAIN(tst_SimEngine)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,31 @@ void tst_SimErrors::refuses_data()
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "Ania", "nick": "An"}]}]})",
              "world.json: accounts[0].contacts[0].nick: unknown key");
+    // The parser would keep the last of them without a word.
+    worldRow("a key twice in an action",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+                 "actions": [{"at": "2026-06-01T10:00:00", "do": "load", "do": "quit"}]})",
+             "world.json: line 2, column 74: actions[0]: duplicate key \"do\"");
+    worldRow("a second accounts list", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
+ "accounts": [{"id": "a", "protocol": null}],
+ "accounts": []})",
+             "world.json: line 3, column 2: duplicate key \"accounts\"");
+    worldRow("a key twice deep in a contact, after strings that hold quotes",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
+ {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "\"id\": 1"},
+   {"id": "2", "display": "x\\", "extra": [{"id": "city", "text": "\"text\"", "text": "Kraków"}]}]}]})",
+             "world.json: line 3, column 79: accounts[0].contacts[1].extra[0]: duplicate key \"text\"");
+    worldRow("the same key, once written with an escape",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "st\u0061rt": "2026-06-01T10:00:00"})",
+             "world.json: line 1, column 64: duplicate key \"start\"");
+    worldRow("a key twice under a key that would break the line",
+             R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "a\nb": {"c": 1, "c": 2}})",
+             "world.json: line 1, column 81: \"a\\nb\": duplicate key \"c\"");
+    // The first fault in the text is the one reported.
+    worldRow("broken JSON before a key given twice", R"({"start": tru, "start": "2026-06-01T10:00:00"})",
+             "world.json: line 1, column 15: not valid JSON: illegal value");
+    worldRow("a key given twice before broken JSON", R"({"start": "2026-06-01T10:00:00", "start": tru})",
+             "world.json: line 1, column 34: duplicate key \"start\"");
     worldRow("wrong type", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "loggedIn": "yes"}]})",
              "world.json: accounts[0].loggedIn: expected true or false, found a string");
@@ -210,8 +236,8 @@ void tst_SimErrors::refuses_data()
     worldRow("protocol registered twice", action(R"({"at": "2026-06-01T10:00:10", "do": "protocol", "id": "gg"})"),
              "world.json: actions[0].id: protocol \"gg\" is already registered");
 
-    const QString usage = QStringLiteral("\nUsage: kelvo-sim [--json] [--live] [--plugin PATH] [--workdir DIR] "
-                                         "WORLD.json (see --help)");
+    const QString usage = QStringLiteral("\nUsage: kelvo-sim [--json] [--upcoming DAYS] [--live] [--plugin PATH] "
+                                         "[--workdir DIR] WORLD.json (see --help)");
     QTest::newRow("missing world file") << QByteArray() << runArgs() << 2 << QByteArray()
                                         << "world.json: cannot read: No such file or directory";
     QTest::newRow("no world given") << QByteArray(plainWorld) << QStringList{"--json"} << 2 << QByteArray()
@@ -224,18 +250,48 @@ void tst_SimErrors::refuses_data()
                                        << QByteArray() << "--plugin: the path is empty" + usage;
     QTest::newRow("option without its value") << QByteArray(plainWorld) << QStringList{"world.json", "--plugin"} << 2
                                               << QByteArray() << "Missing value after '--plugin'." + usage;
+    const auto upcomingRow = [&](const char *name, const QString &days) {
+        QTest::newRow(name) << QByteArray(plainWorld) << QStringList{"--upcoming", days, "world.json"} << 2
+                            << QByteArray()
+                            << "--upcoming: \"" + days + "\" is not a number of days from 1 to 366" + usage;
+    };
+    upcomingRow("upcoming no days", "0");
+    upcomingRow("upcoming more days than a leap year", "367");
+    upcomingRow("upcoming negative days", "-5");
+    upcomingRow("upcoming days with a sign", "+5");
+    upcomingRow("upcoming days with blanks", " 5");
+    upcomingRow("upcoming days that are no number", "week");
+    upcomingRow("upcoming days with leading zeros", "0030");
+    upcomingRow("upcoming empty days", "");
+    QTest::newRow("upcoming with live") << QByteArray(plainWorld)
+                                        << QStringList{"--upcoming", "30", "--live", "world.json"} << 2 << QByteArray()
+                                        << "--upcoming and --live do not go together" + usage;
+    QTest::newRow("upcoming without its days") << QByteArray(plainWorld) << QStringList{"world.json", "--upcoming"}
+                                               << 2 << QByteArray() << "Missing value after '--upcoming'." + usage;
+    QTest::newRow("upcoming with a missing plugin")
+        << QByteArray(plainWorld) << QStringList{"--upcoming", "3", "--plugin", "/nonexistent/libbonavo.so", "world.json"}
+        << 3 << QByteArray()
+        << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("workdir that cannot be made")
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
 
-    const QByteArray libraryLoad("{\"t\":\"2026-06-01T10:00:00+00:00\",\"ev\":\"library-load\"}\n");
+    // A plugin that cannot be loaded is all a run says: no heading, no
+    // event, none of the warnings a run that goes on would give.
     QTest::newRow("missing plugin")
         << QByteArray(plainWorld) << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
-        << libraryLoad
+        << QByteArray()
         << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
     QTest::newRow("library without the entry points")
-        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3 << libraryLoad
+        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3 << QByteArray()
         << QStringLiteral("cannot load the plugin: " KELVO_DATA_PATH ": undefined symbol: get_api_version");
+    QTest::newRow("a plugin that is no library, timeline")
+        << QByteArray(plainWorld) << QStringList{"--plugin", "/etc/passwd", "world.json"} << 3 << QByteArray()
+        << "cannot load the plugin: /etc/passwd: invalid ELF header";
+    QTest::newRow("a plugin that is no library, idle world, log not writable")
+        << QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00"})")
+        << QStringList{"--plugin", "/etc/passwd", "--workdir", "/proc", "world.json"} << 3 << QByteArray()
+        << "cannot load the plugin: /etc/passwd: invalid ELF header";
 }
 
 void tst_SimErrors::refuses()
@@ -253,7 +309,8 @@ void tst_SimErrors::refuses()
     QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, exitCode);
-    // Nothing runs before the world and the command line are found good.
+    // Nothing runs before the world and the command line are found good and
+    // the plugin has loaded.
     QCOMPARE(run.out, out);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bvp_log.txt"))));
 }
@@ -331,9 +388,11 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
 }
 
 namespace {
-enum Output { DeviceFull, Closed };
+enum Output { DeviceFull, Closed, ReaderGone };
 
-// kelvo-sim with its standard output on /dev/full or closed.
+// kelvo-sim with its standard output on /dev/full, closed, or on a pipe
+// whose reader has gone (`| head -1`), started as a shell starts it, with
+// SIGPIPE at its default.
 class LostOutputProcess : public QProcess
 {
 public:
@@ -346,8 +405,15 @@ public:
 protected:
     void setupChildProcess() override
     {
-        if (m_output == Closed)
+        ::signal(SIGPIPE, SIG_DFL);
+        int pipeEnds[2];
+        if (m_output == Closed) {
             ::close(STDOUT_FILENO);
+        } else if (m_output == ReaderGone && ::pipe(pipeEnds) == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+        }
     }
 
 private:
@@ -374,6 +440,9 @@ void tst_SimErrors::lostOutputIsAFailure_data()
     QTest::newRow("live stream on a full device") << DeviceFull << QStringList{"--live"} + json << full;
     QTest::newRow("stream with output closed") << Closed << json << closed;
     QTest::newRow("timeline with output closed") << Closed << timeline << closed;
+    const QString broken = QStringLiteral("cannot write to standard output: Broken pipe");
+    QTest::newRow("timeline to a reader that has gone") << ReaderGone << timeline << broken;
+    QTest::newRow("live stream to a reader that has gone") << ReaderGone << QStringList{"--live"} + json << broken;
 }
 
 void tst_SimErrors::lostOutputIsAFailure()

@@ -23,6 +23,7 @@ private slots:
     void secondSignalEndsAStuckQuit_data();
     void secondSignalEndsAStuckQuit();
     void ticksOnItsOwnTimer();
+    void headingSaysWhatRuns();
     void liveExampleRemindsAtOnce();
 };
 
@@ -206,6 +207,27 @@ void tst_SimLive::ticksOnItsOwnTimer()
     QVERIFY(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"));
     QVERIFY(afterQuit.contains("\"ev\":\"library-unload\"}"));
     QVERIFY(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+}
+
+void tst_SimLive::headingSaysWhatRuns()
+{
+    QTemporaryDir dir;
+    const QString world = writeWorld(dir);
+    QProcess process;
+    process.start(QStringLiteral(KELVO_SIM_PATH), {QStringLiteral("--live"), QStringLiteral("--plugin"),
+                                                   QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"),
+                                                   dir.path(), world});
+    QByteArray out;
+    QVERIFY2(waitForOutput(&process, &out, "loading the plugin library", 60000), out.constData());
+    stop(&process, &out, SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+    // Not the world's times and actions, which a live run does not use.
+    QCOMPARE(QString::fromUtf8(out).split(QLatin1Char('\n')).mid(0, 2),
+             (QStringList{"World \"" + world + "\", live: the system clock and the plugin's own ten-second timer, "
+                          "1 account(s), 1 contact(s) (the world's start, end and actions are not used)",
+                          "Settings from the world: chkb_bday=true (set once the plugin has registered its fields; "
+                          "the others keep their defaults)"}));
 }
 
 // The bundled live example counts its birthdays from the day it runs, so

@@ -21,6 +21,7 @@ private slots:
     void exampleWorldShowsEveryReminder();
     void readableTimelineUsesThePluginBuiltBeside();
     void busyRosterHandlesOneContactPerTick();
+    void manyProtocolsAreFoundAtOnce();
     void documentedWorldRunsAsItStands();
     void worldTimesAreLocal_data();
     void worldTimesAreLocal();
@@ -230,6 +231,39 @@ void tst_SimWorlds::busyRosterHandlesOneContactPerTick()
 
 // The world file of kelvo-sim's documentation, as a reader would copy it:
 // the first indented block under its "World file" heading.
+void tst_SimWorlds::manyProtocolsAreFoundAtOnce()
+{
+    // At load the plugin connects to every protocol, and the host finds each
+    // by its id: a search through all of them would take this run minutes,
+    // past runSim()'s bound, where a lookup takes seconds.
+    const int count = 200000;
+    QJsonArray protocols;
+    for (int i = 0; i < count; ++i)
+        protocols.append(QStringLiteral("p%1").arg(i));
+    const QJsonObject world{
+        {"start", "2026-03-01T00:00:00"},
+        {"end", "2026-03-01T00:00:10"},
+        {"protocols", protocols},
+        {"actions", QJsonArray{QJsonObject{{"at", "2026-03-01T00:00:00"}, {"do", "load"}}}},
+    };
+    QTemporaryDir dir;
+    const QString path = writeWorld(dir, QStringLiteral("protocols.json"), world);
+    QVERIFY(!path.isEmpty());
+    const SimRun run = runSim(jsonArgs(path, dir.path()));
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QList<QJsonObject> connects = run.events(QStringLiteral("connect"));
+    int found = 0;
+    for (const QJsonObject &connect : connects) {
+        if (connect.value(QStringLiteral("signal")) == QLatin1String("account_logged_in")
+            && connect.value(QStringLiteral("result")).toBool()) {
+            ++found;
+        }
+    }
+    QCOMPARE(found, count);
+}
+
 void tst_SimWorlds::documentedWorldRunsAsItStands()
 {
     QFile doc(QStringLiteral(SIM_DOC_PATH));

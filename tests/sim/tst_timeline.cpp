@@ -13,6 +13,8 @@ private slots:
     void forgedTextsStayOnTheirLine_data();
     void forgedTextsStayOnTheirLine();
     void worldSettingsShowWhereTheHostGivesThem();
+    void headingSaysWhatTheRunUses_data();
+    void headingSaysWhatTheRunUses();
     void offsetShowsInHeadingsAndWhereItChanges_data();
     void offsetShowsInHeadingsAndWhereItChanges();
 };
@@ -33,6 +35,8 @@ QString eventLines(const Event &event)
     return timeline.format(event);
 }
 } // namespace
+
+Q_DECLARE_METATYPE(KelvoSim::RunKind)
 
 void tst_Timeline::forgedTextsStayOnTheirLine_data()
 {
@@ -142,6 +146,40 @@ void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
                  "12:00:05  host: load",
                  "",
              }));
+}
+
+void tst_Timeline::headingSaysWhatTheRunUses_data()
+{
+    QTest::addColumn<KelvoSim::RunKind>("kind");
+    QTest::addColumn<QStringList>("heading");
+    const QString settings = QStringLiteral("Settings from the world: min_age=18 (set once the plugin has registered "
+                                            "its fields; the others keep their defaults)");
+    QTest::newRow("simulated, on the world's times and actions")
+        << KelvoSim::RunKind::Simulated
+        << QStringList{"World \"w.json\": 2026-12-21T12:00:00 to 2026-12-22T12:00:00, 1 account(s), 2 contact(s), "
+                       "0 action(s)",
+                       settings, "Note: the world never loads the plugin: it stays idle", ""};
+    // Live, the plugin is loaded at once, whatever the actions say.
+    QTest::newRow("live, on the system clock")
+        << KelvoSim::RunKind::Live
+        << QStringList{"World \"w.json\", live: the system clock and the plugin's own ten-second timer, 1 account(s), "
+                       "2 contact(s) (the world's start, end and actions are not used)",
+                       settings, ""};
+}
+
+void tst_Timeline::headingSaysWhatTheRunUses()
+{
+    QFETCH(KelvoSim::RunKind, kind);
+    QFETCH(QStringList, heading);
+
+    KelvoSim::World world;
+    world.start = QDateTime(noon.date(), noon.time());
+    world.end = world.start.addDays(1);
+    world.settings = {field("min_age", 18)};
+    KelvoSim::Account account;
+    account.contacts = {KelvoSim::Contact(), KelvoSim::Contact()};
+    world.accounts.append(account);
+    QCOMPARE(KelvoSim::worldSummary(world, QStringLiteral("w.json"), kind).split(QLatin1Char('\n')), heading);
 }
 
 void tst_Timeline::offsetShowsInHeadingsAndWhereItChanges_data()

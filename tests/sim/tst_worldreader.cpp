@@ -46,6 +46,13 @@ void tst_WorldReader::readsBigWorldsInLinearTime_data()
         << world(R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts
                  + R"(, {"id": "7", "display": "again"}]}])")
         << QString("big.json: accounts[0].contacts[%1].id: duplicate contact id \"7\" in account \"a\"").arg(Many);
+    const QByteArray twice = world(R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts
+                                   + R"(, {"id": "x", "display": "again", "display": "x"}]}])");
+    QTest::newRow("a key twice in the last contact")
+        << twice
+        << QString("big.json: line 1, column %1: accounts[0].contacts[%2]: duplicate key \"display\"")
+               .arg(twice.lastIndexOf("\"display\"") + 1)
+               .arg(Many);
     QTest::newRow("accounts") << world(R"("accounts": [)" + numbered(R"({"id": "%", "protocol": null})", Many) + "]")
                               << QString();
     QTest::newRow("protocols and accounts on the last")

@@ -72,6 +72,30 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
     return StandIn::setSetting(plugin(), key, value);
 }
 
+void PluginFixture::actInside(const QString &ev, int nth, const QStringList &steps)
+{
+    m_insideEnded = -1;
+    if (nth > 1) {
+        StandIn::Record::instance().runInside(ev, [this, ev, nth, steps] { actInside(ev, nth - 1, steps); });
+        return;
+    }
+    StandIn::Record::instance().runInside(ev, [this, steps] {
+        for (const QString &step : steps) {
+            if (step == QLatin1String("tick"))
+                tick();
+            else if (step == QLatin1String("unload"))
+                unload();
+            else if (step == QLatin1String("quit"))
+                quit();
+            else if (step == QLatin1String("load"))
+                load();
+            else
+                qFatal("PluginFixture::actInside: no such step: %s", qPrintable(step));
+        }
+        m_insideEnded = StandIn::Record::instance().size();
+    });
+}
+
 KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QString &protocol, bool loggedIn)
 {
     return StandIn::addAccount(id, protocol, loggedIn);

@@ -41,6 +41,14 @@ public:
     void unload();                    // unloadPlugin()
     void quit();                      // the core's "app_quitting"
     bool set(const QString &key, const QVariant &value);
+    // A host that runs its event loop inside a call: from inside the nth
+    // next call or query of this kind (1 for the next; see
+    // StandIn::Record::runInside()), it takes these steps in order: "tick",
+    // "unload", "quit" or "load".
+    void actInside(const QString &ev, int nth, const QStringList &steps);
+    // How many calls the record held when the steps inside the call ended,
+    // or -1 before they ran: what follows is the rest of the call's caller.
+    int insideEnded() const { return m_insideEnded; }
 
     KelvoAccountConnection *addAccount(const QString &id, const QString &protocol = "gg",
                                        bool loggedIn = true);
@@ -67,6 +75,7 @@ private:
     CurrentDirectory m_current;
     StandIn::PluginLibrary m_library;
     QString m_pluginId;
+    int m_insideEnded = -1;
 };
 
 #endif // PLUGINFIXTURE_H

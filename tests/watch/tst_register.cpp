@@ -43,6 +43,8 @@ private slots:
     void entryIsTheNameAfterMarking();
     void lookupLines();
     void aTickDoesTheSameWhateverTheRegisterHolds();
+    void idsThatJoinAlikeAreTwoContacts_data();
+    void idsThatJoinAlikeAreTwoContacts();
 };
 
 void tst_Register::keyedByExactDisplayName_data()
@@ -188,6 +190,34 @@ void tst_Register::aTickDoesTheSameWhateverTheRegisterHolds()
     const QStringList empty = workOfATick(host);
     QCOMPARE(full.count("Checking if contact is in db ....\n"), 500);
     QCOMPARE(full, empty);
+}
+
+void tst_Register::idsThatJoinAlikeAreTwoContacts_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::newRow("a/1 with 23, a/12 with 3") << QStringList{"a/1", "23"} << QStringList{"a/12", "3"};
+    QTest::newRow("ids that hold the joint") << QStringList{"a:", "b"} << QStringList{"a", ":b"};
+    QTest::newRow("ids that hold a length") << QStringList{"2:a", "bc"} << QStringList{"2:ab", "c"};
+}
+
+// Two contacts whose account id and contact id put together make one text
+// are two contacts: each is reminded and wished.
+void tst_Register::idsThatJoinAlikeAreTwoContacts()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount(first.at(0)), first.at(1), "Ania", born);
+    host.addContact(host.addAccount(second.at(0)), second.at(1), "Basia", born);
+    host.load();
+    host.tick(3);
+    QStringList wished;
+    for (const StandIn::Call &call : host.calls("sendMessage"))
+        wished << call.value("account").toString() + " " + call.value("to").toString();
+    QCOMPARE(wished, (QStringList{first.join(" "), second.join(" ")}));
+    QCOMPARE(host.calls("notify").size(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_Register)

@@ -41,6 +41,8 @@ private slots:
     void refusedRenameIsHarmless();
     void pluginEntriesGoOthersStay();
     void emptyRosterLogsOnlyHeadings();
+    void resetAsksTheHostInItsOrder_data();
+    void resetAsksTheHostInItsOrder();
 };
 
 void tst_Restoration::marksComeOff_data()
@@ -294,6 +296,77 @@ void tst_Restoration::emptyRosterLogsOnlyHeadings()
              (QStringList() << "Clear_grupy()\n" << "Clearing all changes made by plugin.... \n"
                           << "Kelvo Roster Kelvo Account Manager..\n" << "ClearBDB()\n"
                           << "Plugin ready for unload - LOGGING STOPPED. \n"));
+}
+
+void tst_Restoration::resetAsksTheHostInItsOrder_data()
+{
+    QTest::addColumn<QString>("reset");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("unload") << "unload" << "Unloading plugin started....\n";
+    QTest::newRow("quitting") << "quit" << "Kelvo closing ... preparing for plugin unload..\n";
+    QTest::newRow("a new date") << "tick" << "Timer Event()....\n";
+}
+
+// The restoration takes both singletons and writes its lines before it asks
+// for the logged-in accounts: the entries first, then the marks.
+void tst_Restoration::resetAsksTheHostInItsOrder()
+{
+    QFETCH(QString, reset);
+    QFETCH(QString, opening);
+    PluginFixture host(QDate(2026, 6, 1));
+    host.set("chkb_grupa", true);
+    host.set("chkb_bday", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 8));
+    host.load();
+    host.tick();
+    host.setDate(QDate(2026, 6, 2));
+
+    StandIn::Record::instance().setQueriesKept(true);
+    host.clearCalls();
+    if (reset == "unload")
+        host.unload();
+    else if (reset == "quit")
+        host.quit();
+    else
+        host.tick();
+    StandIn::Record::instance().setQueriesKept(false);
+    QStringList asked = host.events();
+    const QStringList kinds = {"rosterInstance", "accountManagerInstance", "getLoggedInAccounts", "removeCustom",
+                               "rename"};
+    for (int i = asked.size() - 1; i >= 0; --i) {
+        if (!kinds.contains(asked.at(i)))
+            asked.removeAt(i);
+    }
+    const QStringList restoration = {"rosterInstance", "removeCustom", "rosterInstance", "accountManagerInstance",
+                                     "getLoggedInAccounts", "rename"};
+    // A tick takes the two singletons first, and asks for the accounts again
+    // for its walk.
+    const QStringList expected = reset == "tick"
+        ? QStringList{"rosterInstance", "accountManagerInstance"} + restoration + QStringList{"getLoggedInAccounts"}
+        : restoration;
+    QCOMPARE(asked, expected);
+
+    // Where the log stands when the accounts are asked for: a quit from
+    // inside that call closes the log there.
+    host.setDate(QDate(2026, 6, 1));
+    host.load();
+    host.tick();
+    host.setDate(QDate(2026, 6, 3));
+    host.actInside("getLoggedInAccounts", 1, {"quit"});
+    if (reset == "unload")
+        host.unload();
+    else if (reset == "quit")
+        host.quit();
+    else
+        host.tick();
+    QStringList lines = host.logLines();
+    // The first reset since the load, the one the quit came inside.
+    const int loaded = lines.lastIndexOf("plugin loaded successfully\n");
+    lines = lines.mid(reset == "tick" ? lines.lastIndexOf(opening) : lines.indexOf(opening, loaded));
+    const QStringList before = {"Clear_grupy()\n", "KBC loop by owner \n", "Clearing all changes made by plugin.... \n",
+                                "Kelvo Roster Kelvo Account Manager..\n",
+                                "Kelvo closing ... preparing for plugin unload..\n"};
+    QCOMPARE(lines.mid(reset == "tick" ? 2 : 1, before.size()), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Restoration)

@@ -1,0 +1,387 @@
+#include "upcoming.h"
+
+#include "nametext.h"
+#include "session.h"
+
+#include <worldwriter.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+namespace KelvoDesk {
+
+// One child at work: the simulator and the folder it runs in, which goes
+// only after the child has.
+class ForecastRun : public QObject
+{
+public:
+    explicit ForecastRun(QObject *parent)
+        : QObject(parent), dir(QDir::temp().filePath(QStringLiteral("kelvo-desk-upcoming-XXXXXX")))
+    {
+    }
+    ~ForecastRun() override
+    {
+        // A child killed on the way out has nobody left to tell: its owner
+        // may be going too.
+        process.disconnect();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+namespace {
+
+const char SimulatorPrefix[] = "kelvo-sim: ";
+
+QString value(const QJsonObject &event, const char *key)
+{
+    return event.value(QLatin1String(key)).toString();
+}
+
+QStandardItem *cell(const QString &text, const QString &drawn, const QString &toolTip = QString())
+{
+    QStandardItem *item = new QStandardItem(drawn);
+    item->setEditable(false);
+    item->setData(text, Upcoming::TextRole);
+    item->setToolTip(toolTip.isNull() ? text : toolTip);
+    return item;
+}
+
+QStandardItem *cell(const QString &text)
+{
+    return cell(text, drawnText(text));
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd, ")) + QLocale::c().dayName(date.dayOfWeek());
+}
+
+// The last line the simulator wrote on standard error, without its name:
+// the message of a failure.
+QString lastMessage(const QByteArray &errors, int exitCode)
+{
+    if (errors.trimmed().isEmpty())
+        return QStringLiteral("kelvo-sim ended with status %1").arg(exitCode);
+    const QList<QByteArray> lines = errors.trimmed().split('\n');
+    QString line = QString::fromUtf8(lines.last());
+    if (line.startsWith(QLatin1String(SimulatorPrefix)))
+        line.remove(0, int(sizeof SimulatorPrefix) - 1);
+    return line;
+}
+
+} // namespace
+
+Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent)
+    : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_model(0, 3)
+{
+    m_model.setHorizontalHeaderLabels({QStringLiteral("Date, time"), QStringLiteral("What"), QStringLiteral("Text")});
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(DelayMilliseconds);
+    connect(&m_delay, &QTimer::timeout, this, &Upcoming::launch);
+    connect(session, &Session::hostActed, this, &Upcoming::refresh);
+    connect(session, &Session::finished, this, &Upcoming::refresh);
+    // A new date is a new today; the steps within one bring nothing the
+    // forecast did not know.
+    connect(session, &Session::changed, this, [this]() {
+        const QDate today = m_session->now().date();
+        if (today != m_date) {
+            m_date = today;
+            refresh();
+        }
+        dropPast();
+    });
+    m_date = session->now().date();
+    refresh();
+}
+
+Upcoming::~Upcoming() = default;
+
+QStandardItemModel *Upcoming::model()
+{
+    return &m_model;
+}
+
+QString Upcoming::status() const
+{
+    return m_status;
+}
+
+bool Upcoming::isWorking() const
+{
+    return m_delay.isActive() || m_run;
+}
+
+QStringList Upcoming::texts(const QDate &date, int column) const
+{
+    QStringList result;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const QStandardItem *day = m_model.item(row);
+        if (day->data(Qt::UserRole).toDate() != date)
+            continue;
+        for (int child = 0; child < day->rowCount(); ++child)
+            result.append(day->child(child, column)->data(TextRole).toString());
+    }
+    return result;
+}
+
+void Upcoming::refresh()
+{
+    cancel();
+    // The first change starts the wait, and the ones during it come along:
+    // changes that never stop coming still get a forecast.
+    if (!m_delay.isActive())
+        m_delay.start();
+    setStatus(QStringLiteral("Working out the next %1 days…").arg(Days));
+}
+
+void Upcoming::launch()
+{
+    cancel();
+    if (!m_session->isRunning()) {
+        m_model.removeRows(0, m_model.rowCount());
+        setStatus(QStringLiteral("The run has ended: the plugin library is unloaded."));
+        return;
+    }
+    if (m_session->isLive()) {
+        m_model.removeRows(0, m_model.rowCount());
+        setStatus(QStringLiteral("No forecast on the system clock: it runs ahead on the simulated one only."));
+        return;
+    }
+    m_launchedAt = m_session->now();
+    m_date = m_launchedAt.date();
+    ForecastRun *run = new ForecastRun(this);
+    m_run = run;
+    const auto fail = [this](const QString &message) {
+        cancel();
+        showFailure(message);
+    };
+    if (!run->dir.isValid())
+        return fail(QStringLiteral("cannot make a folder to run it in: ") + run->dir.errorString());
+    QFile world(run->dir.filePath(QStringLiteral("world.json")));
+    if (!world.open(QIODevice::WriteOnly) || world.write(KelvoSim::worldJson(m_session->present())) < 0
+        || !world.flush()) {
+        return fail(QStringLiteral("cannot write ") + world.fileName() + QStringLiteral(": ") + world.errorString());
+    }
+    world.close();
+
+    connect(&run->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, run]() { finish(run); });
+    connect(&run->process, &QProcess::errorOccurred, this, [this, run](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(run);
+    });
+    run->process.start(m_simulatorPath,
+                       {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
+                        QStringLiteral("--plugin"), m_session->pluginPath(), QStringLiteral("--workdir"),
+                        run->dir.filePath(QStringLiteral("work")), world.fileName()});
+    emit forecastStarted();
+}
+
+// A child no longer wanted is killed and goes once it has ended; nothing it
+// says reaches the model.
+void Upcoming::cancel()
+{
+    ForecastRun *run = m_run;
+    m_run = nullptr;
+    if (!run)
+        return;
+    run->process.disconnect(this);
+    if (run->process.state() == QProcess::NotRunning) {
+        run->deleteLater();
+        return;
+    }
+    // Ended or never started, either way it is done with.
+    connect(&run->process, &QProcess::stateChanged, run, [run](QProcess::ProcessState state) {
+        if (state == QProcess::NotRunning)
+            run->deleteLater();
+    });
+    run->process.kill();
+}
+
+void Upcoming::finish(ForecastRun *run)
+{
+    if (run != m_run)
+        return;
+    QProcess &process = run->process;
+    QString error;
+    if (process.error() == QProcess::FailedToStart)
+        error = QStringLiteral("cannot start ") + m_simulatorPath + QStringLiteral(": ") + process.errorString();
+    else if (process.exitStatus() == QProcess::CrashExit)
+        error = QStringLiteral("kelvo-sim ended by a signal");
+    else if (process.exitCode() != 0)
+        error = lastMessage(process.readAllStandardError(), process.exitCode());
+    const QByteArray output = process.readAllStandardOutput();
+    m_run = nullptr;
+    run->deleteLater();
+    if (error.isEmpty() && take(output, &error)) {
+        emit forecastReady();
+        return;
+    }
+    showFailure(error);
+}
+
+void Upcoming::showFailure(const QString &message)
+{
+    m_model.removeRows(0, m_model.rowCount());
+    setStatus(QStringLiteral("No forecast: ") + message);
+    emit forecastFailed(message);
+}
+
+// The --json lines of kelvo-sim --upcoming: the heading, then the events.
+bool Upcoming::take(const QByteArray &output, QString *error)
+{
+    m_model.removeRows(0, m_model.rowCount());
+    const QList<QByteArray> lines = output.split('\n');
+    QDateTime from;
+    QDateTime until;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        const QJsonObject event = QJsonDocument::fromJson(lines.at(i)).object();
+        const QString ev = value(event, "ev");
+        if (ev.isEmpty()) {
+            *error = QStringLiteral("kelvo-sim gave a line that is not an event (line %1)").arg(i + 1);
+            return false;
+        }
+        if (ev == QLatin1String("upcoming")) {
+            from = QDateTime::fromString(value(event, "from"), Qt::ISODate);
+            until = QDateTime::fromString(value(event, "until"), Qt::ISODate);
+            // At most a leap year's dates, as the simulator allows.
+            if (m_model.rowCount() == 0 && from.isValid() && until.isValid() && from.daysTo(until) <= 367)
+                addDays(from.date(), until.date());
+        } else if (from.isValid()) {
+            addEvent(event);
+        }
+    }
+    if (m_model.rowCount() == 0) {
+        *error = QStringLiteral("kelvo-sim gave no forecast");
+        return false;
+    }
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        QStandardItem *day = m_model.item(row);
+        if (day->rowCount() == 0)
+            sayNothing(day);
+    }
+    setStatus(QStringLiteral("From %1 to the end of %2, if the host does nothing more.")
+                  .arg(m_launchedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), until.toString(QStringLiteral("yyyy-MM-dd"))));
+    return true;
+}
+
+void Upcoming::addEvent(const QJsonObject &event)
+{
+    // The wall clock as the simulator gave it, whatever the zone here.
+    const QString time = value(event, "t");
+    const QDate date = QDate::fromString(time.left(10), Qt::ISODate);
+    const QString ev = value(event, "ev");
+    const QString display = value(event, "display");
+    const QString account = value(event, "account");
+    QStandardItem *what = nullptr;
+    QStandardItem *text = nullptr;
+    if (ev == QLatin1String("notify")) {
+        const QString notification = value(event, "text");
+        what = cell(QStringLiteral("notification"));
+        text = cell(notification, drawnAroundName(notification, m_session->roster()->hostNameIn(notification)));
+    } else if (ev == QLatin1String("rename")) {
+        const QString contact = value(event, "contact");
+        const bool done = event.value(QStringLiteral("result")).toBool();
+        what = cell(done ? QStringLiteral("name") : QStringLiteral("name (refused by the host)"));
+        text = cell(display, isolatedName(display, m_session->roster()->hostName(account, contact)),
+                    display + QStringLiteral("\ncontact %1 of account %2").arg(contact, account));
+    } else if (ev == QLatin1String("addGroup")) {
+        what = cell(QStringLiteral("group added"));
+        text = cell(value(event, "name"));
+    } else if (ev == QLatin1String("addCustom") || ev == QLatin1String("removeCustom")) {
+        const QString group = value(event, "group");
+        const bool added = ev == QLatin1String("addCustom");
+        what = cell(added ? QStringLiteral("into group") : QStringLiteral("out of group"));
+        text = cell(display, isolatedName(display), display + QStringLiteral("\ngroup ") + group);
+    } else if (ev == QLatin1String("sendMessage")) {
+        const QString to = value(event, "to");
+        const QString name = m_session->roster()->hostName(account, to);
+        what = cell(QStringLiteral("wish to ") + (name.isNull() ? to : name),
+                    QStringLiteral("wish to ") + isolatedName(name.isNull() ? to : name),
+                    QStringLiteral("to contact %1 of account %2").arg(to, account));
+        text = cell(value(event, "text"));
+    } else {
+        return;
+    }
+    QStandardItem *day = dayRow(date);
+    if (day)
+        day->appendRow({cell(time.mid(11, 8)), what, text});
+    else
+        qDeleteAll(QList<QStandardItem *>{what, text});
+}
+
+// Rows for the dates from `first` to `last`, each with its date in UserRole.
+void Upcoming::addDays(const QDate &first, const QDate &last)
+{
+    m_firstDate = first;
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        QStandardItem *day = cell(dayText(date) + (date == m_date ? QStringLiteral(" (today)") : QString()));
+        day->setData(date, Qt::UserRole);
+        m_model.appendRow({day, cell(QString()), cell(QString())});
+    }
+}
+
+QStandardItem *Upcoming::dayRow(const QDate &date) const
+{
+    const qint64 row = m_firstDate.daysTo(date);
+    return row >= 0 && row < m_model.rowCount() ? m_model.item(int(row)) : nullptr;
+}
+
+// What the session has done since the run is no longer to come. The rows
+// are in time order, so that this costs what it removes.
+void Upcoming::dropPast()
+{
+    if (!m_session->isRunning() || m_model.rowCount() == 0)
+        return;
+    const QDateTime now = m_session->now();
+    int days = 0;
+    while (days < m_model.rowCount() && m_model.item(days)->data(Qt::UserRole).toDate() < now.date())
+        ++days;
+    if (days > 0) {
+        m_model.removeRows(0, days);
+        m_firstDate = m_firstDate.addDays(days);
+    }
+    QStandardItem *today = dayRow(now.date());
+    if (!today)
+        return;
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    int done = 0;
+    while (done < today->rowCount() && today->child(done, TimeColumn)->text() <= time)
+        ++done;
+    if (done > 0) {
+        today->removeRows(0, done);
+        if (today->rowCount() == 0)
+            sayNothing(today);
+    }
+}
+
+void Upcoming::sayNothing(QStandardItem *day)
+{
+    const QString text = day->data(TextRole).toString() + QStringLiteral(": nothing");
+    day->setText(text);
+    day->setData(text, TextRole);
+    day->setToolTip(text);
+}
+
+void Upcoming::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged(status);
+}
+
+} // namespace KelvoDesk

@@ -1,0 +1,223 @@
+#include "pluginfixture.h"
+#include "qtcompat.h"
+
+#include <hostcontrol.h>
+#include <pluginlibrary.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QScopedPointer>
+#include <QtTest/QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const char withoutApplicationArgument[] = "--without-application";
+
+// A second file of the plugin library, as a user who downloads a new
+// version beside the old one has it ("bonavo (1).dll"), loaded by the same
+// host as the fixture's.
+class SecondCopy
+{
+public:
+    SecondCopy()
+    {
+        const QFileInfo original(QString::fromUtf8(BONAVO_PLUGIN_PATH));
+        m_path = m_dir.filePath(original.completeBaseName() + " (1)." + original.suffix());
+        if (QFile::copy(original.filePath(), m_path) && m_library.load(m_path))
+            StandIn::setPluginId(m_library.plugin(), "bonavo");
+    }
+
+    QString error() const { return m_library.isLoaded() ? QString() : m_path + ": " + m_library.errorString(); }
+    KelvoPlugin *plugin() const { return m_library.plugin(); }
+    void unloadLibrary() { m_library.unload(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    StandIn::PluginLibrary m_library;
+};
+
+// Both copies with the same settings, as the messenger keeps them by the
+// plugin's name.
+void setUpBirthday(PluginFixture &host, const SecondCopy &second)
+{
+    for (KelvoPlugin *plugin : {host.plugin(), second.plugin()}) {
+        StandIn::setSetting(plugin, "chkb_grupa", true);
+        StandIn::setSetting(plugin, "chkb_bday", true);
+    }
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 8));
+}
+
+// What the plugins changed or told since the calls were last cleared, but
+// for their connections.
+QStringList deeds(const PluginFixture &host)
+{
+    QStringList result = host.events();
+    result.removeAll("connect");
+    return result;
+}
+
+QString answer(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// What a copy does in the host and its log, in few words, for a child
+// process without QCoreApplication: each step's answer or outcome.
+int withoutApplication()
+{
+    QStringList steps;
+    {
+        PluginFixture host;
+        SecondCopy second;
+        if (!host.isLoaded() || !second.error().isEmpty()) {
+            std::fprintf(stderr, "%s%s\n", qPrintable(host.loadError()), qPrintable(second.error()));
+            return 1;
+        }
+        setUpBirthday(host, second);
+        steps << QString("first loads: %1").arg(answer(host.load()));
+        steps << QString("second loads: %1").arg(answer(second.plugin()->loadPlugin()));
+        StandIn::deliverTick(second.plugin());
+        host.tick();
+        steps << QString("notifications: %1").arg(host.calls("notify").size());
+        host.unload();
+        steps << QString("second loads after the first's unload: %1").arg(answer(second.plugin()->loadPlugin()));
+        second.unloadLibrary();
+        steps << QString("first loads after the second's library went: %1").arg(answer(host.load()));
+        host.unload();
+    }
+    std::printf("%s\n", qPrintable(steps.join("; ")));
+    return 0;
+}
+
+} // namespace
+
+// Two copies of the library in one host: only one works at a time.
+class tst_Copies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondCopyStaysIdle();
+    void eitherLoadsOnceTheFirstIsGone_data();
+    void eitherLoadsOnceTheFirstIsGone();
+    void withoutApplicationObject();
+};
+
+// The second copy's load leaves everything as the first one has it:
+// nothing is told twice, marked twice or written into the first's log.
+void tst_Copies::secondCopyStaysIdle()
+{
+    PluginFixture host;
+    QVERIFY2(host.isLoaded(), qPrintable(host.loadError()));
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    QVERIFY(second.plugin() != host.plugin());
+    setUpBirthday(host, second);
+    QVERIFY(host.load());
+    host.clearCalls();
+    const QByteArray log = host.log();
+
+    QCOMPARE(second.plugin()->loadPlugin(), false);
+    QCOMPARE(host.events(), QStringList());
+    QCOMPARE(host.log(), log);
+    for (int i = 0; i < 3; ++i) {
+        StandIn::deliverTick(second.plugin());
+        host.tick();
+    }
+    QCOMPARE(host.events(), (QStringList{"notify", "rename", "addCustom"}));
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+
+    // Its unload takes nothing off: the marks and entries are the first's.
+    host.clearCalls();
+    second.plugin()->unloadPlugin();
+    QCOMPARE(host.events(), QStringList());
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(StandIn::customs().size(), 1);
+    const QStringList lines = host.logLines();
+    QCOMPARE(lines.first(), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(lines.count("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"), 1);
+    QVERIFY(!lines.contains("Unloading plugin started....\n"));
+
+    host.unload();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Copies::eitherLoadsOnceTheFirstIsGone_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("first unloaded") << "unload";
+    QTest::newRow("messenger quitting") << "quit";
+    QTest::newRow("first library freed without an unload") << "free";
+}
+
+void tst_Copies::eitherLoadsOnceTheFirstIsGone()
+{
+    QFETCH(QString, end);
+    PluginFixture host;
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    setUpBirthday(host, second);
+    QVERIFY(host.load());
+    QCOMPARE(second.plugin()->loadPlugin(), false);
+    if (end == "unload")
+        host.unload();
+    else if (end == "quit")
+        host.quit();
+    else
+        host.unloadLibrary();
+
+    host.clearCalls();
+    QCOMPARE(second.plugin()->loadPlugin(), true);
+    StandIn::deliverTick(second.plugin());
+    QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
+    QCOMPARE(host.logLines().first(), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    if (end != "free") {
+        // Now the first one waits.
+        host.clearCalls();
+        QCOMPARE(host.load(), false);
+        host.tick();
+        QCOMPARE(host.events(), QStringList());
+    }
+
+    second.plugin()->unloadPlugin();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QVERIFY(StandIn::customs().isEmpty());
+    if (end != "free") {
+        QVERIFY(host.load());
+        host.tick();
+        QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+        host.unload();
+    }
+}
+
+// Without an application object the copies keep to one at a time as well.
+void tst_Copies::withoutApplicationObject()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList() << withoutApplicationArgument);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, errors.constData());
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             QString("first loads: true; second loads: false; notifications: 1; "
+                     "second loads after the first's unload: true; "
+                     "first loads after the second's library went: true"));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], withoutApplicationArgument) == 0)
+        return withoutApplication();
+    QCoreApplication app(argc, argv);
+    tst_Copies test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_copies.moc"
