@@ -8,6 +8,8 @@
 
 #include <QtTest/QtTest>
 
+#include <initializer_list>
+
 namespace {
 const QStringList loadLines = QStringList()
     << "Bonavo Plugin 0.0.6 - LOGGING STARTED \n"
@@ -391,7 +393,7 @@ void tst_Lifecycle::refusedProtocolLoadedStillReminds()
     host.tick();
     QCOMPARE(host.calls("notify").size(), 1);
     QCOMPARE(host.calls("notify").first().value("text").toString(), QString("Ania ma za 7 dni urodziny !"));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
 }
 
 namespace {
@@ -424,11 +426,14 @@ void tst_Lifecycle::resetInsideLoad_data()
     QTest::addColumn<QString>("closing");
     // The load's host calls, in its order: the protocol of the account
     // first, then the core's "app_quitting" and "protocol_loaded".
-    const QList<QPair<QString, int> > calls = {
-        {"getRegisteredProtocols", 1}, {"connect", 1}, {"connect", 2}, {"connect", 3},
-        {"getPluginPref", 1}, {"addGroup", 1}, {"addGroup", 2}, {"addGroup", 3},
-    };
-    const QList<QStringList> resets = {{"unload"}, {"unload", "tick"}, {"quit"}, {"quit", "tick"}};
+    const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
+        << qMakePair(QString("getRegisteredProtocols"), 1) << qMakePair(QString("connect"), 1)
+        << qMakePair(QString("connect"), 2) << qMakePair(QString("connect"), 3)
+        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("addGroup"), 1)
+        << qMakePair(QString("addGroup"), 2) << qMakePair(QString("addGroup"), 3);
+    const QList<QStringList> resets = QList<QStringList>()
+        << (QStringList() << "unload") << (QStringList() << "unload" << "tick")
+        << (QStringList() << "quit") << (QStringList() << "quit" << "tick");
     for (const auto &call : calls) {
         for (const QStringList &inside : resets) {
             // The library's first load connects "app_quitting" second: a quit
@@ -499,10 +504,11 @@ void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
     PluginFixture host;
     setUpBirthday(host, 7);
     host.clearCalls();
-    host.actInside(call, 1, {"quit"});
+    host.actInside(call, 1, QStringList() << "quit");
     QCOMPARE(host.load(), true);
     host.tick();
-    QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
+    QCOMPARE(deeds(host),
+             (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
     QVERIFY(host.logLines().contains(loadedLine));
 }
 
@@ -514,7 +520,7 @@ void tst_Lifecycle::quitInsideALaterLoad()
     host.load();
     host.unload();
     host.clearCalls();
-    host.actInside("getRegisteredProtocols", 1, {"quit", "tick"});
+    host.actInside("getRegisteredProtocols", 1, QStringList() << "quit" << "tick");
     QCOMPARE(host.load(), true);
     host.tick(2);
     QCOMPARE(host.events(), QStringList());
@@ -526,10 +532,10 @@ void tst_Lifecycle::loadInsideLoad_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("nth");
     QTest::addColumn<QStringList>("inside");
-    QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << QStringList{"load"};
-    QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << QStringList{"load"};
-    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << QStringList{"load", "tick"};
-    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << QStringList{"unload", "load"};
+    QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << (QStringList() << "load");
+    QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << (QStringList() << "load");
+    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << (QStringList() << "load" << "tick");
+    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << (QStringList() << "unload" << "load");
 }
 
 // A load from inside a load's call: the one under way ends there, as an
@@ -547,14 +553,14 @@ void tst_Lifecycle::loadInsideLoad()
     QCOMPARE(host.calls("notify").size(), 1);
     QCOMPARE(host.calls("rename").size(), 1);
     QCOMPARE(host.calls("addCustom").size(), 1);
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
     // The log is the inner load's, whole, and nothing of the outer one
     // follows it.
     const QStringList lines = host.logLines();
-    QCOMPARE(lines.mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
+    QCOMPARE(lines.mid(0, 7), loadLines + groupLines + (QStringList() << loadedLine));
     QCOMPARE(lines.count(loadedLine), 1);
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
 

@@ -196,9 +196,9 @@ void tst_Register::idsThatJoinAlikeAreTwoContacts_data()
 {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
-    QTest::newRow("a/1 with 23, a/12 with 3") << QStringList{"a/1", "23"} << QStringList{"a/12", "3"};
-    QTest::newRow("ids that hold the joint") << QStringList{"a:", "b"} << QStringList{"a", ":b"};
-    QTest::newRow("ids that hold a length") << QStringList{"2:a", "bc"} << QStringList{"2:ab", "c"};
+    QTest::newRow("a/1 with 23, a/12 with 3") << (QStringList() << "a/1" << "23") << (QStringList() << "a/12" << "3");
+    QTest::newRow("ids that hold the joint") << (QStringList() << "a:" << "b") << (QStringList() << "a" << ":b");
+    QTest::newRow("ids that hold a length") << (QStringList() << "2:a" << "bc") << (QStringList() << "2:ab" << "c");
 }
 
 // Two contacts whose account id and contact id put together make one text
@@ -216,7 +216,7 @@ void tst_Register::idsThatJoinAlikeAreTwoContacts()
     QStringList wished;
     for (const StandIn::Call &call : host.calls("sendMessage"))
         wished << call.value("account").toString() + " " + call.value("to").toString();
-    QCOMPARE(wished, (QStringList{first.join(" "), second.join(" ")}));
+    QCOMPARE(wished, (QStringList() << first.join(" ") << second.join(" ")));
     QCOMPARE(host.calls("notify").size(), 4);
 }
 

@@ -331,18 +331,19 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
         host.tick();
     StandIn::Record::instance().setQueriesKept(false);
     QStringList asked = host.events();
-    const QStringList kinds = {"rosterInstance", "accountManagerInstance", "getLoggedInAccounts", "removeCustom",
-                               "rename"};
+    const QStringList kinds = QStringList() << "rosterInstance" << "accountManagerInstance" << "getLoggedInAccounts"
+                                            << "removeCustom" << "rename";
     for (int i = asked.size() - 1; i >= 0; --i) {
         if (!kinds.contains(asked.at(i)))
             asked.removeAt(i);
     }
-    const QStringList restoration = {"rosterInstance", "removeCustom", "rosterInstance", "accountManagerInstance",
-                                     "getLoggedInAccounts", "rename"};
+    const QStringList restoration = QStringList() << "rosterInstance" << "removeCustom" << "rosterInstance"
+                                                  << "accountManagerInstance" << "getLoggedInAccounts" << "rename";
     // A tick takes the two singletons first, and asks for the accounts again
     // for its walk.
     const QStringList expected = reset == "tick"
-        ? QStringList{"rosterInstance", "accountManagerInstance"} + restoration + QStringList{"getLoggedInAccounts"}
+        ? (QStringList() << "rosterInstance" << "accountManagerInstance") + restoration
+              + (QStringList() << "getLoggedInAccounts")
         : restoration;
     QCOMPARE(asked, expected);
 
@@ -352,7 +353,7 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     host.load();
     host.tick();
     host.setDate(QDate(2026, 6, 3));
-    host.actInside("getLoggedInAccounts", 1, {"quit"});
+    host.actInside("getLoggedInAccounts", 1, QStringList() << "quit");
     if (reset == "unload")
         host.unload();
     else if (reset == "quit")
@@ -363,9 +364,10 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     // The first reset since the load, the one the quit came inside.
     const int loaded = lines.lastIndexOf("plugin loaded successfully\n");
     lines = lines.mid(reset == "tick" ? lines.lastIndexOf(opening) : lines.indexOf(opening, loaded));
-    const QStringList before = {"Clear_grupy()\n", "KBC loop by owner \n", "Clearing all changes made by plugin.... \n",
-                                "Kelvo Roster Kelvo Account Manager..\n",
-                                "Kelvo closing ... preparing for plugin unload..\n"};
+    const QStringList before = QStringList() << "Clear_grupy()\n" << "KBC loop by owner \n"
+                                             << "Clearing all changes made by plugin.... \n"
+                                             << "Kelvo Roster Kelvo Account Manager..\n"
+                                             << "Kelvo closing ... preparing for plugin unload..\n";
     QCOMPARE(lines.mid(reset == "tick" ? 2 : 1, before.size()), before);
 }
 
