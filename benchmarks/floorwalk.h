@@ -25,7 +25,7 @@ public:
     // An empty path: the log is closed and the floor writes nothing.
     FloorWalk(const QByteArray &tickLog, const QString &path);
 
-    // Answers the number of birthdays found, so that nothing is left out.
+    // Returns the number of birthdays found, so that nothing is left out.
     int run();
 
 private:

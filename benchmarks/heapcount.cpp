@@ -58,7 +58,7 @@ void *realloc(void *block, size_t size)
 {
     released(block);
     void *moved = __libc_realloc(block, size);
-    // realloc(p, 0) frees p and may answer null; a failed realloc keeps p.
+    // realloc(p, 0) frees p and may return null; a failed realloc keeps p.
     counted(moved ? moved : (size ? block : nullptr));
     return moved;
 }

@@ -23,8 +23,8 @@ LogView::LogView(QWidget *parent) : QPlainTextEdit(parent)
 
 bool LogView::isFollowing() const
 {
-    // The pane's own keys (Page Up, Ctrl+End) scroll it without a word from
-    // the scroll bar: where it stands tells.
+    // The pane's own keys (Page Up, Ctrl+End) scroll it without a signal
+    // from the scroll bar: its position is what tells.
     const QScrollBar *bar = verticalScrollBar();
     return bar->value() == m_leftAt ? m_following : bar->value() == bar->maximum();
 }

@@ -4,6 +4,7 @@
 #   (the common build packages are always included). With --log, apt's
 #   output goes to FILE and the terminal gets one line.
 set -euo pipefail
+# shellcheck source=scripts/steps.sh
 . "$(dirname "$0")/steps.sh"
 
 log=
@@ -35,3 +36,4 @@ if [ -z "$log" ]; then
 else
     step "$log" "Installing with apt: ${missing[*]} (and what they need; output in $log)" install
 fi
+exit 0

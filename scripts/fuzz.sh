@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan) and runs
 # it for a bounded time; any finding fails the run and leaves its input as
 # build-fuzz/findings/crash-* (or leak-*, timeout-*); FUZZ_BUILD_DIR names
@@ -27,11 +27,14 @@ cmake --build "$build" --target fuzz_world -j "${BONAVO_JOBS:-$(nproc)}"
 mkdir -p "$build/corpus" "$build/findings"
 # The sanitizers' options and the symbolizer as the build found them, the
 # same that every sanitized test runs with.
+# shellcheck source=/dev/null
 . "$build/sanitizer-env.sh"
-cd "$build"
+cd "$build" || exit 1
 # Leaks are looked for once, at exit, where every earlier life of the library
 # has to have given back what it took; looking after each input as well would
 # cost most of the run.
+status=0
 "$build/bin/fuzz_world" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 \
     -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
-    -artifact_prefix="$build/findings/" "$build/corpus" "$root/fuzz/corpus"
+    -artifact_prefix="$build/findings/" "$build/corpus" "$root/fuzz/corpus" || status=$?
+exit "$status"

@@ -7,9 +7,10 @@
 #   scripts/reliability.sh          # sanitized suite, fuzzer for 60 s
 #   FUZZ_SECONDS=600 scripts/reliability.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
 run_stage suite_stage "sanitized suite" sanitized build-sanitize -DBONAVO_SANITIZE=ON
 run_stage fuzz_stage "${FUZZ_SECONDS:-60}"
 summary
+exit "$(run_status)"

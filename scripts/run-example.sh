@@ -3,7 +3,7 @@
 # The terminal gets a line per step, then the story; what the steps print
 # (apt, cmake, the compiler) goes to build/logs/run-example.log.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
 log=$(new_log run-example)

@@ -7,17 +7,17 @@
 # Build output, the tests' output and the fuzzer's statistics go to
 # build/logs/. Exits 1 when anything failed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
 log=$(new_log run-tests)
 echo "Set-up output goes to $log"
 if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-dev llvm-14; then
-    add_result "set-up: packages not installed ($log)" 0 1
-    summary
+    give_up "set-up: packages not installed ($log)"
 fi
 
 run_stage suite_stage "plain suite" plain build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_stage suite_stage "sanitized suite" sanitized build-sanitize -DBONAVO_SANITIZE=ON
 run_stage fuzz_stage "${FUZZ_SECONDS:-60}"
 summary
+exit "$(run_status)"

@@ -7,7 +7,7 @@
 # runs the test under Wine in a Wine prefix of its own. Everything lands in build-windows-check/; the test's
 # output in build/logs/windows-check.log. Last line: "N passed, M failed".
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
 dir=build-windows-check
@@ -16,15 +16,17 @@ test_log=$logs/windows-check-test.log
 : >"$test_log"
 echo "Set-up output goes to $log"
 if ! scripts/deps.sh --log "$log" g++-mingw-w64-x86-64-win32 wine64; then
-    add_result "Windows own-file check: packages not installed ($log)" 0 1
-    summary
+    give_up "Windows own-file check: packages not installed ($log)"
 fi
 
 cross=x86_64-w64-mingw32-g++-win32
 wine=/usr/lib/wine/wine64
-flags=(-Wall -Wextra -Werror -O2 -Ishell)
+version=$(project_version)
+flags=(-Wall -Wextra -Werror -O2 -Ishell "-DBONAVO_PROJECT_VERSION=\"$version\"")
+# Run through step; shellcheck takes its body for unreachable.
+# shellcheck disable=SC2317
 build() {
-    rm -rf "$dir/bin" && mkdir -p "$dir/bin"
+    rm -rf "${dir:?}/bin" && mkdir -p "$dir/bin"
     # The unit as the plugin compiles it; the test may use C++11. Linked
     # statically, so that Wine needs no DLL of MinGW's.
     local unit
@@ -36,8 +38,7 @@ build() {
         -o "$dir/bin/tst_ownfile.exe"
 }
 if ! step "$log" "Cross-compiling the own-file check for Windows (x86_64) in $dir/" build; then
-    add_result "Windows own-file check: not built ($log)" 0 1
-    summary
+    give_up "Windows own-file check: not built ($log)"
 fi
 
 # The rows that tst_ownfile finds ready, made from the Linux side.
@@ -50,9 +51,8 @@ run_check() {
     /usr/lib/wine/wineserver -w || true
     return "$status"
 }
-if ! step "$log" "Laying out the Linux side's rows in $rows/" scripts/lay-out-ownfile-rows.sh "$rows"; then
-    add_result "Windows own-file check: rows not laid out ($log)" 0 1
-    summary
+if ! step "$log" "Laying out the Linux side's rows in $rows/" scripts/lay-out-ownfile-rows.sh "$rows" "$version"; then
+    give_up "Windows own-file check: rows not laid out ($log)"
 fi
 
 echo "Running the own-file check under Wine"
@@ -62,8 +62,7 @@ counts=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped\r?$/\1 \
 if [ -z "$counts" ]; then
     echo "FAILED: the own-file check did not run (exit status $status)" >&2
     show_tail "$test_log"
-    add_result "Windows own-file check: did not run ($test_log)" 0 1
-    summary
+    give_up "Windows own-file check: did not run ($test_log)"
 fi
 read -r passed failed skipped <<<"$counts"
 # Every row is laid out here: a skipped one is a fault of this script.
@@ -75,3 +74,4 @@ if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ]; then
 fi
 add_result "Windows own-file check under Wine: $passed/$((passed + failed)) rows passed ($test_log)" "$passed" "$failed"
 summary
+exit "$(run_status)"

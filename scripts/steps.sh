@@ -1,9 +1,15 @@
+# shellcheck shell=bash
 # Sourced by the set-up commands, from the repository's top directory: each
 # step is one line on the terminal, its own output goes to a log file under
 # build/logs/, and a step that fails shows the end of its log.
 
 logs=build/logs
 jobs=${BONAVO_JOBS:-$(nproc)}
+
+# The project's version, from the project() line of the top CMakeLists.txt.
+project_version() {
+    sed -nE 's/^project\([A-Za-z_]+ VERSION ([0-9.]+).*/\1/p' CMakeLists.txt
+}
 
 # new_log NAME: an empty build/logs/NAME.log; prints its path.
 new_log() {
@@ -19,7 +25,7 @@ show_tail() {
 }
 
 # step LOG WHAT COMMAND...: says what is done, runs COMMAND with its output
-# appended to LOG; on failure shows the end of LOG and answers the status.
+# appended to LOG; on failure shows the end of LOG and returns its status.
 step() {
     local log=$1 what=$2 status=0
     shift 2
@@ -68,6 +74,7 @@ suite_stage() {
     shift 3
     local build_log=$logs/$name-build.log tests_log=$logs/$name-tests.log status=0 counts
     local started=$SECONDS built ran
+    mkdir -p "$logs"
     : >"$build_log"
     if ! step "$build_log" "Building the $label in $dir/" configure_and_build "$dir" "$@"; then
         add_result "$label: not built ($build_log)" 0 1
@@ -99,7 +106,7 @@ suite_stage() {
 fuzz_stage() {
     local seconds=$1 log=$logs/fuzz.log fuzz_build=${FUZZ_BUILD_DIR:-build-fuzz} status=0 started=$SECONDS
     local findings=$fuzz_build/findings
-    mkdir -p "$findings"
+    mkdir -p "$logs" "$findings"
     local stamp
     stamp=$(mktemp "$logs/.fuzz-start.XXXXXX")
     echo "Building the fuzzer in $fuzz_build/ and running it for $seconds s"
@@ -132,7 +139,10 @@ fuzz_stage() {
     else
         show_tail "$log" 40
     fi
-    [ -z "$found" ] || echo "$found" | sed 's/^/  finding: /' >&2
+    local finding
+    for finding in $found; do
+        echo "  finding: $finding" >&2
+    done
     add_result "fuzzer: stopped after ${runs} runs, $count finding(s) in $findings/ ($log)" 0 1
 }
 
@@ -142,8 +152,7 @@ run_stage() {
     "$@" || add_result "$1: broke down (exit status $?)" 0 1
 }
 
-# The summary, then the whole run's count as the last line; answers 1 when
-# anything failed.
+# The summary, then the whole run's count as the last line.
 summary() {
     echo
     echo "Summary:"
@@ -152,5 +161,21 @@ summary() {
         echo "  $line"
     done
     echo "$passed_total passed, $failed_total failed"
-    [ "$failed_total" -eq 0 ]
+}
+
+# give_up LINE: a failure that leaves nothing else to run: LINE in the
+# summary, the summary, and the run stops with status 1.
+give_up() {
+    add_result "$1" 0 1
+    summary
+    exit 1
+}
+
+# The status a run stops with after its summary: 1 when anything failed.
+run_status() {
+    if [ "$failed_total" -eq 0 ]; then
+        echo 0
+    else
+        echo 1
+    fi
 }

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "statics.h"
 #include "texts.h"
+#include "version.h"
 
 #include <QtCore/QTextCodec>
 
@@ -64,7 +65,7 @@ QString BonavoPlugin::getDescription()
 
 int BonavoPlugin::getVersion()
 {
-    return BONAVO_VERSION_NUMBER;
+    return versionNumber;
 }
 
 QString BonavoPlugin::getWebsite()

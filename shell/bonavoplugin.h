@@ -71,6 +71,10 @@ protected:
     void timerEvent(QTimerEvent *event);
 
 private:
+    // ClearBDB(), Clear_grupy(), checkBdb() and bdb are the names they had in
+    // the messenger's era ("BDB" for the birthday database, "grupy" Polish
+    // for groups), kept: the log still writes two of them, and readers of
+    // old logs and of the original code find them by these names.
     void scan();
     void registerSettings();
     // Each signal of each source is connected once in the library's life:
@@ -145,8 +149,8 @@ private:
     QSet<QString> resetAccounts;
 
     // The protocols whose "account_logged_in" is connected, whether the
-    // core's two signals are, and the answer to the first "protocol_loaded"
-    // connection, which every load gives.
+    // core's two signals are, and the result of the first "protocol_loaded"
+    // connection, which every load returns.
     QSet<QString> connectedProtocols;
     bool coreConnected;
     bool protocolLoadedAnswer;

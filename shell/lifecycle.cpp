@@ -3,6 +3,7 @@
 #include "log.h"
 #include "statics.h"
 #include "texts.h"
+#include "version.h"
 
 #include <kelvoplugin.h>
 #include <kelvopluginmanager.h>
@@ -42,15 +43,15 @@ bool BonavoPlugin::loadPlugin()
     // unloaded and nothing of the load comes after it.
     const int resetCount = resets;
     openLog();
-    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+    writeLog(logStarted);
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
     if (!resetSince(resetCount))
         writeLog("Kelvo Plugin Manager \n");
     // The connections are the library's, made once in its life; they are
     // all made even when a reset comes from inside one of them, so that the
-    // answer is the messenger's answer to "protocol_loaded" wherever the
-    // reset fell.
+    // result is what the messenger returned for "protocol_loaded" wherever
+    // the reset fell.
     const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
     for (int i = 0; i < protocols.size(); ++i)
         connectProtocol(protocols.at(i)->getPluginId());
@@ -151,7 +152,7 @@ void BonavoPlugin::releaseCopyMark()
 void BonavoPlugin::resetRoster()
 {
     // Counted first: a host call inside the reset may run the event loop,
-    // and a branch under way below it must end all the same.
+    // and a branch under way below it must still end.
     ++resets;
     const bool nested = busy;
     busy = true;

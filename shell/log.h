@@ -53,7 +53,7 @@ private:
 
 // Writes one whole line (a literal ending in "\n"); the file receives the
 // lines whole and in order, a block at a time and at each flushLog(). A
-// closed log drops the line without a word: the messenger's console must not
+// closed log drops the line silently: the messenger's console must not
 // fill with warnings because a log directory is not writable.
 //
 // The lines are the messenger's own, spelt as its users and their helpers

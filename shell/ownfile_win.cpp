@@ -70,8 +70,8 @@ bool finalPath(FinalPathFunction function, HANDLE handle, std::wstring &path)
 
 // Whether the file behind `file` is the entry `name` of the current
 // directory. Windows shows a link as a reparse point, which the caller
-// refuses; Wine follows a Unix symbolic link without a word, and only the
-// path the file was found at tells it from a file of its own.
+// refuses; Wine silently follows a Unix symbolic link, and only the path
+// the file was found at tells it apart from a file of its own.
 bool isAtItsName(HANDLE file, const std::wstring &name)
 {
     const FinalPathFunction function = finalPathFunction();

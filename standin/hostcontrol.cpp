@@ -1,7 +1,7 @@
 // kelvo_plugin: the host's control side.
 
 #include "hostcontrol.h"
-#include "pluginstate.h"
+#include "pluginstate_p.h"
 #include "record.h"
 
 #include <kelvoaccountconnection.h>

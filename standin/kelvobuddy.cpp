@@ -1,4 +1,4 @@
-#include "buddydata.h"
+#include "buddydata_p.h"
 
 #include <kelvobuddy.h>
 

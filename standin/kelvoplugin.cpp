@@ -1,7 +1,7 @@
 // kelvo_plugin: the plugin base.
 
 #include "hostcontrol.h"
-#include "pluginstate.h"
+#include "pluginstate_p.h"
 #include "record.h"
 
 #include <kelvoplugin.h>

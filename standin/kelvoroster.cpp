@@ -1,8 +1,8 @@
 // kelvo_roster: the contact list.
 
-#include "buddydata.h"
+#include "buddydata_p.h"
 #include "record.h"
-#include "rosterstate.h"
+#include "rosterstate_p.h"
 
 #include <kelvoaccountconnection.h>
 #include <kelvoroster.h>

@@ -44,7 +44,7 @@ void *openLibrary(const QString &path, QString *error)
     SetErrorMode(mode);
     // The plugin's own import of QDate::currentDate() is pointed at the
     // host's clock before any of its entry points runs; a library without
-    // that import is loaded all the same, and Clock::isInEffect() tells.
+    // that import is still loaded, and Clock::isInEffect() says so.
     if (module)
         Clock::redirect(module);
     return module;

@@ -1,10 +1,10 @@
 // kelvo_roster: the host's control side of the contact list.
 
-#include "buddydata.h"
+#include "buddydata_p.h"
 #include "hostcontrol.h"
 #include "record.h"
 #include "rostercontrol.h"
-#include "rosterstate.h"
+#include "rosterstate_p.h"
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>

@@ -2,7 +2,7 @@
 // the handlers an emission calls.
 
 #include "hostcontrol.h"
-#include "pluginstate.h"
+#include "pluginstate_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>

@@ -123,7 +123,7 @@ void BonavoPlugin::scan()
                 writeLog("Contact is within selcted age \n");
 
                 // Only a contact due a reminder today can have been handled
-                // today under another name: the key, dear to make, is made
+                // today under another name: the key, costly to make, is made
                 // for those alone. An empty id names no one, and such a
                 // contact is known by its name alone.
                 const bool due = birthday.days == 14 || birthday.days == 7 || birthday.days == 0;

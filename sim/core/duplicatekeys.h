@@ -17,8 +17,8 @@ struct DuplicateKey
 };
 
 // Whether an object anywhere in the JSON text holds a key twice, and the
-// first such key in the text. QJsonDocument keeps the last value of a
-// duplicate without a word, so a world's reader asks first. Keys compare
+// first such key in the text. QJsonDocument silently keeps the last value
+// of a duplicate, so a world's reader asks first. Keys compare
 // as decoded, so "do" and "d\u006f" are one key. Up to the key found, the
 // text is taken as JSON without checking it: whether it is, is for the
 // parser to say of the text before found->offset. A key whose escapes do

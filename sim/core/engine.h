@@ -61,7 +61,7 @@ public:
     void setWarningSink(const WarningSink &sink);
 
     // False, with errorString() set, when the library cannot be loaded, lacks
-    // an entry point or answers another API version ("cannot load the
+    // an entry point or returns another API version ("cannot load the
     // plugin: " and the loader's reason), or when the process's date does not
     // come from the stand-in host's clock; the event sink has then heard
     // nothing. The events of the library's loading reach it once it loaded.

@@ -25,7 +25,7 @@ QString item(const QString &place, int index);
 QDateTime parseTime(const QString &text, LocalTimes *localTimes);
 
 // Reads typed values out of parsed JSON, naming the place of each fault.
-// Every reading function answers false once it has set the error, so that
+// Every reading function returns false once it has set the error, so that
 // the first fault found is the one reported.
 class JsonWalker
 {

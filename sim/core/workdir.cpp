@@ -16,8 +16,8 @@ const char LogName[] = "bvp_log.txt";
 // Why the plugin could not open its log in the current directory, or empty.
 // The plugin writes only a regular file of that name. One that is there is
 // opened for writing without being emptied; else a file is made for the test
-// and goes again at once. Asking access() would not do: it answers yes to
-// root on a directory no file can be made in.
+// and goes again at once. Asking access() would not do: it returns success
+// for root on a directory no file can be made in.
 QString logProblem()
 {
     struct stat status;

@@ -28,7 +28,7 @@ QString settingNames()
     return names.join(QStringLiteral(", "));
 }
 
-// Walks a parsed world. Every reading function answers false once it has
+// Walks a parsed world. Every reading function returns false once it has
 // set the error, so that the first fault found is the one reported.
 class Reader : public JsonWalker
 {

@@ -1,3 +1,5 @@
+#include <projectversion.h>
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -172,7 +174,7 @@ void tst_Command::terminationQuitsThePlugin()
     QCOMPARE(desk.process().exitCode(), 0);
     // Closing the window is the messenger quitting.
     const QByteArray text = fileContents(log);
-    QVERIFY2(text.startsWith("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"), text.left(200).constData());
+    QVERIFY2(text.startsWith(ProjectVersion::logStarted), text.left(200).constData());
     QVERIFY2(text.endsWith("App Quiting - LOGGING STOPPED.\n"), text.right(200).constData());
 }
 

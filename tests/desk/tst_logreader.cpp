@@ -100,8 +100,8 @@ void tst_LogReader::readsABoundedTailOfARegularFile()
     QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     const QString expected = QString::fromLatin1(line).repeated(lines);
     QCOMPARE(reader.text().size(), (thing == SmallFile ? 28 : 0) + expected.size());
-    QVERIFY(reader.text().endsWith(expected));
-    QVERIFY(reader.bytesRead() <= LogReader::MaxBytes + 1);
+    QVERIFY2(reader.text().endsWith(expected), qPrintable(reader.text().right(200)));
+    QVERIFY2(reader.bytesRead() <= LogReader::MaxBytes + 1, qPrintable(QString::number(reader.bytesRead())));
 }
 
 void tst_LogReader::readsOnlyWhatChanged_data()
@@ -162,7 +162,7 @@ void tst_LogReader::readsOnlyWhatChanged()
     case Replace: {
         const QString other = dir.filePath(QStringLiteral("other.txt"));
         write(other, line.repeated(lines + 1));
-        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
         break;
     }
     case PipeInstead:

@@ -257,11 +257,13 @@ void tst_MainWindow::everyControlReachable()
             QVERIFY2(visible == QRegion(faceOf(widget)->rect()), qPrintable(name + ": partly hidden"));
         QVERIFY2(widget->width() >= qMin(widget->minimumSizeHint().width(), 24), qPrintable(name + ": squeezed"));
     }
-    QVERIFY(controls > 20);
+    QVERIFY2(controls > 20, qPrintable(QString::number(controls)));
 
     const QLabel *time = window.clockBar()->findChild<QLabel *>("time");
     QCOMPARE(time->text(), "Tue 2026-12-22 09:01:00");
-    QVERIFY(time->contentsRect().width() >= time->fontMetrics().horizontalAdvance(time->text()));
+    const int needed = time->fontMetrics().horizontalAdvance(time->text());
+    QVERIFY2(time->contentsRect().width() >= needed,
+             qPrintable(QString("%1 pixels for %2").arg(time->contentsRect().width()).arg(needed)));
     QCOMPARE(time->visibleRegion(), QRegion(time->rect()));
 }
 

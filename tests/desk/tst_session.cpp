@@ -1,5 +1,7 @@
 #include "deskfixture.h"
 
+#include <projectversion.h>
+
 #include <kelvoplugin.h>
 
 #include <QtCore/QFile>
@@ -124,7 +126,7 @@ void tst_Session::hostActionsAndTheLog()
 
     const QString log = desk.session().log().text();
     QVERIFY2(log.endsWith(lastLine), qPrintable(log.right(200)));
-    QVERIFY(log.startsWith("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QVERIFY2(log.startsWith(ProjectVersion::logStarted), qPrintable(log.left(200)));
     QCOMPARE(log.toLatin1(), fileContents(desk.directory() + "/bvp_log.txt"));
 }
 
@@ -160,7 +162,8 @@ void tst_Session::quitting()
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     desk.session().quit();
     QCOMPARE(desk.session().isRunning(), runningAfter);
-    QVERIFY(desk.session().log().text().endsWith("App Quiting - LOGGING STOPPED.\n"));
+    const QString log = desk.session().log().text();
+    QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), qPrintable(log.right(200)));
 }
 
 QTEST_MAIN(tst_Session)

@@ -159,7 +159,7 @@ void tst_Upcoming::forecastIsWhatTheRunThenDoes()
     // Ala's day and Bea's and Dora's reminders in a week, then Bea's day and
     // Dora's 7 days, then Dora's day; nothing more today.
     QCOMPARE(forecast.size(), 9);
-    QVERIFY(forecast.first().startsWith("2026-12-27 00:00:00 "));
+    QVERIFY2(forecast.first().startsWith("2026-12-27 00:00:00 "), qPrintable(forecast.first()));
 
     const QDateTime from = desk.session().now();
     desk.session().runUntil(QDateTime(firstDate.addDays(Upcoming::Days + 1), QTime(0, 0)).addSecs(-1));

@@ -63,7 +63,7 @@ struct Wish
 //   the wish text;
 // - nothing reaches the console (Qt's messages are caught while one lives).
 //
-// The first broken promise stops the world: every later step answers false
+// The first broken promise stops the world: every later step returns false
 // and failure() says what went wrong.
 class PromiseChecker
 {
@@ -112,7 +112,7 @@ public:
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
-    // The log's content, checked on demand: reading it is too dear for every
+    // The log's content, checked on demand: reading it is too costly for every
     // step of a long run.
     bool checkLog();
 

@@ -286,7 +286,7 @@ void act(PromiseChecker &world, Bytes &bytes)
         chooseSetting(world, bytes, bytes.below(SettingCount));
         break;
     case 11:
-        // The messenger goes down without a word and starts again.
+        // The messenger goes down without warning and starts again.
         world.unloadLibrary();
         world.loadLibrary();
         break;

@@ -14,7 +14,7 @@ class PromiseChecker;
 // same bytes always make the same one. A first byte of 0xff reads the rest
 // in a second grammar, which adds resets and loads from inside the host
 // calls of the load and of the reminders, and a second copy of the library;
-// any other input reads as it did before that grammar came. Answers the
+// any other input reads as it did before that grammar came. Returns the
 // first broken promise, or an empty text.
 QString runScript(PromiseChecker &world, const QByteArray &bytes);
 

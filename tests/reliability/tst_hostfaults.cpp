@@ -259,7 +259,7 @@ void tst_HostFaults::logThatCannotBeWritten()
 void tst_HostFaults::accountWithoutProtocol()
 {
     PluginFixture host(Today);
-    // A protocol the host does not have yet: the account answers none.
+    // A protocol the host does not have yet: the account returns none.
     KelvoAccountConnection *account = host.addAccount("me", "");
     KelvoAccountConnection *late = KelvoAccountManager::getInstance()->addAccount("late", "later");
     late->setLoggedIn(true);
@@ -596,7 +596,7 @@ void tst_HostFaults::settingsTheHostDoesNotKnow()
     PluginFixture host(Today);
     KelvoAccountConnection *account = host.addAccount("me");
     addBirthdays(host, account);
-    // A child of three: below the default age, at any age the host answers.
+    // A child of three: below the default age, at any age the host gives.
     host.addContact(account, "kid", "Kid", Today.addYears(-3));
     switchEverythingOn(host);
     StandIn::forgetSettings(host.plugin());

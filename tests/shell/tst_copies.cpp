@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 #include "qtcompat.h"
 
 #include <hostcontrol.h>
@@ -68,7 +69,7 @@ QString answer(bool value)
 }
 
 // What a copy does in the host and its log, in few words, for a child
-// process without QCoreApplication: each step's answer or outcome.
+// process without QCoreApplication: each step's result or outcome.
 int withoutApplication()
 {
     QStringList steps;
@@ -140,8 +141,8 @@ void tst_Copies::secondCopyStaysIdle()
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
     QCOMPARE(StandIn::customs().size(), 1);
     const QStringList lines = host.logLines();
-    QCOMPARE(lines.first(), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
-    QCOMPARE(lines.count("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"), 1);
+    QCOMPARE(lines.first(), QString(ProjectVersion::logStarted));
+    QCOMPARE(lines.count(ProjectVersion::logStarted), 1);
     QVERIFY(!lines.contains("Unloading plugin started....\n"));
 
     host.unload();
@@ -178,7 +179,7 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     StandIn::deliverTick(second.plugin());
     QCOMPARE(deeds(host),
              (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
-    QCOMPARE(host.logLines().first(), QString("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(host.logLines().first(), QString(ProjectVersion::logStarted));
     if (end != "free") {
         // Now the first one waits.
         host.clearCalls();

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 #include "usertexts.h"
 
 #include <hostcontrol.h>
@@ -12,7 +13,7 @@
 
 namespace {
 const QStringList loadLines = QStringList()
-    << "Bonavo Plugin 0.0.6 - LOGGING STARTED \n"
+    << ProjectVersion::logStarted
     << "Kelvo Plugin Manager \n"
     << "Signals connected \n"
     << "ClearBDB()\n"
@@ -186,7 +187,8 @@ void tst_Lifecycle::secondCloseAddsNothing()
     const QByteArray afterQuit = host.log();
     host.unload();
     QCOMPARE(host.log(), afterQuit);
-    QVERIFY(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")));
+    QVERIFY2(afterQuit.endsWith(PluginFixture::stored("App Quiting - LOGGING STOPPED.\n")),
+             afterQuit.right(200).constData());
 }
 
 void tst_Lifecycle::reloadStartsNewLog()
@@ -509,7 +511,7 @@ void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
     host.tick();
     QCOMPARE(deeds(host),
              (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
-    QVERIFY(host.logLines().contains(loadedLine));
+    QVERIFY2(host.logLines().contains(loadedLine), host.log().constData());
 }
 
 // Once connected, a quit is heard from inside any call of a later load.

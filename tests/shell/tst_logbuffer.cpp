@@ -2,6 +2,7 @@
 
 #include <currentdirectory.h>
 #include <pluginfixture.h>
+#include <projectversion.h>
 #include <qtcompat.h>
 
 #include <QtCore/QDir>
@@ -52,12 +53,10 @@ private:
 
 // How far the disk may lag between two flushes: the log's block, as stored;
 // the file object holds nothing back. No line here is shorter than 16
-// bytes, so on Windows a block's CRs add at most a sixteenth.
-#if defined(Q_OS_WIN)
-const qint64 allowedLag = 256 * 1024 + 256 * 1024 / 16;
-#else
-const qint64 allowedLag = 256 * 1024;
-#endif
+// bytes, so where a line end is stored as two bytes (CR LF on Windows) a
+// block's CRs add at most a sixteenth.
+const qint64 blockSize = 256 * 1024;
+const qint64 allowedLag = blockSize + (PluginFixture::stored("\n").size() - 1) * blockSize / 16;
 } // namespace
 
 class tst_LogBuffer : public QObject
@@ -195,7 +194,7 @@ void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
     host.load();
     host.unloadLibrary();
     QCOMPARE(host.logLines(), QStringList()
-        << "Bonavo Plugin 0.0.6 - LOGGING STARTED \n"
+        << ProjectVersion::logStarted
         << "Kelvo Plugin Manager \n"
         << "Signals connected \n"
         << "ClearBDB()\n"
@@ -208,9 +207,9 @@ void tst_LogBuffer::openingAgainEmptiesTheFile()
     openLog();
     writeLog("Timer Event()....\n");
     openLog();
-    writeLog("Bonavo Plugin 0.0.6 - LOGGING STARTED \n");
+    writeLog(ProjectVersion::logStarted);
     closeLog();
-    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("Bonavo Plugin 0.0.6 - LOGGING STARTED \n"));
+    QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored(ProjectVersion::logStarted));
 }
 
 void tst_LogBuffer::closedLogDropsLines_data()
@@ -272,7 +271,7 @@ void tst_LogBuffer::boundToTheByte()
     if (beyond == 0) {
         QCOMPARE(qint64(content.size()), MaxLogSize);
         QVERIFY(content.startsWith(PluginFixture::stored(filler)));
-        QVERIFY(content.endsWith(PluginFixture::stored(last)));
+        QVERIFY2(content.endsWith(PluginFixture::stored(last)), content.right(200).constData());
     } else {
         QCOMPARE(content, PluginFixture::stored(last));
     }

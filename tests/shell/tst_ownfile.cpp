@@ -30,7 +30,7 @@ namespace {
 const char logName[] = "bvp_log.txt";
 const wchar_t wideLogName[] = L"bvp_log.txt";
 const std::string userNotes = "the user's own notes\n";
-const std::string earlierLog = "Bonavo Plugin 0.0.6 - LOGGING STARTED \r\n";
+const std::string earlierLog = "Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \r\n";
 const std::string holderLines[] = {"Timer Event()....\r\n", "App Quiting - LOGGING STOPPED.\r\n"};
 
 bool writeAll(int fd, const std::string &text)
@@ -115,7 +115,7 @@ public:
         return ReadFile(m_output, &report, 1, &count, 0) && count == 1 && report == 'y';
     }
 
-    // Ends it without a word, as Task Manager does.
+    // Ends it without warning, as Task Manager does.
     bool kill()
     {
         return TerminateProcess(m_process, 1) && WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0;

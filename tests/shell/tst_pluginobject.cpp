@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "projectversion.h"
 
 #include <kelvoplugin.h>
 #include <kelvopluginrosterhandler.h>
@@ -12,7 +13,7 @@
 
 namespace {
 // The intervals of the timers the object has registered, in milliseconds.
-// Qt 4 answers (id, interval) pairs, Qt 5 TimerInfo records.
+// Qt 4 returns (id, interval) pairs, Qt 5 TimerInfo records.
 QList<int> timerIntervals(QObject *object)
 {
     QList<int> intervals;
@@ -28,7 +29,7 @@ QList<int> timerIntervals(QObject *object)
 }
 } // namespace
 
-// The plugin object's answers to the messenger: identity, casts, roster
+// What the plugin object returns to the messenger: identity, casts, roster
 // handler defaults.
 class tst_PluginObject : public QObject
 {
@@ -103,12 +104,12 @@ void tst_PluginObject::identity()
 
 void tst_PluginObject::versionIsTheProjectsInTheLogToo()
 {
-    QCOMPARE(m_host->plugin()->getVersion(), BONAVO_PROJECT_VERSION_PATCH);
+    QCOMPARE(m_host->plugin()->getVersion(), ProjectVersion::number);
     QVERIFY(m_host->load());
     m_host->unload();
     QVERIFY(!m_host->logLines().isEmpty());
     QCOMPARE(m_host->logLines().first(),
-             QString("Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \n"));
+             QString("Bonavo Plugin %1 - LOGGING STARTED \n").arg(ProjectVersion::text));
 }
 
 void tst_PluginObject::indexedTextIsAlwaysEmpty_data()

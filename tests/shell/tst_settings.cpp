@@ -157,14 +157,17 @@ void tst_Settings::changeTakesEffectAtNextContact()
     QVERIFY(host.set("msg_wish", QString("Sto lat!")));
     QVERIFY(host.set(key, before));
     host.tick();
-    QVERIFY(host.calls("notify").first().value("text").toString().startsWith("Ania"));
+    const QString first = host.calls("notify").first().value("text").toString();
+    QVERIFY2(first.startsWith("Ania"), qPrintable(first));
 
     QVERIFY(host.set(key, after));
     host.clearCalls();
     host.tick();
     QCOMPARE(whatHappened(host), nextContact);
-    if (!nextContact.isEmpty())
-        QVERIFY(host.calls("notify").first().value("text").toString().startsWith("Basia"));
+    if (!nextContact.isEmpty()) {
+        const QString next = host.calls("notify").first().value("text").toString();
+        QVERIFY2(next.startsWith("Basia"), qPrintable(next));
+    }
     host.unload();
 }
 

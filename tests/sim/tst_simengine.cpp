@@ -317,7 +317,7 @@ void tst_SimEngine::recordKeepsNothingWhileTheEngineRuns()
         engine.setEventSink([&seen](const Event &) { ++seen; });
         QVERIFY(engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)));
         engine.runUntil(at("2026-12-20T13:00:00"));
-        QVERIFY(seen > 30);
+        QVERIFY2(seen > 30, qPrintable(QString::number(seen)));
         QCOMPARE(StandIn::Record::instance().size(), 0);
         QCOMPARE(StandIn::Record::instance().kept(), 0);
         engine.finish();

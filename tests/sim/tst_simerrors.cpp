@@ -97,7 +97,7 @@ void tst_SimErrors::refuses_data()
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00", "accounts": [
                  {"id": "a", "protocol": null, "contacts": [{"id": "1", "display": "Ania", "nick": "An"}]}]})",
              "world.json: accounts[0].contacts[0].nick: unknown key");
-    // The parser would keep the last of them without a word.
+    // The parser would silently keep the last of them.
     worldRow("a key twice in an action",
              R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
                  "actions": [{"at": "2026-06-01T10:00:00", "do": "load", "do": "quit"}]})",
@@ -488,7 +488,7 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
                  + reason + QStringLiteral(")\n"));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.endsWith("\"customs\":[]}\n"));
+    QVERIFY2(run.out.endsWith("\"customs\":[]}\n"), run.out.right(200).constData());
 }
 
 void tst_SimErrors::worldWithoutLoadSaysItStaysIdle_data()

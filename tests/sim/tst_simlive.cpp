@@ -142,7 +142,7 @@ void tst_SimLive::stopsCleanlyOnSignal()
     QCOMPARE(tail.mid(0, 8), QStringList({"library-load", "field", "field", "field", "field", "field", "plugin", "action"}));
     tail = tail.mid(tail.lastIndexOf(QStringLiteral("loaded")));
     QCOMPARE(tail, QStringList({"loaded", "action", "library-unload", "end"}));
-    QVERIFY(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"));
+    QVERIFY2(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"), out.constData());
     // Times come from the system clock, with the zone's offset.
     const QString t = evs(out).isEmpty() ? QString() : firstTime(out);
     const QDateTime started = QDateTime::fromString(t, Qt::ISODate);
@@ -152,7 +152,7 @@ void tst_SimLive::stopsCleanlyOnSignal()
     // The plugin heard the quit and closed its log; the roster is as given.
     const QByteArray log = fileContents(dir.filePath(QStringLiteral("bvp_log.txt")));
     QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
-    QVERIFY(out.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+    QVERIFY2(out.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"), out.constData());
 }
 
 void tst_SimLive::secondSignalEndsAStuckQuit_data()
@@ -196,7 +196,7 @@ void tst_SimLive::ticksOnItsOwnTimer()
     // The plugin's own ten-second timer; the contact's birthday is today by
     // the system clock.
     QVERIFY2(waitForOutput(&process, &out, "\"display\":\"Ola * DZI\xc5\x9a MA URODZINY\"", 60000), out.constData());
-    QVERIFY(out.contains("\"ev\":\"notify\""));
+    QVERIFY2(out.contains("\"ev\":\"notify\""), out.constData());
     stop(&process, &out, SIGTERM);
     if (QTest::currentTestFailed())
         return;
@@ -204,9 +204,11 @@ void tst_SimLive::ticksOnItsOwnTimer()
     // Quitting took the mark off before the library went.
     QVERIFY2(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"), out.constData());
     const QByteArray afterQuit = out.mid(out.indexOf("\"do\":\"quit\""));
-    QVERIFY(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"));
-    QVERIFY(afterQuit.contains("\"ev\":\"library-unload\"}"));
-    QVERIFY(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"));
+    QVERIFY2(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"),
+             afterQuit.constData());
+    QVERIFY2(afterQuit.contains("\"ev\":\"library-unload\"}"), afterQuit.constData());
+    QVERIFY2(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"),
+             afterQuit.constData());
 }
 
 void tst_SimLive::headingSaysWhatRuns()

@@ -382,10 +382,12 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
                                    QString(), QStringLiteral("Europe/Warsaw"));
     QCOMPARE(timeline.exitCode, 0);
     const QString text = QString::fromUtf8(timeline.out);
-    QVERIFY(text.contains(QStringLiteral("\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:50:00  loading the plugin library\n")));
+    QVERIFY2(text.contains(QStringLiteral("\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:50:00  loading the plugin library\n")),
+             qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("UTC+01:00")), 1);
-    QVERIFY(text.contains(QStringLiteral("\n02:59:50  NOTIFICATION from \"Bonavo Plugin\": \"K58 ma dzi\u015b urodziny ! \"\n"
-                                         "02:00:00 (UTC+01:00)  NOTIFICATION from \"Bonavo Plugin\": \"K59 ma dzi\u015b")));
+    QVERIFY2(text.contains(QStringLiteral("\n02:59:50  NOTIFICATION from \"Bonavo Plugin\": \"K58 ma dzi\u015b urodziny ! \"\n"
+                                          "02:00:00 (UTC+01:00)  NOTIFICATION from \"Bonavo Plugin\": \"K59 ma dzi\u015b")),
+             qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_SimWorlds)

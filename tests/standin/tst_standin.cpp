@@ -1,3 +1,5 @@
+#include "programclock.h"
+
 #include <clock.h>
 #include <hostcontrol.h>
 #include <record.h>
@@ -14,10 +16,6 @@
 #include <kelvoroster.h>
 
 #include <QtTest/QtTest>
-
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
 
 namespace {
 // A plugin of the test's own, to see the host from a plugin's side.
@@ -267,45 +265,16 @@ void tst_StandIn::refusedConnectionUntilReset()
     QVERIFY(probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
 }
 
-#if defined(Q_OS_WIN)
-namespace {
-// This program's own import of QDate::currentDate() pointed at the clock,
-// as the stand-in's loader does for a plugin, while the object lives.
-class RedirectedProgram
-{
-public:
-    RedirectedProgram() : m_redirected(StandIn::Clock::redirect(GetModuleHandleW(0))) {}
-    ~RedirectedProgram() { StandIn::Clock::restore(GetModuleHandleW(0)); }
-    bool isRedirected() const { return m_redirected; }
-
-private:
-    bool m_redirected;
-};
-} // namespace
-#endif
-
+// On Windows the clock's reach has tests of its own (tst_clockredirect).
 void tst_StandIn::clockAnswersForQDate()
 {
-#if defined(Q_OS_WIN)
-    // On Windows the clock reaches only what was redirected to it.
-    QVERIFY(!StandIn::Clock::isInEffect());
-    RedirectedProgram program;
-    QVERIFY(program.isRedirected());
-#endif
+    const ProgramClock program;
+    QVERIFY(program.isReached());
     QVERIFY(StandIn::Clock::isInEffect());
     StandIn::Clock::setDate(QDate(2028, 2, 29));
     QCOMPARE(QDate::currentDate(), QDate(2028, 2, 29));
     StandIn::Clock::useSystemDate();
     QCOMPARE(QDate::currentDate(), QDateTime::currentDateTime().date());
-#if defined(Q_OS_WIN)
-    // A module that has no such import (kernel32 imports nothing of Qt) is
-    // not reached, and the clock says so while it is held.
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    QVERIFY(!StandIn::Clock::redirect(kernel));
-    QVERIFY(!StandIn::Clock::isInEffect());
-    StandIn::Clock::restore(kernel);
-    QVERIFY(StandIn::Clock::isInEffect());
-#endif
 }
 
 void tst_StandIn::recordKeepsWhatItIsTold_data()

@@ -63,7 +63,7 @@ Q_DECLARE_METATYPE(QVariant)
 // Qt 5 knows this type as QByteArrayList.
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
-// Qt 4's QStringList::mid() answers a QList<QString>; compared as the
+// Qt 4's QStringList::mid() returns a QList<QString>; compared as the
 // QStringList it is, a failure shows the lists line by line.
 namespace QTest {
 template <>

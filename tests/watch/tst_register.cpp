@@ -185,7 +185,7 @@ void tst_Register::aTickDoesTheSameWhateverTheRegisterHolds()
 
     const QStringList full = workOfATick(host);
     host.unload();
-    QVERIFY(host.logLines().contains("DB not empty - clearing ...\n"));
+    QVERIFY2(host.logLines().contains("DB not empty - clearing ...\n"), host.log().right(300).constData());
     host.load();
     const QStringList empty = workOfATick(host);
     QCOMPARE(full.count("Checking if contact is in db ....\n"), 500);

@@ -194,7 +194,7 @@ void tst_Reminders::oneContactPerTickInRosterOrder()
         host.clearCalls();
         host.tick();
         const QList<StandIn::Call> notes = host.calls("notify");
-        QVERIFY(notes.size() <= 1);
+        QVERIFY2(notes.size() <= 1, qPrintable(QString("%1 notifications in a tick").arg(notes.size())));
         handled << (notes.isEmpty() ? QString("-") : notes.first().value("text").toString());
     }
     QCOMPARE(handled, (QStringList() << "Ania ma za 7 dni urodziny !" << "Celina ma za 14 dni urodziny !"

@@ -202,7 +202,8 @@ void tst_Scan::skipsInvalidEntriesAndLoggedOutAccounts()
     host.tick();
     const QList<StandIn::Call> notes = host.calls("notify");
     QCOMPARE(notes.size(), 1);
-    QVERIFY(notes.first().value("text").toString().startsWith("Basia "));
+    const QString text = notes.first().value("text").toString();
+    QVERIFY2(text.startsWith("Basia "), qPrintable(text));
     host.unload();
     // The invalid entry is looked at, and skipped after its first line.
     const QStringList lines = host.logLines();

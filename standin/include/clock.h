@@ -28,8 +28,8 @@ public:
     static void useSystemDate();
     static bool isSimulated();
 
-    // True when QDate::currentDate(), as the plugins in this process call
-    // it, answers through this clock. On Linux false means the program
+    // True when the plugins in this process, calling QDate::currentDate(),
+    // get the date from this clock. On Linux false means the program
     // linked QtCore ahead of this library; on Windows it means no module was
     // redirected, or a redirection did not take: it asks through each
     // redirected module's own import.

@@ -10,7 +10,7 @@ class KelvoPlugin;
 namespace StandIn {
 
 // Loads a plugin library the way the messenger does: with the system's
-// loader, then get_api_version (which must answer 3) and get_plugin_handle,
+// loader, then get_api_version (which must return 3) and get_plugin_handle,
 // looked up by their plain names.
 class KELVO_PLUGIN_EXPORT PluginLibrary
 {
@@ -22,7 +22,7 @@ public:
 
     // False with errorString() set when the library cannot be loaded (a file
     // cut short included, which the loader itself would map past its end),
-    // lacks an entry point or answers another API version; nothing stays
+    // lacks an entry point or returns another API version; nothing stays
     // loaded.
     bool load(const QString &path);
     void unload();

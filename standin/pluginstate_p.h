@@ -1,5 +1,5 @@
-#ifndef STANDIN_PLUGINSTATE_H
-#define STANDIN_PLUGINSTATE_H
+#ifndef STANDIN_PLUGINSTATE_P_H
+#define STANDIN_PLUGINSTATE_P_H
 
 // What kelvo_plugin keeps of the plugins it runs, shared by its sources.
 
@@ -66,4 +66,4 @@ QList<QPair<QString, QString> > &refusedConnections();
 } // namespace Internal
 } // namespace StandIn
 
-#endif // STANDIN_PLUGINSTATE_H
+#endif // STANDIN_PLUGINSTATE_P_H

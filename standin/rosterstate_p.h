@@ -1,5 +1,5 @@
-#ifndef STANDIN_ROSTERSTATE_H
-#define STANDIN_ROSTERSTATE_H
+#ifndef STANDIN_ROSTERSTATE_P_H
+#define STANDIN_ROSTERSTATE_P_H
 
 // What kelvo_roster keeps of the contact list, shared by its sources.
 
@@ -33,4 +33,4 @@ KelvoRosterPrivate *rosterState();
 } // namespace Internal
 } // namespace StandIn
 
-#endif // STANDIN_ROSTERSTATE_H
+#endif // STANDIN_ROSTERSTATE_P_H

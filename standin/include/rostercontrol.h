@@ -16,9 +16,9 @@ class KelvoAccountConnection;
 // The host's side of kelvo_roster. Semantics:
 //
 // - Each account has its entries in order of addition. renameBuddy succeeds
-//   (and answers true) only for a contact entry that accepts renames; every
+//   (and returns true) only for a contact entry that accepts renames; every
 //   handle of the entry then shows the new name.
-// - addGroup of a name that already names a group answers that group; either
+// - addGroup of a name that already names a group returns that group; either
 //   way the call is recorded.
 // - addCustom always adds a new entry, in order of addition, owned by its
 //   fourth argument; removeCustom takes it off the roster (its handles stop

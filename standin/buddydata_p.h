@@ -1,5 +1,5 @@
-#ifndef STANDIN_BUDDYDATA_H
-#define STANDIN_BUDDYDATA_H
+#ifndef STANDIN_BUDDYDATA_P_H
+#define STANDIN_BUDDYDATA_P_H
 
 #include <kelvofield.h>
 
@@ -32,4 +32,4 @@ public:
     QString owner;
 };
 
-#endif // STANDIN_BUDDYDATA_H
+#endif // STANDIN_BUDDYDATA_P_H

@@ -20,8 +20,8 @@ class KelvoProtocol;
 // - A plugin's settings store holds every field the plugin registered, keyed
 //   by id and starting at the field's registered value; a later registration
 //   of the same id replaces it. getPluginPref of an id never registered
-//   answers an empty field (unchecked, 0, "").
-// - slotConnect records the connection and answers true when the source is
+//   returns an empty field (unchecked, 0, "").
+// - slotConnect records the connection and returns true when the source is
 //   "__KelvoPluginCore" or the id of a registered protocol, false otherwise
 //   (the connection is kept either way), and false for a connection the host
 //   was told to refuse (not kept). emitSignal calls every matching
@@ -41,12 +41,12 @@ KELVO_PLUGIN_EXPORT QList<KelvoPlugin *> plugins();
 KELVO_PLUGIN_EXPORT void setPluginId(KelvoPlugin *plugin, const QString &id);
 
 KELVO_PLUGIN_EXPORT QList<KelvoField> settingsFields(KelvoPlugin *plugin);
-// The stored field of that id, as getPluginPref answers it, read from the
+// The stored field of that id, as getPluginPref returns it, read from the
 // host's side: not a call of the plugin's, so nothing set to run inside
 // getPluginPref runs.
 KELVO_PLUGIN_EXPORT KelvoField storedSetting(KelvoPlugin *plugin, const QString &id);
 // Drops every stored field of the plugin, as a host whose settings store is
-// lost: getPluginPref then answers an empty field for every id.
+// lost: getPluginPref then returns an empty field for every id.
 KELVO_PLUGIN_EXPORT void forgetSettings(KelvoPlugin *plugin);
 // Sets the stored value of a registered field: a bool for a check box, an
 // int for a spin box, a string for a text. False, and nothing changes, for

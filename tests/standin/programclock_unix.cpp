@@ -1,0 +1,10 @@
+#include "programclock.h"
+
+ProgramClock::ProgramClock()
+    : m_reached(true)
+{
+}
+
+ProgramClock::~ProgramClock()
+{
+}
