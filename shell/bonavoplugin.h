@@ -32,7 +32,16 @@ struct AdvanceReminder;
 // get_plugin_handle() hands the messenger its KelvoPlugin part.
 class BonavoPlugin : public QObject, public KelvoPluginRosterHandler, public KelvoPlugin
 {
+#if defined(__clang__)
+    // Qt 5's Q_OBJECT brings nullptr into the class, which the C++98 check
+    // of the plugin's code (clang's -Wc++98-compat) would take for ours.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wc++98-compat"
+#endif
     Q_OBJECT
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 public:
     BonavoPlugin();

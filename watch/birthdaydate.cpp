@@ -50,7 +50,7 @@ void dateParts(const QDate &date, int *year, int *month, int *day)
         *day = date.day();
         return;
     }
-    const qint64 fromMarch0 = date.toJulianDay() - Q_INT64_C(1721120);
+    const qint64 fromMarch0 = qint64(date.toJulianDay()) - 1721120;
     const qint64 era = (fromMarch0 >= 0 ? fromMarch0 : fromMarch0 - 146096) / 146097;
     const qint64 dayOfEra = fromMarch0 - era * 146097;
     const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;

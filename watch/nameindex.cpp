@@ -6,7 +6,8 @@ namespace Bonavo {
 namespace Internal {
 
 namespace {
-const quint64 multiplier = Q_UINT64_C(0x9E3779B97F4A7C15);
+// 2^64 over the golden ratio, in two halves: C++98 has no 64-bit literal.
+const quint64 multiplier = (quint64(0x9E3779B9) << 32) | 0x7F4A7C15;
 const int firstCapacity = 64;
 // Where the library was loaded, which differs from one run of the messenger
 // to the next: names chosen so that they share a slot in one run need not

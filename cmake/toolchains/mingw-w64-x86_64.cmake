@@ -1,5 +1,5 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64
-# (g++-mingw-w64-x86-64). Qt 4.8 for Windows is not part of the system:
+# (g++-mingw-w64-x86-64). A Qt 4 for Windows is not part of the system:
 # give its qmake (-DQT_QMAKE_EXECUTABLE=<Qt>/bin/qmake); its prefix is
 # added to the search roots below.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -13,6 +13,7 @@
 #include <QtTest/QtTest>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -130,14 +131,14 @@ void tst_Copies::secondCopyStaysIdle()
         StandIn::deliverTick(second.plugin());
         host.tick();
     }
-    QCOMPARE(host.events(), (QStringList{"notify", "rename", "addCustom"}));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.events(), (QStringList() << "notify" << "rename" << "addCustom"));
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
 
     // Its unload takes nothing off: the marks and entries are the first's.
     host.clearCalls();
     second.plugin()->unloadPlugin();
     QCOMPARE(host.events(), QStringList());
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
     QCOMPARE(StandIn::customs().size(), 1);
     const QStringList lines = host.logLines();
     QCOMPARE(lines.first(), QString(ProjectVersion::logStarted));
@@ -145,7 +146,7 @@ void tst_Copies::secondCopyStaysIdle()
     QVERIFY(!lines.contains("Unloading plugin started....\n"));
 
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
 
@@ -176,7 +177,8 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     host.clearCalls();
     QCOMPARE(second.plugin()->loadPlugin(), true);
     StandIn::deliverTick(second.plugin());
-    QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
+    QCOMPARE(deeds(host),
+             (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
     QCOMPARE(host.logLines().first(), QString(ProjectVersion::logStarted));
     if (end != "free") {
         // Now the first one waits.
@@ -187,12 +189,12 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     }
 
     second.plugin()->unloadPlugin();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
     if (end != "free") {
         QVERIFY(host.load());
         host.tick();
-        QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+        QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
         host.unload();
     }
 }

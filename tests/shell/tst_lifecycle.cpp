@@ -9,23 +9,23 @@
 
 #include <QtTest/QtTest>
 
+#include <initializer_list>
+
 namespace {
-const QStringList loadLines = {
-    ProjectVersion::logStarted,
-    "Kelvo Plugin Manager \n",
-    "Signals connected \n",
-    "ClearBDB()\n",
-    "Checking if group option is active \n",
-};
+const QStringList loadLines = QStringList()
+    << ProjectVersion::logStarted
+    << "Kelvo Plugin Manager \n"
+    << "Signals connected \n"
+    << "ClearBDB()\n"
+    << "Checking if group option is active \n";
 const QString loadedLine = "plugin loaded successfully\n";
-const QStringList groupLines = {"Grouping option is active - creating contacts groups \n"};
+const QStringList groupLines = QStringList() << "Grouping option is active - creating contacts groups \n";
 // The restoration with no account logged in and nothing to restore.
-const QStringList emptyReset = {
-    "Clear_grupy()\n",
-    "Clearing all changes made by plugin.... \n",
-    "Kelvo Roster Kelvo Account Manager..\n",
-    "ClearBDB()\n",
-};
+const QStringList emptyReset = QStringList()
+    << "Clear_grupy()\n"
+    << "Clearing all changes made by plugin.... \n"
+    << "Kelvo Roster Kelvo Account Manager..\n"
+    << "ClearBDB()\n";
 
 QString connection(const StandIn::Call &call)
 {
@@ -79,12 +79,12 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
 {
     QTest::addColumn<QStringList>("protocols");
     QTest::addColumn<QStringList>("expected");
-    const QStringList core = {"__KelvoPluginCore:app_quitting", "__KelvoPluginCore:protocol_loaded"};
+    const QStringList core = QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded";
     QTest::newRow("no protocol") << QStringList() << core;
-    QTest::newRow("one") << QStringList{"gg"} << QStringList{"gg:account_logged_in"} + core;
+    QTest::newRow("one") << (QStringList() << "gg") << (QStringList() << "gg:account_logged_in") + core;
     QTest::newRow("two, in list order")
-        << QStringList{"xmpp", "gg"}
-        << QStringList{"xmpp:account_logged_in", "gg:account_logged_in"} + core;
+        << (QStringList() << "xmpp" << "gg")
+        << (QStringList() << "xmpp:account_logged_in" << "gg:account_logged_in") + core;
 }
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
@@ -97,7 +97,7 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
     host.load();
     QCOMPARE(connections(host), expected);
     host.unload();
-    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::loadAnswersProtocolLoadedConnection_data()
@@ -124,7 +124,7 @@ void tst_Lifecycle::loadAnswersProtocolLoadedConnection()
     // A refusal stops nothing else of the load.
     QCOMPARE(connections(host).size(), 3);
     host.unload();
-    QCOMPARE(host.logLines().mid(0, 6), loadLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 6), loadLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad_data()
@@ -144,12 +144,12 @@ void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
     for (const StandIn::Call &call : host.calls("addGroup"))
         names << call.value("name").toString();
     const QStringList expected = checked
-        ? QStringList{UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday()}
+        ? (QStringList() << UserTexts::group14() << UserTexts::group7() << UserTexts::groupToday())
         : QStringList();
     QCOMPARE(names, expected);
     host.unload();
     QCOMPARE(host.logLines().mid(0, checked ? 7 : 6),
-             loadLines + (checked ? groupLines : QStringList()) + QStringList{loadedLine});
+             loadLines + (checked ? groupLines : QStringList()) + (QStringList() << loadedLine));
     // The groups stay on the roster after unload; only entries are removed.
     QCOMPARE(StandIn::groups().size(), names.size());
 }
@@ -159,11 +159,11 @@ void tst_Lifecycle::unloadAndQuitLogAndClose_data()
     QTest::addColumn<bool>("quit");
     QTest::addColumn<QStringList>("closing");
     QTest::newRow("unload") << false
-                            << QStringList{"Unloading plugin started....\n"} + emptyReset
-                                   + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+                            << (QStringList() << "Unloading plugin started....\n") + emptyReset
+                                   + (QStringList() << "Plugin ready for unload - LOGGING STOPPED. \n");
     QTest::newRow("app quitting") << true
-                                  << QStringList{"Kelvo closing ... preparing for plugin unload..\n"} + emptyReset
-                                         + QStringList{"App Quiting - LOGGING STOPPED.\n"};
+                                  << (QStringList() << "Kelvo closing ... preparing for plugin unload..\n") + emptyReset
+                                         + (QStringList() << "App Quiting - LOGGING STOPPED.\n");
 }
 
 void tst_Lifecycle::unloadAndQuitLogAndClose()
@@ -176,7 +176,7 @@ void tst_Lifecycle::unloadAndQuitLogAndClose()
         host.quit();
     else
         host.unload();
-    QCOMPARE(host.logLines(), loadLines + QStringList{loadedLine} + closing);
+    QCOMPARE(host.logLines(), loadLines + (QStringList() << loadedLine) + closing);
 }
 
 void tst_Lifecycle::secondCloseAddsNothing()
@@ -221,17 +221,20 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("refuseProtocolLoaded");
     QTest::addColumn<QStringList>("expected");
-    const QStringList atLoad = {"gg:account_logged_in", "__KelvoPluginCore:app_quitting",
-                                "__KelvoPluginCore:protocol_loaded"};
-    const QStringList irc = {"irc:account_logged_in"};
-    QTest::newRow("one load") << QStringList{"load"} << false << atLoad;
-    QTest::newRow("loads and unloads") << QStringList{"load", "unload", "load", "unload", "load"} << false << atLoad;
-    QTest::newRow("quit, load again") << QStringList{"load", "quit", "load"} << false << atLoad;
-    QTest::newRow("two loads") << QStringList{"load", "load"} << false << atLoad;
+    const QStringList atLoad = QStringList() << "gg:account_logged_in" << "__KelvoPluginCore:app_quitting"
+                                << "__KelvoPluginCore:protocol_loaded";
+    const QStringList irc = QStringList() << "irc:account_logged_in";
+    QTest::newRow("one load") << (QStringList() << "load") << false << atLoad;
+    QTest::newRow("loads and unloads") << (QStringList() << "load" << "unload" << "load" << "unload" << "load")
+        << false << atLoad;
+    QTest::newRow("quit, load again") << (QStringList() << "load" << "quit" << "load") << false << atLoad;
+    QTest::newRow("two loads") << (QStringList() << "load" << "load") << false << atLoad;
     QTest::newRow("a later protocol loaded again and again")
-        << QStringList{"load", "irc", "irc", "unload", "load", "irc"} << false << atLoad + irc;
-    QTest::newRow("protocol_loaded of a protocol connected at load") << QStringList{"load", "gg"} << false << atLoad;
-    QTest::newRow("refused, every load answers so") << QStringList{"load", "unload", "load"} << true << atLoad;
+        << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
+    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false
+        << atLoad;
+    QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true
+        << atLoad;
 }
 
 // The messenger has no disconnect and calls a handler once per connection:
@@ -258,7 +261,8 @@ void tst_Lifecycle::eachSignalConnectedOnce()
             KelvoPlugin *protocol = step == "gg" ? gg : KelvoPluginManager::getInstance()->findProtocol(step);
             if (!protocol)
                 protocol = StandIn::registerProtocol(step);
-            StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", {KelvoArg(step), KelvoArg(protocol)});
+            StandIn::emitSignal(StandIn::CoreId, "protocol_loaded",
+                                QList<KelvoArg>() << KelvoArg(step) << KelvoArg(protocol));
         }
     }
     QStringList made = connections(host);
@@ -283,8 +287,8 @@ void tst_Lifecycle::quitAfterUnloadRestoresOnceMore()
     StandIn::setDisplay(ania, "Ania * urodziny za 7 dni");
     host.clearCalls();
     host.quit();
-    QCOMPARE(host.events(), QStringList{"rename"});
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.events(), QStringList() << "rename");
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 }
 
 void tst_Lifecycle::loadWhileLoaded_data()
@@ -315,14 +319,14 @@ void tst_Lifecycle::loadWhileLoaded()
     QStringList notified;
     for (const StandIn::Call &call : host.calls("notify"))
         notified << call.value("text").toString();
-    QCOMPARE(notified, (QStringList{"Ania ma za 14 dni urodziny !", "Ania ma za 14 dni urodziny !"}));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 14 dni"});
+    QCOMPARE(notified, (QStringList() << "Ania ma za 14 dni urodziny !" << "Ania ma za 14 dni urodziny !"));
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 14 dni");
     QCOMPARE(StandIn::customs().size(), 1);
     QCOMPARE(StandIn::customs().first().getDisplay(), QString("Ania"));
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
-    QCOMPARE(host.logLines().mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
+    QCOMPARE(host.logLines().mid(0, 7), loadLines + groupLines + (QStringList() << loadedLine));
 }
 
 void tst_Lifecycle::protocolLoadedLater_data()
@@ -353,7 +357,7 @@ void tst_Lifecycle::protocolLoadedLater()
         args << (withPlugin ? KelvoArg(protocol) : KelvoArg(1));
     StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", args);
 
-    QCOMPARE(connections(host), connects ? QStringList{"irc:account_logged_in"} : QStringList());
+    QCOMPARE(connections(host), connects ? (QStringList() << "irc:account_logged_in") : QStringList());
     if (connects)
         QVERIFY(host.calls("connect").first().value("result").toBool());
     host.unload();
@@ -373,9 +377,9 @@ void tst_Lifecycle::accountLoggedInDoesNothing()
     QVERIFY(host.calls().isEmpty());
     host.unload();
     // Nothing between the load and the unload: the handler writes no line.
-    const QStringList expected = loadLines + QStringList{loadedLine, "Unloading plugin started....\n"}
-                                 + emptyReset.mid(0, 3) + QStringList{"KAM loop.\n"} + emptyReset.mid(3)
-                                 + QStringList{"Plugin ready for unload - LOGGING STOPPED. \n"};
+    const QStringList expected = loadLines + (QStringList() << loadedLine << "Unloading plugin started....\n")
+                                 + emptyReset.mid(0, 3) + (QStringList() << "KAM loop.\n") + emptyReset.mid(3)
+                                 + (QStringList() << "Plugin ready for unload - LOGGING STOPPED. \n");
     QCOMPARE(host.logLines(), expected);
 }
 
@@ -391,7 +395,7 @@ void tst_Lifecycle::refusedProtocolLoadedStillReminds()
     host.tick();
     QCOMPARE(host.calls("notify").size(), 1);
     QCOMPARE(host.calls("notify").first().value("text").toString(), QString("Ania ma za 7 dni urodziny !"));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
 }
 
 namespace {
@@ -424,11 +428,14 @@ void tst_Lifecycle::resetInsideLoad_data()
     QTest::addColumn<QString>("closing");
     // The load's host calls, in its order: the protocol of the account
     // first, then the core's "app_quitting" and "protocol_loaded".
-    const QList<QPair<QString, int> > calls = {
-        {"getRegisteredProtocols", 1}, {"connect", 1}, {"connect", 2}, {"connect", 3},
-        {"getPluginPref", 1}, {"addGroup", 1}, {"addGroup", 2}, {"addGroup", 3},
-    };
-    const QList<QStringList> resets = {{"unload"}, {"unload", "tick"}, {"quit"}, {"quit", "tick"}};
+    const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
+        << qMakePair(QString("getRegisteredProtocols"), 1) << qMakePair(QString("connect"), 1)
+        << qMakePair(QString("connect"), 2) << qMakePair(QString("connect"), 3)
+        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("addGroup"), 1)
+        << qMakePair(QString("addGroup"), 2) << qMakePair(QString("addGroup"), 3);
+    const QList<QStringList> resets = QList<QStringList>()
+        << (QStringList() << "unload") << (QStringList() << "unload" << "tick")
+        << (QStringList() << "quit") << (QStringList() << "quit" << "tick");
     for (const auto &call : calls) {
         for (const QStringList &inside : resets) {
             // The library's first load connects "app_quitting" second: a quit
@@ -499,10 +506,11 @@ void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
     PluginFixture host;
     setUpBirthday(host, 7);
     host.clearCalls();
-    host.actInside(call, 1, {"quit"});
+    host.actInside(call, 1, QStringList() << "quit");
     QCOMPARE(host.load(), true);
     host.tick();
-    QCOMPARE(deeds(host), (QStringList{"addGroup", "addGroup", "addGroup", "notify", "rename", "addCustom"}));
+    QCOMPARE(deeds(host),
+             (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
     QVERIFY2(host.logLines().contains(loadedLine), host.log().constData());
 }
 
@@ -514,7 +522,7 @@ void tst_Lifecycle::quitInsideALaterLoad()
     host.load();
     host.unload();
     host.clearCalls();
-    host.actInside("getRegisteredProtocols", 1, {"quit", "tick"});
+    host.actInside("getRegisteredProtocols", 1, QStringList() << "quit" << "tick");
     QCOMPARE(host.load(), true);
     host.tick(2);
     QCOMPARE(host.events(), QStringList());
@@ -526,10 +534,10 @@ void tst_Lifecycle::loadInsideLoad_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("nth");
     QTest::addColumn<QStringList>("inside");
-    QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << QStringList{"load"};
-    QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << QStringList{"load"};
-    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << QStringList{"load", "tick"};
-    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << QStringList{"unload", "load"};
+    QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << (QStringList() << "load");
+    QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << (QStringList() << "load");
+    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << (QStringList() << "load" << "tick");
+    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << (QStringList() << "unload" << "load");
 }
 
 // A load from inside a load's call: the one under way ends there, as an
@@ -547,14 +555,14 @@ void tst_Lifecycle::loadInsideLoad()
     QCOMPARE(host.calls("notify").size(), 1);
     QCOMPARE(host.calls("rename").size(), 1);
     QCOMPARE(host.calls("addCustom").size(), 1);
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania * urodziny za 7 dni"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
     // The log is the inner load's, whole, and nothing of the outer one
     // follows it.
     const QStringList lines = host.logLines();
-    QCOMPARE(lines.mid(0, 7), loadLines + groupLines + QStringList{loadedLine});
+    QCOMPARE(lines.mid(0, 7), loadLines + groupLines + (QStringList() << loadedLine));
     QCOMPARE(lines.count(loadedLine), 1);
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
 

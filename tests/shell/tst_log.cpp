@@ -121,15 +121,15 @@ void tst_Log::logNeverExceedsBound()
     // the scan and ends with the closing line.
     QVERIFY(!text.startsWith(banner));
     const QString first = host.logLines().value(0);
-    QVERIFY2(QStringList({"KBC in KR loop \n", "Still inside KBC loop - Buddy is valid...\n", "KF loop...\n",
-                               "detected birthday field\n",
-                               "bithday field is not null - further processing will occur \n", "got cur date \n",
-                               "got KelvoField \n", "Contact is within selcted age \n",
-                               "Checking if contact is in db ....\n",
-                               "Theres no such Contact in DB, user will be notified according to selected options \n",
-                               "Contact does not exist in DB \n", "Timer Event()....\n",
-                               "Got Kelvo Roster and KAM instance.... \n",
-                               "KAM - logged in account loop... \n"})
+    QVERIFY2((QStringList() << "KBC in KR loop \n" << "Still inside KBC loop - Buddy is valid...\n" << "KF loop...\n"
+                               << "detected birthday field\n"
+                               << "bithday field is not null - further processing will occur \n" << "got cur date \n"
+                               << "got KelvoField \n" << "Contact is within selcted age \n"
+                               << "Checking if contact is in db ....\n"
+                               << "Theres no such Contact in DB, user will be notified according to selected options \n"
+                               << "Contact does not exist in DB \n" << "Timer Event()....\n"
+                               << "Got Kelvo Roster and KAM instance.... \n"
+                               << "KAM - logged in account loop... \n")
                  .contains(first),
              qPrintable(first));
     QVERIFY2(text.endsWith(PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n")),
@@ -149,7 +149,7 @@ void tst_Log::libraryUnloadClosesLogAndLeavesRoster()
     host.clearCalls();
     host.unloadLibrary();
     QVERIFY(host.calls().isEmpty());
-    QCOMPARE(host.roster(), QStringList{QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY")});
+    QCOMPARE(host.roster(), QStringList() << QString::fromUtf8("gg/1/1=Ania * DZIŚ MA URODZINY"));
     QVERIFY2(host.log().endsWith(PluginFixture::stored("Contact added to DB, user will not be notified again today\n")),
              host.log().right(200).constData());
 }

@@ -161,10 +161,9 @@ void tst_PluginObject::rosterHandlerOffersNothing()
 {
     KelvoPluginRosterHandler *handler = dynamic_cast<KelvoPluginRosterHandler *>(m_host->plugin());
     QVERIFY(handler);
-    const QList<KelvoPluginAction> actions = {
-        handler->getContactAction(), handler->getGroupAction(), handler->getCustomAction(),
-        handler->getAccountAction(), handler->getSelectionAction(), handler->getRosterAction(),
-    };
+    const QList<KelvoPluginAction> actions = QList<KelvoPluginAction>()
+        << handler->getContactAction() << handler->getGroupAction() << handler->getCustomAction()
+        << handler->getAccountAction() << handler->getSelectionAction() << handler->getRosterAction();
     for (const KelvoPluginAction &action : actions) {
         QVERIFY(!action.hasHandler());
         QCOMPARE(action.getText(), QString());
@@ -186,7 +185,7 @@ void tst_PluginObject::hostDefaults()
 
 void tst_PluginObject::oneTimerOfTenSecondsFromLibraryLoad()
 {
-    const QList<int> tenSeconds{10000};
+    const QList<int> tenSeconds = QList<int>() << 10000;
     QCOMPARE(timerIntervals(object()), tenSeconds);
     m_host->load();
     QCOMPARE(timerIntervals(object()), tenSeconds);

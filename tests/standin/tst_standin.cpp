@@ -117,7 +117,7 @@ void tst_StandIn::customEntriesByOwner()
     QStringList ones;
     for (const KelvoBuddyCustom &custom : roster->getCustomBuddiesByOwner("one"))
         ones << custom.getDisplay();
-    QCOMPARE(ones, (QStringList{"a", "c"}));
+    QCOMPARE(ones, (QStringList() << "a" << "c"));
     QVERIFY(b.isValid());
     roster->removeCustom(b);
     QVERIFY(!b.isValid());
@@ -173,7 +173,7 @@ void tst_StandIn::snapshotIsTheRosterAtThatMoment()
     QCOMPARE(account.contacts.at(1).id + "=" + account.contacts.at(1).display, QString("2=Bartek"));
     QVERIFY(!account.contacts.at(1).valid);
     QVERIFY(snapshot.accounts.at(1).contacts.isEmpty());
-    QCOMPARE(snapshot.groups, (QStringList{"B", "A"}));
+    QCOMPARE(snapshot.groups, (QStringList() << "B" << "A"));
     QCOMPARE(snapshot.entries.size(), 2);
     QCOMPARE(snapshot.entries.at(0).display + "|" + snapshot.entries.at(0).group + "|" + snapshot.entries.at(0).owner,
              QString("Ania|A|bonavo"));
@@ -196,11 +196,11 @@ void tst_StandIn::accountsAddedWithTheirProtocol()
     for (KelvoProtocol *protocol : KelvoPluginManager::getInstance()->getRegisteredProtocols())
         protocols << protocol->getPluginId();
     // Registered once, when first needed; never for none, nor when it comes later.
-    QCOMPARE(protocols, QStringList{"gg"});
+    QCOMPARE(protocols, QStringList() << "gg");
     QStringList accounts;
     for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
         accounts << account->getId() + (account->isLoggedIn() ? "+" : "-");
-    QCOMPARE(accounts, (QStringList{"gg/1-", "gg/2+", "later/1+", "none+"}));
+    QCOMPARE(accounts, (QStringList() << "gg/1-" << "gg/2+" << "later/1+" << "none+"));
     // Logged in as set up: nothing is emitted.
     QCOMPARE(StandIn::Record::instance().calls().size(), 0);
 }
@@ -233,7 +233,7 @@ void tst_StandIn::settingsStore()
 void tst_StandIn::signalsReachHandlersInConnectionOrder()
 {
     StandIn::registerProtocol("gg");
-    QList<KelvoArg> args{KelvoArg(QString("x"))};
+    QList<KelvoArg> args = QList<KelvoArg>() << KelvoArg(QString("x"));
     {
         ProbePlugin probe;
         QVERIFY(probe.slotConnect("gg", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::second)));
@@ -242,7 +242,7 @@ void tst_StandIn::signalsReachHandlersInConnectionOrder()
         QVERIFY(!probe.slotConnect("nobody", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
         StandIn::emitSignal("gg", "sig", args);
         StandIn::emitSignal("gg", "other", args);
-        QCOMPARE(probe.heard, (QStringList{"second", "first:x"}));
+        QCOMPARE(probe.heard, (QStringList() << "second" << "first:x"));
         QCOMPARE(StandIn::connectionCount(&probe), 4);
     }
     // The plugin's connections went with it.
@@ -283,11 +283,11 @@ void tst_StandIn::recordKeepsWhatItIsTold_data()
     QTest::addColumn<int>("laterKept"); // set after the calls
     QTest::addColumn<QStringList>("left");
     QTest::newRow("everything, by default") << int(StandIn::Record::KeepAll) << int(StandIn::Record::KeepAll)
-                                            << QStringList{"0", "1", "2", "3", "4"};
+                                            << (QStringList() << "0" << "1" << "2" << "3" << "4");
     QTest::newRow("nothing, for a consumer that drains it") << 0 << 0 << QStringList();
-    QTest::newRow("the latest two") << 2 << 2 << QStringList{"3", "4"};
+    QTest::newRow("the latest two") << 2 << 2 << (QStringList() << "3" << "4");
     QTest::newRow("a bound set later drops the oldest at once")
-        << int(StandIn::Record::KeepAll) << 1 << QStringList{"4"};
+        << int(StandIn::Record::KeepAll) << 1 << (QStringList() << "4");
 }
 
 void tst_StandIn::recordKeepsWhatItIsTold()
@@ -309,7 +309,7 @@ void tst_StandIn::recordKeepsWhatItIsTold()
     record.setKept(StandIn::Record::KeepAll);
 
     QCOMPARE(kepts, left);
-    QCOMPARE(observed, QStringList({"0", "1", "2", "3", "4"}));
+    QCOMPARE(observed, QStringList() << "0" << "1" << "2" << "3" << "4");
 }
 
 QTEST_GUILESS_MAIN(tst_StandIn)

@@ -1,15 +1,16 @@
 #ifndef QTCOMPAT_H
 #define QTCOMPAT_H
 
-// The few things the plugin's tests take from Qt 5 that Qt 4.8, the
-// messenger's Qt, lacks. Built against Qt 5 this header only includes Qt's
-// own; against Qt 4 it supplies small equivalents under Qt 5's names.
-// Where both Qts offer a way, the tests use that one instead.
+// The few things the plugin's tests take from Qt 5 that Qt 4 lacks (down to
+// Qt 4.6, the oldest the plugin supports). Built against Qt 5 this header
+// only includes Qt's own; against Qt 4 it supplies small equivalents under
+// Qt 5's names. Where every Qt offers a way, the tests use that one instead.
 
 #include <QtCore/qglobal.h>
 
 #if QT_VERSION >= 0x050000
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
 #else
@@ -23,9 +24,31 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <QtTest/QTest>
 
 #include <stdlib.h>
+
+#if QT_VERSION >= 0x040700
+#include <QtCore/QElapsedTimer>
+#else
+#include <QtCore/QTime>
+
+// Qt 4.7's QElapsedTimer, as far as the tests use it: the milliseconds since
+// start(), on the time of day (a run across midnight still counts right).
+class QElapsedTimer
+{
+public:
+    void start() { m_time.start(); }
+    qint64 elapsed() const { return m_time.elapsed(); }
+
+private:
+    QTime m_time;
+};
+
+// Qt 4.7 and later know QVariant as a type of their own.
+Q_DECLARE_METATYPE(QVariant)
+#endif
 
 #define QStringLiteral(text) QString::fromUtf8(text)
 

@@ -24,16 +24,17 @@ void tst_NameIndex::holdsExactlyItsNames_data()
     QTest::addColumn<QStringList>("inserted");
     QTest::addColumn<QStringList>("absent");
 
-    QTest::newRow("nothing yet") << QStringList() << QStringList{"Ania", "", QString()};
-    QTest::newRow("case and blanks count") << QStringList{"Ania"} << QStringList{"ania", "ANIA", "Ania ", " Ania"};
-    QTest::newRow("empty name") << QStringList{""} << QStringList{"a", " "};
+    QTest::newRow("nothing yet") << QStringList() << (QStringList() << "Ania" << "" << QString());
+    QTest::newRow("case and blanks count") << (QStringList() << "Ania")
+        << (QStringList() << "ania" << "ANIA" << "Ania " << " Ania");
+    QTest::newRow("empty name") << (QStringList() << "") << (QStringList() << "a" << " ");
     QTest::newRow("names of every length up to a few words")
-        << QStringList{"a", "ab", "abc", "abcd", "abcde", "abcdefgh", "abcdefghi"}
-        << QStringList{"b", "abd", "abce", "abcdf", "abcdefgi", "abcdefghj", "abcdefghij"};
-    QTest::newRow("same start, other end") << QStringList{"Kontakt 00001", "Kontakt 00002"}
-                                           << QStringList{"Kontakt 00003", "Kontakt 0000", "Kontakt 000010"};
-    QTest::newRow("non-Latin") << QStringList{QString::fromUtf8("Аня"), QString::fromUtf8("Łucja ☺")}
-                               << QStringList{QString::fromUtf8("аня"), QString::fromUtf8("Lucja ☺")};
+        << (QStringList() << "a" << "ab" << "abc" << "abcd" << "abcde" << "abcdefgh" << "abcdefghi")
+        << (QStringList() << "b" << "abd" << "abce" << "abcdf" << "abcdefgi" << "abcdefghj" << "abcdefghij");
+    QTest::newRow("same start, other end") << (QStringList() << "Kontakt 00001" << "Kontakt 00002")
+                                           << (QStringList() << "Kontakt 00003" << "Kontakt 0000" << "Kontakt 000010");
+    QTest::newRow("non-Latin") << (QStringList() << QString::fromUtf8("Аня") << QString::fromUtf8("Łucja ☺"))
+                               << (QStringList() << QString::fromUtf8("аня") << QString::fromUtf8("Lucja ☺"));
     QStringList many;
     QStringList others;
     for (int i = 0; i < 5000; ++i) {
@@ -41,7 +42,8 @@ void tst_NameIndex::holdsExactlyItsNames_data()
         others << QString("Kontakt %1").arg(i + 5000);
     }
     QTest::newRow("a busy day's register, through several growths") << many << others;
-    QTest::newRow("the same name again") << QStringList{"Ania", "Ania", "Basia"} << QStringList{"Celina"};
+    QTest::newRow("the same name again") << (QStringList() << "Ania" << "Ania" << "Basia")
+        << (QStringList() << "Celina");
 }
 
 void tst_NameIndex::holdsExactlyItsNames()

@@ -53,12 +53,13 @@ void tst_Register::keyedByExactDisplayName_data()
     QTest::addColumn<bool>("sameAccount");
     QTest::addColumn<bool>("withIds");
     QTest::addColumn<QStringList>("notified");
-    QTest::newRow("namesake, same account") << "Ania" << true << true << QStringList{"Ania", "-", "-"};
-    QTest::newRow("namesake, other account") << "Ania" << false << true << QStringList{"Ania", "-", "-"};
-    QTest::newRow("differs only in case") << "ANIA" << true << true << QStringList{"Ania", "ANIA", "-"};
-    QTest::newRow("trailing blank") << "Ania " << false << true << QStringList{"Ania", "Ania", "-"};
+    QTest::newRow("namesake, same account") << "Ania" << true << true << (QStringList() << "Ania" << "-" << "-");
+    QTest::newRow("namesake, other account") << "Ania" << false << true << (QStringList() << "Ania" << "-" << "-");
+    QTest::newRow("differs only in case") << "ANIA" << true << true << (QStringList() << "Ania" << "ANIA" << "-");
+    QTest::newRow("trailing blank") << "Ania " << false << true << (QStringList() << "Ania" << "Ania" << "-");
     // An empty id names no one: such contacts are told apart by name alone.
-    QTest::newRow("two contacts without an id") << "Basia" << true << false << QStringList{"Ania", "Basia", "-"};
+    QTest::newRow("two contacts without an id") << "Basia" << true << false
+        << (QStringList() << "Ania" << "Basia" << "-");
 }
 
 void tst_Register::keyedByExactDisplayName()
@@ -79,10 +80,10 @@ void tst_Register::renamedByTheHostAfterItsTurn_data()
 {
     QTest::addColumn<bool>("options");
     QTest::addColumn<QStringList>("renames");
-    QTest::newRow("marking off") << false << QStringList{"Anna"};
-    QTest::newRow("its mark renamed away") << true << QStringList{"Anna"};
-    QTest::newRow("server updates over the day") << true << QStringList{"Ania", "Anna", "Anna Nowak"};
-    QTest::newRow("back to the name it had") << false << QStringList{"Anna", "Ania"};
+    QTest::newRow("marking off") << false << (QStringList() << "Anna");
+    QTest::newRow("its mark renamed away") << true << (QStringList() << "Anna");
+    QTest::newRow("server updates over the day") << true << (QStringList() << "Ania" << "Anna" << "Anna Nowak");
+    QTest::newRow("back to the name it had") << false << (QStringList() << "Anna" << "Ania");
 }
 
 // The register knows a contact by its account and id as well as by its
@@ -101,7 +102,7 @@ void tst_Register::renamedByTheHostAfterItsTurn()
         StandIn::setDisplay(ania, name);
         notified += notifiedPerTick(host, 2);
     }
-    QStringList expected{"Ania"};
+    QStringList expected = QStringList() << "Ania";
     while (expected.size() < notified.size())
         expected << "-";
     QCOMPARE(notified, expected);
@@ -132,7 +133,7 @@ void tst_Register::entryIsTheNameAfterMarking()
     host.addContact(host.addAccount("gg/1"), spec);
     host.load();
     // Whatever name the contact shows after its turn, it is not handled again.
-    QCOMPARE(notifiedPerTick(host, 4), (QStringList{"Ania", "-", "-", "-"}));
+    QCOMPARE(notifiedPerTick(host, 4), (QStringList() << "Ania" << "-" << "-" << "-"));
 }
 
 void tst_Register::lookupLines()
@@ -153,7 +154,7 @@ void tst_Register::lookupLines()
     const int clearing = lines.lastIndexOf("ClearBDB()\n");
     QVERIFY(clearing >= 0);
     QCOMPARE(lines.mid(clearing, 2),
-             (QStringList{"ClearBDB()\n", "DB not empty - clearing ...\n"}));
+             (QStringList() << "ClearBDB()\n" << "DB not empty - clearing ...\n"));
 }
 
 // A busy birthday day on a big roster fills the register; the ticks that
@@ -195,9 +196,9 @@ void tst_Register::idsThatJoinAlikeAreTwoContacts_data()
 {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
-    QTest::newRow("a/1 with 23, a/12 with 3") << QStringList{"a/1", "23"} << QStringList{"a/12", "3"};
-    QTest::newRow("ids that hold the joint") << QStringList{"a:", "b"} << QStringList{"a", ":b"};
-    QTest::newRow("ids that hold a length") << QStringList{"2:a", "bc"} << QStringList{"2:ab", "c"};
+    QTest::newRow("a/1 with 23, a/12 with 3") << (QStringList() << "a/1" << "23") << (QStringList() << "a/12" << "3");
+    QTest::newRow("ids that hold the joint") << (QStringList() << "a:" << "b") << (QStringList() << "a" << ":b");
+    QTest::newRow("ids that hold a length") << (QStringList() << "2:a" << "bc") << (QStringList() << "2:ab" << "c");
 }
 
 // Two contacts whose account id and contact id put together make one text
@@ -215,7 +216,7 @@ void tst_Register::idsThatJoinAlikeAreTwoContacts()
     QStringList wished;
     for (const StandIn::Call &call : host.calls("sendMessage"))
         wished << call.value("account").toString() + " " + call.value("to").toString();
-    QCOMPARE(wished, (QStringList{first.join(" "), second.join(" ")}));
+    QCOMPARE(wished, (QStringList() << first.join(" ") << second.join(" ")));
     QCOMPARE(host.calls("notify").size(), 4);
 }
 

@@ -19,24 +19,26 @@ Branch branch(int days)
 {
     if (days == 14) {
         return {14, " ma za 14 dni urodziny !", UserTexts::mark14(), UserTexts::group14(),
-                {"Contact has bithday for 14 days \n",
-                 "Notification sent that contact has bithday for 14 days \n",
-                 "Marking on roster option is selected..\n",
-                 "Contact marked on roster that it has birthdays for 14 days \n",
-                 "Adding Contacts that has bithday for 14 day to special group option is selected \n",
-                 "buddy is valid :) \n",
-                 "added contact that has birthday for 14 to special group on roster \n",
-                 "Contact added to DB - user will not be notified again, returning \n"}};
+                QStringList()
+                    << "Contact has bithday for 14 days \n"
+                    << "Notification sent that contact has bithday for 14 days \n"
+                    << "Marking on roster option is selected..\n"
+                    << "Contact marked on roster that it has birthdays for 14 days \n"
+                    << "Adding Contacts that has bithday for 14 day to special group option is selected \n"
+                    << "buddy is valid :) \n"
+                    << "added contact that has birthday for 14 to special group on roster \n"
+                    << "Contact added to DB - user will not be notified again, returning \n"};
     }
     return {7, " ma za 7 dni urodziny !", UserTexts::mark7(), UserTexts::group7(),
-            {"Contact has birthday for 7 days \n",
-             "Notification sent that contact has birthday for 7 days \n",
-             "Marking on roster that contact has birthday for 7 days option is selected \n",
-             "Contact has been marked that it has birthday for 7 days \n",
-             "Adding Contacts that have birthday for 7 days to special group option selected\n",
-             "Buddy is valid \n",
-             "Contact Added to group grouping contacts that have birtday for 7 days \n",
-             "Contact added to DB, user will not be notified again today - returning function \n"}};
+            QStringList()
+                << "Contact has birthday for 7 days \n"
+                << "Notification sent that contact has birthday for 7 days \n"
+                << "Marking on roster that contact has birthday for 7 days option is selected \n"
+                << "Contact has been marked that it has birthday for 7 days \n"
+                << "Adding Contacts that have birthday for 7 days to special group option selected\n"
+                << "Buddy is valid \n"
+                << "Contact Added to group grouping contacts that have birtday for 7 days \n"
+                << "Contact added to DB, user will not be notified again today - returning function \n"};
 }
 
 QDate bornDaysAhead(int days)
@@ -95,11 +97,11 @@ void tst_Reminders::optionsOff()
     host.load();
     host.clearCalls();
     host.tick(3);
-    QCOMPARE(host.events(), QStringList{"notify"});
+    QCOMPARE(host.events(), QStringList() << "notify");
     checkNotification(host.calls("notify").first(), "Ania" + b.tail);
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     host.unload();
-    QCOMPARE(branchLines(host, 4), (QStringList{b.log[0], b.log[1], b.log[7], "Timer Event()....\n"}));
+    QCOMPARE(branchLines(host, 4), (QStringList() << b.log[0] << b.log[1] << b.log[7] << "Timer Event()....\n"));
     // The register keeps the contact from the following ticks.
     QCOMPARE(host.logLines().count("Contact is in DB - theres no need to notify user, already notified \n"), 2);
 }
@@ -121,7 +123,7 @@ void tst_Reminders::optionsOn()
     host.clearCalls();
     host.tick(3);
 
-    QCOMPARE(host.events(), (QStringList{"notify", "rename", "addCustom"}));
+    QCOMPARE(host.events(), (QStringList() << "notify" << "rename" << "addCustom"));
     const StandIn::Call rename = host.calls("rename").first();
     QCOMPARE(rename.value("display").toString(), "Ania" + b.mark);
     QCOMPARE(rename.value("result").toBool(), true);
@@ -129,18 +131,19 @@ void tst_Reminders::optionsOn()
     QVariantMap args;
     args.insert("", 0);
     QCOMPARE(custom.fields,
-             (QList<QPair<QString, QVariant>>{{"display", QString("Ania")},
-                                              {"group", b.group},
-                                              {"text3", QString()},
-                                              {"owner", QString("bonavo")},
-                                              {"args", args},
-                                              {"text6", QString()},
-                                              {"text7", QString()},
-                                              {"text8", QString()}}));
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania" + b.mark});
+             (QList<QPair<QString, QVariant>>()
+              << qMakePair(QString("display"), QVariant(QString("Ania")))
+              << qMakePair(QString("group"), QVariant(b.group))
+              << qMakePair(QString("text3"), QVariant(QString()))
+              << qMakePair(QString("owner"), QVariant(QString("bonavo")))
+              << qMakePair(QString("args"), QVariant(args))
+              << qMakePair(QString("text6"), QVariant(QString()))
+              << qMakePair(QString("text7"), QVariant(QString()))
+              << qMakePair(QString("text8"), QVariant(QString()))));
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania" + b.mark);
     host.unload();
     QCOMPARE(branchLines(host, 8), b.log);
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
 
@@ -160,7 +163,7 @@ void tst_Reminders::nameAlreadyMarked()
              QString("Ania * URODZINY ZA 7 DNI * urodziny za 7 DNI * urodziny za 7 dni"));
     QCOMPARE(host.calls("addCustom").first().value("display").toString(), QString("Ania"));
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 }
 
 void tst_Reminders::groupOptionCheckedAfterLoad()
@@ -174,7 +177,7 @@ void tst_Reminders::groupOptionCheckedAfterLoad()
     QVERIFY(host.calls("addGroup").isEmpty());
     QVERIFY(host.calls("addCustom").isEmpty());
     host.unload();
-    QCOMPARE(branchLines(host, 4), (QStringList{b.log[0], b.log[1], b.log[4], b.log[7]}));
+    QCOMPARE(branchLines(host, 4), (QStringList() << b.log[0] << b.log[1] << b.log[4] << b.log[7]));
 }
 
 void tst_Reminders::oneContactPerTickInRosterOrder()
@@ -194,8 +197,8 @@ void tst_Reminders::oneContactPerTickInRosterOrder()
         QVERIFY2(notes.size() <= 1, qPrintable(QString("%1 notifications in a tick").arg(notes.size())));
         handled << (notes.isEmpty() ? QString("-") : notes.first().value("text").toString());
     }
-    QCOMPARE(handled, (QStringList{"Ania ma za 7 dni urodziny !", "Celina ma za 14 dni urodziny !",
-                                   "Basia ma za 14 dni urodziny !", "-"}));
+    QCOMPARE(handled, (QStringList() << "Ania ma za 7 dni urodziny !" << "Celina ma za 14 dni urodziny !"
+                                   << "Basia ma za 14 dni urodziny !" << "-"));
 }
 
 QTEST_GUILESS_MAIN(tst_Reminders)

@@ -1,11 +1,11 @@
 #include "pluginfixture.h"
+#include "qtcompat.h"
 #include "usertexts.h"
 
 #include <hostcontrol.h>
 
 #include <kelvoroster.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -54,23 +54,23 @@ void tst_Restoration::marksComeOff_data()
     const QString f14 = "Found bdy14 modification .. clearing ...\n";
     const QString f7 = "Found bdy7 modofication.. clearing ... \n";
     const QString f0 = "Found bdy0 modification.. clearing ... \n";
-    QTest::newRow("14-day mark") << "Ania * urodziny za 14 dni" << "Ania" << QStringList{f14};
-    QTest::newRow("7-day mark") << "Ania * urodziny za 7 dni" << "Ania" << QStringList{f7};
-    QTest::newRow("today mark") << QString::fromUtf8("Ania * DZIŚ MA URODZINY") << "Ania" << QStringList{f0};
+    QTest::newRow("14-day mark") << "Ania * urodziny za 14 dni" << "Ania" << (QStringList() << f14);
+    QTest::newRow("7-day mark") << "Ania * urodziny za 7 dni" << "Ania" << (QStringList() << f7);
+    QTest::newRow("today mark") << QString::fromUtf8("Ania * DZIŚ MA URODZINY") << "Ania" << (QStringList() << f0);
     QTest::newRow("today mark, lower case") << QString::fromUtf8("Ania * dziś ma urodziny") << "Ania"
-                                            << QStringList{f0};
-    QTest::newRow("7-day mark, other capitals") << "Ania * URODZINY za 7 DNI" << "Ania" << QStringList{f7};
+                                            << (QStringList() << f0);
+    QTest::newRow("7-day mark, other capitals") << "Ania * URODZINY za 7 DNI" << "Ania" << (QStringList() << f7);
     QTest::newRow("same mark twice") << "Ania * urodziny za 7 dni * urodziny za 7 dni" << "Ania"
-                                     << QStringList{f7};
+                                     << (QStringList() << f7);
     QTest::newRow("14-day and 7-day marks") << "Ania * urodziny za 14 dni * urodziny za 7 dni" << "Ania"
-                                            << QStringList{f14, f7};
+                                            << (QStringList() << f14 << f7);
     QTest::newRow("all three kinds")
         << QString::fromUtf8("Ania * DZIŚ MA URODZINY * urodziny za 7 dni * urodziny za 14 dni") << "Ania"
-        << QStringList{f14, f7, f0};
-    QTest::newRow("inside the name") << "Ania * urodziny za 7 dni (praca)" << "Ania (praca)" << QStringList{f7};
+        << (QStringList() << f14 << f7 << f0);
+    QTest::newRow("inside the name") << "Ania * urodziny za 7 dni (praca)" << "Ania (praca)" << (QStringList() << f7);
     QTest::newRow("no mark") << "Ania" << "Ania" << QStringList();
     QTest::newRow("non-Latin name") << QString::fromUtf8("Аня * urodziny za 14 dni") << QString::fromUtf8("Аня")
-                                    << QStringList{f14};
+                                    << (QStringList() << f14);
 }
 
 void tst_Restoration::marksComeOff()
@@ -83,7 +83,7 @@ void tst_Restoration::marksComeOff()
     host.addContact(host.addAccount("gg/1"), "1", display);
     host.load();
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=" + restored});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=" + restored);
     QCOMPARE(host.calls("rename").size(), found.size());
 
     QStringList expected;
@@ -91,7 +91,7 @@ void tst_Restoration::marksComeOff()
         expected << line << "Cleared.\n";
     const QStringList lines = host.logLines();
     const int entry = lines.indexOf("KB loop \n");
-    QCOMPARE(lines.mid(entry + 1, expected.size() + 1), expected + QStringList{"ClearBDB()\n"});
+    QCOMPARE(lines.mid(entry + 1, expected.size() + 1), expected + (QStringList() << "ClearBDB()\n"));
 }
 
 void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
@@ -103,44 +103,44 @@ void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
 
     // Names whose marks do not close up: a rename for each kind found.
     QTest::newRow("no mark") << "Ania" << "Ania" << 0 << QStringList();
-    QTest::newRow("one mark") << "Ania" + mark7 << "Ania" << 1 << QStringList{f7, cleared};
+    QTest::newRow("one mark") << "Ania" + mark7 << "Ania" << 1 << (QStringList() << f7 << cleared);
     QTest::newRow("14-day and 7-day marks") << "Ania" + mark14 + mark7 << "Ania" << 2
-                                            << QStringList{f14, cleared, f7, cleared};
+                                            << (QStringList() << f14 << cleared << f7 << cleared);
     QTest::newRow("the same mark many times") << "Ania" + mark14.repeated(50) << "Ania" << 1
-                                              << QStringList{f14, cleared};
+                                              << (QStringList() << f14 << cleared);
     QTest::newRow("the same mark 20,000 times, other text between")
         << QString("Ania" + mark7 + " ").repeated(20000) << QString("Ania ").repeated(20000) << 1
-        << QStringList{f7, cleared};
+        << (QStringList() << f7 << cleared);
     QTest::newRow("what is left only looks like a mark")
         << "Ania * urodziny za 1" + mark14 + "5 dni" << "Ania * urodziny za 15 dni" << 1
-        << QStringList{f14, cleared};
+        << (QStringList() << f14 << cleared);
     // A mark of a later kind closes up one of an earlier kind.
     QTest::newRow("7-day mark closes up a 14-day one") << "Ania * urodziny za 1" + mark7 + "4 dni" << "Ania" << 2
-                                                       << QStringList{f7, cleared, f14, cleared};
+                                                       << (QStringList() << f7 << cleared << f14 << cleared);
     QTest::newRow("today mark closes up a 7-day one") << "Ania * urodziny za" + today + " 7 dni" << "Ania" << 2
-                                                      << QStringList{f0, cleared, f7, cleared};
+                                                      << (QStringList() << f0 << cleared << f7 << cleared);
     QTest::newRow("closing up in other capitals") << "Ania * URODZINY ZA 1" + mark7 + "4 DNI" << "Ania" << 2
-                                                  << QStringList{f7, cleared, f14, cleared};
+                                                  << (QStringList() << f7 << cleared << f14 << cleared);
     QTest::newRow("today mark closes up two kinds")
         << "Ania * urodziny za 1" + today + "4 dni * urodziny za" + today + " 7 dni (praca)"
-        << "Ania (praca)" << 2 << QStringList{f0, cleared, f14, f7, cleared};
+        << "Ania (praca)" << 2 << (QStringList() << f0 << cleared << f14 << f7 << cleared);
     // Marks inside marks: one rename for the first pass, one for the rest.
     QTest::newRow("14-day marks nested three deep")
         << "Ania" + QString(" * urodziny za 1").repeated(3) + mark14 + QString("4 dni").repeated(3) << "Ania" << 2
-        << QStringList{f14, cleared, f14, cleared};
+        << (QStringList() << f14 << cleared << f14 << cleared);
     QTest::newRow("one pass takes out what closes up of a later kind")
         << "Ania * urodziny za 1 * urodziny za" + mark14 + " 7 dni4 dni" << "Ania" << 3
-        << QStringList{f14, cleared, f7, cleared, f14, cleared};
+        << (QStringList() << f14 << cleared << f7 << cleared << f14 << cleared);
     QTest::newRow("7-day mark in a 14-day one in a 7-day one")
         << "Ania * urodziny za * urodziny za 1" + mark7 + "4 dni 7 dni" << "Ania" << 2
-        << QStringList{f7, cleared, f14, f7, cleared};
+        << (QStringList() << f7 << cleared << f14 << f7 << cleared);
     const int k = 4000;
     QTest::newRow("crafted from 14-day marks, 4,000 deep")
         << "X" + QString(" * urodziny za 1").repeated(k) + mark14 + QString("4 dni").repeated(k) << "X" << 2
-        << QStringList{f14, cleared, f14, cleared};
+        << (QStringList() << f14 << cleared << f14 << cleared);
     QTest::newRow("crafted from today marks, 4,000 deep")
         << "X" + QString::fromUtf8(" * dziś ma").repeated(k) + today + QString(" urodziny").repeated(k) << "X" << 2
-        << QStringList{f0, cleared, f0, cleared};
+        << (QStringList() << f0 << cleared << f0 << cleared);
 }
 
 // Taking marks out of a name can close up new ones from what was around
@@ -159,7 +159,7 @@ void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename()
     timer.start();
     host.unload();
     const qint64 elapsed = timer.elapsed();
-    QCOMPARE(host.roster(), QStringList{"gg/1/1=" + restored});
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=" + restored);
     QCOMPARE(host.calls("rename").size(), renames);
     const QStringList logged = host.logLines();
     const int entry = logged.indexOf("KB loop \n");
@@ -180,7 +180,7 @@ void tst_Restoration::loggedOutAccountsKeepTheirMarks()
     away->setLoggedIn(true);
     host.load();
     host.unload();
-    QCOMPARE(host.roster(), QStringList{"gg/away/1=Ania"});
+    QCOMPARE(host.roster(), QStringList() << "gg/away/1=Ania");
 }
 
 void tst_Restoration::accountAwayAtTheReset_data()
@@ -229,16 +229,16 @@ void tst_Restoration::accountAwayAtTheReset()
     StandIn::logIn(work);
     host.clearCalls();
     host.tick();
-    QCOMPARE(host.roster(), (QStringList{shown, "gg/home/2=Basia"}));
+    QCOMPARE(host.roster(), (QStringList() << shown << "gg/home/2=Basia"));
     QCOMPARE(host.calls("rename").size(), (firstSight ? 1 : 0) + (shown.endsWith(mark14) && firstSight ? 1 : 0));
 
     const QStringList lines = host.logLines();
     const int tick = lines.lastIndexOf("Got Kelvo Roster and KAM instance.... \n");
-    const QStringList cleaning = {"Clearing all changes made by plugin.... \n",
-                                  "Kelvo Roster Kelvo Account Manager..\n", "KAM loop.\n", "KB loop \n", f14,
-                                  cleared};
+    const QStringList cleaning = QStringList() << "Clearing all changes made by plugin.... \n"
+                                  << "Kelvo Roster Kelvo Account Manager..\n" << "KAM loop.\n" << "KB loop \n" << f14
+                                  << cleared;
     QCOMPARE(lines.mid(tick + 1, firstSight ? 7 : 1),
-             (firstSight ? cleaning : QStringList()) + QStringList{"KAM - logged in account loop... \n"});
+             (firstSight ? cleaning : QStringList()) + (QStringList() << "KAM - logged in account loop... \n"));
     // Seen once: the ticks after it leave the account alone.
     host.clearCalls();
     host.tick(2);
@@ -262,7 +262,7 @@ void tst_Restoration::refusedRenameIsHarmless()
     QCOMPARE(renames.size(), 2);
     QCOMPARE(renames.at(0).value("result").toBool(), false);
     QCOMPARE(renames.at(1).value("result").toBool(), true);
-    QCOMPARE(host.roster(), (QStringList{"gg/1/1=Ania * urodziny za 7 dni", "gg/1/2=Basia"}));
+    QCOMPARE(host.roster(), (QStringList() << "gg/1/1=Ania * urodziny za 7 dni" << "gg/1/2=Basia"));
 }
 
 void tst_Restoration::pluginEntriesGoOthersStay()
@@ -279,7 +279,7 @@ void tst_Restoration::pluginEntriesGoOthersStay()
     QStringList removed;
     for (const StandIn::Call &call : host.calls("removeCustom"))
         removed << call.value("display").toString() + "@" + call.value("group").toString();
-    QCOMPARE(removed, (QStringList{"Ania@G14", "Celina@G7", "Dorota@Old group"}));
+    QCOMPARE(removed, (QStringList() << "Ania@G14" << "Celina@G7" << "Dorota@Old group"));
     QCOMPARE(StandIn::customs().size(), 1);
     QCOMPARE(StandIn::customs().first().getDisplay(), QString("Basia"));
     QCOMPARE(host.logLines().count("KBC loop by owner \n"), 3);
@@ -293,9 +293,9 @@ void tst_Restoration::emptyRosterLogsOnlyHeadings()
     const QStringList lines = host.logLines();
     const int start = lines.indexOf("Unloading plugin started....\n");
     QCOMPARE(lines.mid(start + 1),
-             (QStringList{"Clear_grupy()\n", "Clearing all changes made by plugin.... \n",
-                          "Kelvo Roster Kelvo Account Manager..\n", "ClearBDB()\n",
-                          "Plugin ready for unload - LOGGING STOPPED. \n"}));
+             (QStringList() << "Clear_grupy()\n" << "Clearing all changes made by plugin.... \n"
+                          << "Kelvo Roster Kelvo Account Manager..\n" << "ClearBDB()\n"
+                          << "Plugin ready for unload - LOGGING STOPPED. \n"));
 }
 
 void tst_Restoration::resetAsksTheHostInItsOrder_data()
@@ -331,18 +331,19 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
         host.tick();
     StandIn::Record::instance().setQueriesKept(false);
     QStringList asked = host.events();
-    const QStringList kinds = {"rosterInstance", "accountManagerInstance", "getLoggedInAccounts", "removeCustom",
-                               "rename"};
+    const QStringList kinds = QStringList() << "rosterInstance" << "accountManagerInstance" << "getLoggedInAccounts"
+                                            << "removeCustom" << "rename";
     for (int i = asked.size() - 1; i >= 0; --i) {
         if (!kinds.contains(asked.at(i)))
             asked.removeAt(i);
     }
-    const QStringList restoration = {"rosterInstance", "removeCustom", "rosterInstance", "accountManagerInstance",
-                                     "getLoggedInAccounts", "rename"};
+    const QStringList restoration = QStringList() << "rosterInstance" << "removeCustom" << "rosterInstance"
+                                                  << "accountManagerInstance" << "getLoggedInAccounts" << "rename";
     // A tick takes the two singletons first, and asks for the accounts again
     // for its walk.
     const QStringList expected = reset == "tick"
-        ? QStringList{"rosterInstance", "accountManagerInstance"} + restoration + QStringList{"getLoggedInAccounts"}
+        ? (QStringList() << "rosterInstance" << "accountManagerInstance") + restoration
+              + (QStringList() << "getLoggedInAccounts")
         : restoration;
     QCOMPARE(asked, expected);
 
@@ -352,7 +353,7 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     host.load();
     host.tick();
     host.setDate(QDate(2026, 6, 3));
-    host.actInside("getLoggedInAccounts", 1, {"quit"});
+    host.actInside("getLoggedInAccounts", 1, QStringList() << "quit");
     if (reset == "unload")
         host.unload();
     else if (reset == "quit")
@@ -363,9 +364,10 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     // The first reset since the load, the one the quit came inside.
     const int loaded = lines.lastIndexOf("plugin loaded successfully\n");
     lines = lines.mid(reset == "tick" ? lines.lastIndexOf(opening) : lines.indexOf(opening, loaded));
-    const QStringList before = {"Clear_grupy()\n", "KBC loop by owner \n", "Clearing all changes made by plugin.... \n",
-                                "Kelvo Roster Kelvo Account Manager..\n",
-                                "Kelvo closing ... preparing for plugin unload..\n"};
+    const QStringList before = QStringList() << "Clear_grupy()\n" << "KBC loop by owner \n"
+                                             << "Clearing all changes made by plugin.... \n"
+                                             << "Kelvo Roster Kelvo Account Manager..\n"
+                                             << "Kelvo closing ... preparing for plugin unload..\n";
     QCOMPARE(lines.mid(reset == "tick" ? 2 : 1, before.size()), before);
 }
 
