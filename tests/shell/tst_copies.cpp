@@ -167,12 +167,7 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     setUpBirthday(host, second);
     QVERIFY(host.load());
     QCOMPARE(second.plugin()->loadPlugin(), false);
-    if (end == "unload")
-        host.unload();
-    else if (end == "quit")
-        host.quit();
-    else
-        host.unloadLibrary();
+    host.step(end);
 
     host.clearCalls();
     QCOMPARE(second.plugin()->loadPlugin(), true);

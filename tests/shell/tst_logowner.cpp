@@ -34,7 +34,7 @@ void tst_LogOwner::logIsLetGo_data()
     QTest::addColumn<QString>("end");
     QTest::newRow("unload") << "unload";
     QTest::newRow("quit") << "quit";
-    QTest::newRow("library freed without an unload") << "library";
+    QTest::newRow("library freed without an unload") << "free";
 }
 
 // However the log ends, the file is free for the next messenger, and on
@@ -47,12 +47,7 @@ void tst_LogOwner::logIsLetGo()
     host.load();
     const QString path = logPath(host);
     QVERIFY(isHeldForWriting(path));
-    if (end == "unload")
-        host.unload();
-    else if (end == "quit")
-        host.quit();
-    else
-        host.unloadLibrary();
+    host.step(end);
     QVERIFY(!isHeldForWriting(path));
     QByteArray why;
     QVERIFY2(isLetGo(path, &why), why.constData());

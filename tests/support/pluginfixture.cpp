@@ -72,6 +72,22 @@ bool PluginFixture::set(const QString &key, const QVariant &value)
     return StandIn::setSetting(plugin(), key, value);
 }
 
+void PluginFixture::step(const QString &name)
+{
+    if (name == QLatin1String("tick"))
+        tick();
+    else if (name == QLatin1String("unload"))
+        unload();
+    else if (name == QLatin1String("quit"))
+        quit();
+    else if (name == QLatin1String("load"))
+        load();
+    else if (name == QLatin1String("free"))
+        unloadLibrary();
+    else
+        qFatal("PluginFixture::step: no such step: %s", qPrintable(name));
+}
+
 void PluginFixture::actInside(const QString &ev, int nth, const QStringList &steps)
 {
     m_insideEnded = -1;
@@ -80,18 +96,8 @@ void PluginFixture::actInside(const QString &ev, int nth, const QStringList &ste
         return;
     }
     StandIn::Record::instance().runInside(ev, [this, steps] {
-        for (const QString &step : steps) {
-            if (step == QLatin1String("tick"))
-                tick();
-            else if (step == QLatin1String("unload"))
-                unload();
-            else if (step == QLatin1String("quit"))
-                quit();
-            else if (step == QLatin1String("load"))
-                load();
-            else
-                qFatal("PluginFixture::actInside: no such step: %s", qPrintable(step));
-        }
+        for (const QString &name : steps)
+            step(name);
         m_insideEnded = StandIn::Record::instance().size();
     });
 }

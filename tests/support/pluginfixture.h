@@ -41,10 +41,13 @@ public:
     void unload();                    // unloadPlugin()
     void quit();                      // the core's "app_quitting"
     bool set(const QString &key, const QVariant &value);
+    // One of the host's acts by name, as data rows give them: "tick",
+    // "unload", "quit", "load", or "free" (the library freed without an
+    // unload).
+    void step(const QString &name);
     // A host that runs its event loop inside a call: from inside the nth
     // next call or query of this kind (1 for the next; see
-    // StandIn::Record::runInside()), it takes these steps in order: "tick",
-    // "unload", "quit" or "load".
+    // StandIn::Record::runInside()), it takes these steps in order.
     void actInside(const QString &ev, int nth, const QStringList &steps);
     // How many calls the record held when the steps inside the call ended,
     // or -1 before they ran: what follows is the rest of the call's caller.

@@ -323,12 +323,7 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
 
     StandIn::Record::instance().setQueriesKept(true);
     host.clearCalls();
-    if (reset == "unload")
-        host.unload();
-    else if (reset == "quit")
-        host.quit();
-    else
-        host.tick();
+    host.step(reset);
     StandIn::Record::instance().setQueriesKept(false);
     QStringList asked = host.events();
     const QStringList kinds = QStringList() << "rosterInstance" << "accountManagerInstance" << "getLoggedInAccounts"
@@ -354,12 +349,7 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     host.tick();
     host.setDate(QDate(2026, 6, 3));
     host.actInside("getLoggedInAccounts", 1, QStringList() << "quit");
-    if (reset == "unload")
-        host.unload();
-    else if (reset == "quit")
-        host.quit();
-    else
-        host.tick();
+    host.step(reset);
     QStringList lines = host.logLines();
     // The first reset since the load, the one the quit came inside.
     const int loaded = lines.lastIndexOf("plugin loaded successfully\n");
