@@ -38,6 +38,16 @@ extern "C" int __cxa_atexit(void (*function)(void *), void *argument, void *libr
 namespace {
 QTemporaryDir *logDirectory = nullptr;
 Reliability::PromiseChecker *world = nullptr;
+
+// libFuzzer ends the process with exit(), past every destructor of ours, so
+// the folder the plugin logs to (and, with -jobs, the one the jobs' logs go
+// to) is taken away by an exit handler; otherwise every run would leave one
+// behind in the system's temporary folder.
+void removeLogDirectory()
+{
+    delete logDirectory;
+    logDirectory = nullptr;
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -47,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     (void)argc;
     new QCoreApplication(qtArgc, qtArgv);
     logDirectory = new QTemporaryDir;
+    std::atexit(removeLogDirectory);
     QDir::setCurrent(logDirectory->path());
     world = new Reliability::PromiseChecker(QStringLiteral(BONAVO_PLUGIN_PATH), logDirectory->path());
     return 0;

@@ -451,7 +451,9 @@ bool PromiseChecker::secondCopy(const QString &step)
     if (!begin(QStringLiteral("second copy: ") + step) || !m_pluginLoaded)
         return ok();
     if (!m_second.isLoaded()) {
-        m_secondDirectory.reset(new QTemporaryDir);
+        // Beside the log, so that whatever takes the log's folder away takes
+        // this one too (the fuzzer never destroys its checker).
+        m_secondDirectory.reset(new QTemporaryDir(QFileInfo(m_logPath).dir().filePath(QStringLiteral("second-copy-XXXXXX"))));
         const QFileInfo original(m_libraryPath);
         const QString path = m_secondDirectory->filePath(original.completeBaseName() + QStringLiteral(" (1).")
                                                          + original.suffix());
