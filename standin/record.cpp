@@ -59,6 +59,8 @@ bool Record::takesQuery(QLatin1String ev) const
 
 bool Record::hasActionFor(QLatin1String ev) const
 {
+    if (m_inside.isEmpty())
+        return false;
     for (int i = 0; i < m_inside.size(); ++i) {
         if (m_inside.at(i).first == ev)
             return true;

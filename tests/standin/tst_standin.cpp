@@ -67,6 +67,8 @@ private slots:
     void clockAnswersForQDate();
     void recordKeepsWhatItIsTold_data();
     void recordKeepsWhatItIsTold();
+    void callsReachWhatWantsThem_data();
+    void callsReachWhatWantsThem();
 };
 
 void tst_StandIn::entriesAreHandles()
@@ -310,6 +312,65 @@ void tst_StandIn::recordKeepsWhatItIsTold()
 
     QCOMPARE(kepts, left);
     QCOMPARE(observed, QStringList() << "0" << "1" << "2" << "3" << "4");
+}
+
+// The host builds a call only when something takes it; whatever does must
+// still get it, a query and a change alike.
+void tst_StandIn::callsReachWhatWantsThem_data()
+{
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<bool>("observed");
+    QTest::addColumn<bool>("queriesKept");
+    QTest::addColumn<bool>("actions");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("acted");
+    const QStringList both = QStringList() << "getPluginPref" << "notify";
+    const QStringList change = QStringList() << "notify";
+    const QStringList none;
+    QTest::newRow("kept, queries left out") << int(StandIn::Record::KeepAll) << false << false << false
+                                            << change << none << none;
+    QTest::newRow("kept, queries too") << int(StandIn::Record::KeepAll) << false << true << false << both << none
+                                       << none;
+    QTest::newRow("observed only") << 0 << true << true << false << none << both << none;
+    QTest::newRow("observed, queries left out, actions") << 0 << true << false << true << none << change << both;
+    QTest::newRow("neither kept nor observed, actions") << 0 << false << true << true << none << none << both;
+    QTest::newRow("nothing wants them") << 0 << false << false << false << none << none << none;
+}
+
+void tst_StandIn::callsReachWhatWantsThem()
+{
+    QFETCH(int, kept);
+    QFETCH(bool, observed);
+    QFETCH(bool, queriesKept);
+    QFETCH(bool, actions);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, acted);
+    StandIn::Record &record = StandIn::Record::instance();
+    QStringList seenCalls;
+    QStringList actedIn;
+    if (observed)
+        record.setObserver([&seenCalls](const StandIn::Call &call) { seenCalls << call.ev; });
+    record.setKept(kept);
+    record.setQueriesKept(queriesKept);
+    if (actions) {
+        record.runInside("getPluginPref", [&actedIn] { actedIn << "getPluginPref"; });
+        record.runInside("notify", [&actedIn] { actedIn << "notify"; });
+    }
+    ProbePlugin probe;
+    probe.getPluginPref("c");
+    probe.postNotification("info_notify", "probe", "hello", QString(), QString(), KelvoPluginAction(),
+                           QList<KelvoArg>());
+    QStringList leftCalls;
+    for (const StandIn::Call &call : record.calls())
+        leftCalls << call.ev;
+    record.setObserver(nullptr);
+    record.setKept(StandIn::Record::KeepAll);
+
+    QCOMPARE(leftCalls, left);
+    QCOMPARE(seenCalls, seen);
+    QCOMPARE(actedIn, acted);
 }
 
 QTEST_GUILESS_MAIN(tst_StandIn)
