@@ -64,13 +64,7 @@ KelvoPlugin::~KelvoPlugin()
     // made them, so the search ends at the front.
     livePlugins().removeOne(this);
     pluginStates().remove(this);
-    QList<Connection> &list = connections();
-    for (int i = list.size() - 1; i >= 0 && d_kp->connections > 0; --i) {
-        if (list.at(i).plugin == this) {
-            list.removeAt(i);
-            --d_kp->connections;
-        }
-    }
+    dropConnections(this, d_kp->connectedTo);
     delete d_kp;
 }
 
@@ -124,8 +118,8 @@ bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, Kelv
                        && (source == QLatin1String(StandIn::CoreId)
                            || KelvoPluginManager::getInstance()->findProtocol(source));
     if (!refused) {
-        connections().append(Connection{this, source, signal, handler});
-        ++d_kp->connections;
+        addConnection(this, source, signal, handler);
+        d_kp->connectedTo.append(qMakePair(source, signal));
     }
     StandIn::Record &record = StandIn::Record::instance();
     const QLatin1String ev("connect");

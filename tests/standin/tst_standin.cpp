@@ -39,6 +39,32 @@ public:
     QStringList heard;
 };
 
+// A plugin whose handler notes its name, then takes the step it was given,
+// once.
+class ActingPlugin : public ProbePlugin
+{
+public:
+    ActingPlugin(const QString &name, QStringList *heardBy) : m_name(name), m_heard(heardBy) {}
+    bool connectTo(const QString &source, const QString &signal)
+    {
+        return slotConnect(source, signal, static_cast<KelvoSignalHandler>(&ActingPlugin::handle));
+    }
+    void handle(const QString &, QList<KelvoArg> &)
+    {
+        *m_heard << m_name;
+        if (step) {
+            const std::function<void()> now = step;
+            step = nullptr;
+            now();
+        }
+    }
+    std::function<void()> step;
+
+private:
+    QString m_name;
+    QStringList *m_heard;
+};
+
 QHash<QString, KelvoArg> noArgs()
 {
     QHash<QString, KelvoArg> args;
@@ -63,6 +89,8 @@ private slots:
     void accountsAddedWithTheirProtocol();
     void settingsStore();
     void signalsReachHandlersInConnectionOrder();
+    void handlersActingDuringAnEmission_data();
+    void handlersActingDuringAnEmission();
     void refusedConnectionUntilReset();
     void clockAnswersForQDate();
     void recordKeepsWhatItIsTold_data();
@@ -249,6 +277,69 @@ void tst_StandIn::signalsReachHandlersInConnectionOrder()
     }
     // The plugin's connections went with it.
     StandIn::emitSignal("gg", "sig", args);
+}
+
+enum DuringEmission { Connects, Destroys, EmitsAgain, DestroysInAnInnerEmission };
+Q_DECLARE_METATYPE(DuringEmission)
+
+void tst_StandIn::handlersActingDuringAnEmission_data()
+{
+    QTest::addColumn<DuringEmission>("during");
+    QTest::addColumn<QStringList>("first");  // the emission a's handler acts in
+    QTest::addColumn<QStringList>("second"); // the one after it
+    // a, b and c connect in this order; a's handler acts, the first time.
+    QTest::newRow("a connection made during it is called from the next one")
+        << Connects << (QStringList() << "a" << "b" << "c") << (QStringList() << "a" << "b" << "c" << "c");
+    QTest::newRow("a plugin destroyed during it is not called")
+        << Destroys << (QStringList() << "a" << "c") << (QStringList() << "a" << "c");
+    QTest::newRow("an emission inside a handler calls them all, then the outer one goes on")
+        << EmitsAgain << (QStringList() << "a" << "a" << "b" << "c" << "b" << "c")
+        << (QStringList() << "a" << "b" << "c");
+    QTest::newRow("a plugin destroyed inside an inner emission is passed over by both")
+        << DestroysInAnInnerEmission << (QStringList() << "a" << "a" << "c" << "c") << (QStringList() << "a" << "c");
+}
+
+void tst_StandIn::handlersActingDuringAnEmission()
+{
+    QFETCH(DuringEmission, during);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    StandIn::registerProtocol("gg");
+    QStringList heard;
+    ActingPlugin a("a", &heard);
+    ActingPlugin *b = new ActingPlugin("b", &heard);
+    ActingPlugin c("c", &heard);
+    QVERIFY(a.connectTo("gg", "sig"));
+    QVERIFY(b->connectTo("gg", "sig"));
+    QVERIFY(c.connectTo("gg", "sig"));
+    QVERIFY(c.connectTo("gg", "other"));
+    switch (during) {
+    case Connects:
+        a.step = [&c] { c.connectTo("gg", "sig"); };
+        break;
+    case Destroys:
+        a.step = [&b] { delete b; b = nullptr; };
+        break;
+    case EmitsAgain:
+        a.step = [] { StandIn::emitSignal("gg", "sig"); };
+        break;
+    case DestroysInAnInnerEmission:
+        a.step = [&a, &b] {
+            a.step = [&b] { delete b; b = nullptr; };
+            StandIn::emitSignal("gg", "sig");
+        };
+        break;
+    }
+    StandIn::emitSignal("gg", "sig");
+    QCOMPARE(heard, first);
+    heard.clear();
+    StandIn::emitSignal("gg", "sig");
+    QCOMPARE(heard, second);
+    // The other signal of the source was not disturbed.
+    heard.clear();
+    StandIn::emitSignal("gg", "other");
+    QCOMPARE(heard, QStringList() << "c");
+    delete b;
 }
 
 void tst_StandIn::refusedConnectionUntilReset()
