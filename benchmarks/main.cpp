@@ -9,6 +9,7 @@
 // machine: the tests run it so.
 
 #include "benchoptions.h"
+#include "protocolbench.h"
 #include "simdays.h"
 #include "tickbench.h"
 
@@ -36,12 +37,14 @@ int main(int argc, char **argv)
     Bench::checkLearntLog({100, 1000});
     Bench::registerTickBenchmarks(sizes, smoke ? QList<int>{1000} : QList<int>{1000, 100000});
     Bench::registerSimulatedDays(smoke ? QList<int>{12} : QList<int>{12, 1000});
+    Bench::registerProtocolBenchmarks(smoke ? QList<int>{500, 2000} : QList<int>{5000, 20000});
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     benchmark::RunSpecifiedBenchmarks();
-    const bool met = Bench::reportTickFigures(!smoke, closedRatioBound);
+    const bool ticksMet = Bench::reportTickFigures(!smoke, closedRatioBound);
+    const bool met = Bench::reportProtocolFigures(!smoke) && ticksMet;
     benchmark::Shutdown();
     return met ? 0 : 1;
 }
