@@ -47,20 +47,8 @@ void Record::setQueriesKept(bool kept)
     m_queriesKept = kept;
 }
 
-bool Record::takes(QLatin1String ev) const
-{
-    return m_kept != 0 || m_observer || hasActionFor(ev);
-}
-
-bool Record::takesQuery(QLatin1String ev) const
-{
-    return (m_queriesKept && (m_kept != 0 || m_observer)) || hasActionFor(ev);
-}
-
 bool Record::hasActionFor(QLatin1String ev) const
 {
-    if (m_inside.isEmpty())
-        return false;
     for (int i = 0; i < m_inside.size(); ++i) {
         if (m_inside.at(i).first == ev)
             return true;

@@ -52,8 +52,16 @@ public:
     // only then: the plugin asks for its settings several times per contact
     // a tick, and building a call that nothing keeps costs the stand-in more
     // than the answer itself.
-    bool takes(QLatin1String ev) const;
-    bool takesQuery(QLatin1String ev) const;
+    // Inline, so that the question costs the caller no call when nothing
+    // takes the call.
+    bool takes(QLatin1String ev) const
+    {
+        return m_kept != 0 || m_observer || (!m_inside.isEmpty() && hasActionFor(ev));
+    }
+    bool takesQuery(QLatin1String ev) const
+    {
+        return (m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev));
+    }
     const QList<Call> &calls() const;
     QList<Call> callsOf(const QString &ev) const;
     int size() const;
