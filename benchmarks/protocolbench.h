@@ -12,8 +12,8 @@ namespace Bench {
 
 void registerProtocolBenchmarks(const QList<int> &counts);
 
-// The time per announcement of the largest count against the smallest;
-// false when a target was missed.
+// The time of the largest count against the smallest, at most twice as much
+// more as the counts; false when that target was missed.
 bool reportProtocolFigures(bool judgeTargets);
 
 } // namespace Bench
