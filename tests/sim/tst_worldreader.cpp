@@ -71,12 +71,20 @@ void tst_WorldReader::readsBigWorldsInLinearTime_data()
                             Many)
                  + "]")
         << QString();
+    QTest::newRow("renames at times with their offsets")
+        << world(R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts + R"(]}], "actions": [)"
+                 + numbered(R"({"at": "2026-06-01T10:00:30Z", "do": "rename", "account": "a", "contact": "%", "display": "x"})",
+                            Many)
+                 + "]")
+        << QString();
 }
 
 void tst_WorldReader::readsBigWorldsInLinearTime()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, error);
+    // The world's times are local; in UTC the ones with an offset are the same.
+    const LocalZone utc("UTC");
 
     QElapsedTimer timer;
     timer.start();
