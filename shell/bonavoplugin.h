@@ -84,9 +84,10 @@ private:
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
-    void markContact(const KelvoBuddyContact &contact, const QString &suffix);
-    // False when a reset ran inside the host's call: the entry it made then
-    // is taken off again, and the branch ends.
+    // Both false when a reset ran inside one of their host calls, and the
+    // branch ends: no mark is put after it, and an entry the host made
+    // after it is taken off again.
+    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount);
     bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
                        int resetCount);
 

@@ -75,6 +75,8 @@ bool BonavoPlugin::loadPlugin()
     if (grupa.isChecked() == true) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
+        if (resetSince(resetCount))
+            return result;
         const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
         KelvoBuddyGroup *const groups[] = { &group14, &group7, &groupToday };
         for (int i = 0; i < 3; ++i) {

@@ -427,11 +427,13 @@ void tst_Lifecycle::resetInsideLoad_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("closing");
     // The load's host calls, in its order: the protocol of the account
-    // first, then the core's "app_quitting" and "protocol_loaded".
+    // first, then the core's "app_quitting" and "protocol_loaded"; the
+    // roster is asked for before the groups are made.
     const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
         << qMakePair(QString("getRegisteredProtocols"), 1) << qMakePair(QString("connect"), 1)
         << qMakePair(QString("connect"), 2) << qMakePair(QString("connect"), 3)
-        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("addGroup"), 1)
+        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("rosterInstance"), 1)
+        << qMakePair(QString("addGroup"), 1)
         << qMakePair(QString("addGroup"), 2) << qMakePair(QString("addGroup"), 3);
     const QList<QStringList> resets = QList<QStringList>()
         << (QStringList() << "unload") << (QStringList() << "unload" << "tick")
@@ -470,9 +472,16 @@ void tst_Lifecycle::resetInsideLoad()
     PluginFixture host;
     setUpBirthday(host, days);
     const QStringList before = host.roster();
+    host.clearCalls();
     host.actInside(call, nth, inside);
     QCOMPARE(host.load(), true);
     QCOMPARE(host.logLines().last(), closing);
+    // Of the rest of the load, only its connections, made once in the
+    // library's life whatever happens around them.
+    QVERIFY(host.insideEnded() >= 0);
+    QStringList afterInside = host.events().mid(host.insideEnded());
+    afterInside.removeAll("connect");
+    QCOMPARE(afterInside, QStringList());
     const QByteArray log = host.log();
     host.clearCalls();
     host.tick(3);
