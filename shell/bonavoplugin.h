@@ -115,6 +115,11 @@ private:
     void firstSight(KelvoAccountConnection *account);
 
     void resetRoster();
+    // After the restoration of an unload or a quit: whether a load the
+    // messenger made from inside its host calls is at work now. That load
+    // came later and wins whole: its log stays open, its mark on the
+    // process stays, and the unload ends where it is.
+    bool loadedFromInside() const { return loaded || loading; }
     void releaseCopyMark();
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.

@@ -34,8 +34,15 @@ bool BonavoPlugin::loadPlugin()
     // A second load without an unload would mark the marked names again:
     // what the first one left comes off first. So does a load that the
     // messenger makes from inside a host call of a load under way.
-    if (loaded || loading)
+    if (loaded || loading) {
+        const int resetsBefore = resets;
         unloadPlugin();
+        // A load, an unload or a quit from inside that unload's host calls
+        // came later than this load, and wins: nothing of this one comes
+        // after it.
+        if (loadedFromInside() || resetSince(resetsBefore + 1))
+            return protocolLoadedAnswer;
+    }
     copyMark.take();
     loading = true;
     // A host call below may run the messenger's event loop, and an unload or
@@ -93,6 +100,8 @@ bool BonavoPlugin::loadPlugin()
 
 void BonavoPlugin::unloadPlugin()
 {
+    // The log of a load from inside is left open, with what came after it.
+    const LogHandOver handOver;
     // The copy at work is another: this one has nothing to take off.
     if (copyMark.heldByAnother())
         return;
@@ -100,6 +109,8 @@ void BonavoPlugin::unloadPlugin()
     loading = false;
     writeLog("Unloading plugin started....\n");
     resetRoster();
+    if (loadedFromInside())
+        return;
     writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
     closeLog();
     releaseCopyMark();
@@ -107,12 +118,15 @@ void BonavoPlugin::unloadPlugin()
 
 void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 {
+    const LogHandOver handOver;
     if (copyMark.heldByAnother())
         return;
     loaded = false;
     loading = false;
     writeLog("Kelvo closing ... preparing for plugin unload..\n");
     resetRoster();
+    if (loadedFromInside())
+        return;
     writeLog("App Quiting - LOGGING STOPPED.\n");
     closeLog();
     releaseCopyMark();
@@ -146,8 +160,7 @@ void BonavoPlugin::connectProtocol(const QString &protocolId)
 
 void BonavoPlugin::releaseCopyMark()
 {
-    // A load from inside the restoration's host calls is at work now.
-    if (!loaded && !loading)
+    if (!loadedFromInside())
         copyMark.release();
 }
 

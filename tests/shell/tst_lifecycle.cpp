@@ -73,6 +73,8 @@ private slots:
     void quitInsideALaterLoad();
     void loadInsideLoad_data();
     void loadInsideLoad();
+    void loadInsideUnload_data();
+    void loadInsideUnload();
 };
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
@@ -571,6 +573,95 @@ void tst_Lifecycle::loadInsideLoad()
     QCOMPARE(lines.mid(0, 7), loadLines + groupLines + (QStringList() << loadedLine));
     QCOMPARE(lines.count(loadedLine), 1);
     host.unload();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Lifecycle::loadInsideUnload_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("inside");
+    // The restoration's host calls, in its order: the group entries come off
+    // first, then the marks.
+    const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
+        << qMakePair(QString("rosterInstance"), 1) << qMakePair(QString("removeCustom"), 1)
+        << qMakePair(QString("rosterInstance"), 2) << qMakePair(QString("accountManagerInstance"), 1)
+        << qMakePair(QString("getLoggedInAccounts"), 1) << qMakePair(QString("rename"), 1);
+    const QList<QStringList> steps = QList<QStringList>()
+        << (QStringList() << "load") << (QStringList() << "load" << "tick") << (QStringList() << "load" << "unload")
+        << (QStringList() << "load" << "quit");
+    // A second load unloads first.
+    const QStringList ends = QStringList() << "unload" << "quit" << "load";
+    for (const QString &end : ends) {
+        for (const auto &call : calls) {
+            for (const QStringList &inside : steps) {
+                const QString name = QString("%1 inside %2 #%3 of the %4")
+                                         .arg(inside.join(", "))
+                                         .arg(call.first)
+                                         .arg(call.second)
+                                         .arg(end == "load" ? "second load's unload" : end);
+                QTest::newRow(qPrintable(name)) << end << call.first << call.second << inside;
+            }
+        }
+    }
+}
+
+// A load from inside a host call of an unload or a quit: the request that
+// came last wins whole. Loaded last, the plugin works with its log open and
+// nothing of the unload after the load; unloaded last, nothing is left.
+void tst_Lifecycle::loadInsideUnload()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(QStringList, inside);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    host.load();
+    host.tick();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    host.clearCalls();
+    host.actInside(call, nth, inside);
+    host.step(end);
+    QVERIFY(host.insideEnded() >= 0);
+    // After the steps inside, only the rest of the restoration.
+    QStringList afterInside = host.events().mid(host.insideEnded());
+    afterInside.removeAll("removeCustom");
+    afterInside.removeAll("rename");
+    QCOMPARE(afterInside, QStringList());
+
+    const QString closing = end == "quit" ? "App Quiting - LOGGING STOPPED.\n"
+                                          : "Plugin ready for unload - LOGGING STOPPED. \n";
+    // The restoration the load came inside of went on to its end.
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
+    QVERIFY(StandIn::customs().isEmpty());
+    const bool loaded = inside.last() != "unload" && inside.last() != "quit";
+    QStringList lines = host.logLines();
+    QCOMPARE(lines.first(), QString(ProjectVersion::logStarted));
+    if (!loaded) {
+        QVERIFY(lines.last().endsWith("LOGGING STOPPED.\n") || lines.last().endsWith("LOGGING STOPPED. \n"));
+        const QByteArray log = host.log();
+        host.clearCalls();
+        host.tick(3);
+        QCOMPARE(host.events(), QStringList());
+        QCOMPARE(host.log(), log);
+        return;
+    }
+    // The new log holds no closing line of the unload, and stays open.
+    QVERIFY2(!lines.contains(closing), host.log().constData());
+    QCOMPARE(lines.count(ProjectVersion::logStarted), 1);
+    const int before = lines.size();
+    host.clearCalls();
+    host.tick(2);
+    QCOMPARE(deeds(host), QStringList() << "notify" << "rename" << "addCustom");
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    lines = host.logLines();
+    QVERIFY(lines.size() > before);
+    QCOMPARE(lines.at(before), QString("Timer Event()....\n"));
+    host.unload();
+    QCOMPARE(host.logLines().last(), QString("Plugin ready for unload - LOGGING STOPPED. \n"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
