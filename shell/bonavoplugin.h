@@ -154,11 +154,12 @@ private:
     // may still carry an earlier day's marks.
     QSet<QString> resetAccounts;
 
-    // The protocols whose "account_logged_in" is connected, whether the
-    // core's two signals are, and the result of the first "protocol_loaded"
-    // connection, which every load returns.
+    // The protocols whose "account_logged_in" is connected, whether each of
+    // the core's two signals is, and the result of the first
+    // "protocol_loaded" connection, which every load returns.
     QSet<QString> connectedProtocols;
-    bool coreConnected;
+    bool quitConnected;
+    bool protocolLoadedConnected;
     bool protocolLoadedAnswer;
 
     Bonavo::Internal::CopyMark copyMark;

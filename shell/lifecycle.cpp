@@ -62,9 +62,18 @@ bool BonavoPlugin::loadPlugin()
     const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
     for (int i = 0; i < protocols.size(); ++i)
         connectProtocol(protocols.at(i)->getPluginId());
-    if (!coreConnected) {
-        coreConnected = true;
+    // Each marked as made before it is asked for, so that a load from
+    // inside the call makes none twice. A load from inside the first
+    // "protocol_loaded" connection comes before the messenger's answer,
+    // and answers that the connection is made: the messenger has not
+    // refused it.
+    if (!quitConnected) {
+        quitConnected = true;
         slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
+    }
+    if (!protocolLoadedConnected) {
+        protocolLoadedConnected = true;
+        protocolLoadedAnswer = true;
         protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
     }
     const bool result = protocolLoadedAnswer;

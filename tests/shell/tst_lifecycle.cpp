@@ -9,6 +9,7 @@
 
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -75,6 +76,8 @@ private slots:
     void loadInsideLoad();
     void loadInsideUnload_data();
     void loadInsideUnload();
+    void loadInsideTheFirstConnections_data();
+    void loadInsideTheFirstConnections();
 };
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
@@ -664,6 +667,57 @@ void tst_Lifecycle::loadInsideUnload()
     QCOMPARE(host.logLines().last(), QString("Plugin ready for unload - LOGGING STOPPED. \n"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Lifecycle::loadInsideTheFirstConnections_data()
+{
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("inside the protocol's account_logged_in") << 1 << false << true;
+    QTest::newRow("inside app_quitting") << 2 << false << true;
+    QTest::newRow("inside protocol_loaded") << 3 << false << true;
+    QTest::newRow("inside the protocol's account_logged_in, protocol_loaded refused") << 1 << true << false;
+    QTest::newRow("inside app_quitting, protocol_loaded refused") << 2 << true << false;
+    // The messenger has not answered yet: the load from inside takes the
+    // connection as made, as the messenger has not refused it.
+    QTest::newRow("inside protocol_loaded, refused") << 3 << true << true;
+}
+
+// A load from inside one of the connections of the library's first load
+// answers what the messenger answers for "protocol_loaded", as every load
+// does, and each signal is still connected once.
+void tst_Lifecycle::loadInsideTheFirstConnections()
+{
+    QFETCH(int, nth);
+    QFETCH(bool, refused);
+    QFETCH(bool, answer);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    if (refused)
+        StandIn::refuseConnection(StandIn::CoreId, "protocol_loaded");
+    KelvoPlugin *plugin = host.plugin();
+    QList<bool> inner;
+    std::function<void(int)> loadInside = [&](int n) {
+        StandIn::Record::instance().runInside("connect", [&, n] {
+            if (n > 1)
+                loadInside(n - 1);
+            else
+                inner << plugin->loadPlugin();
+        });
+    };
+    loadInside(nth);
+    QCOMPARE(host.load(), !refused);
+    QCOMPARE(inner, QList<bool>() << answer);
+    QCOMPARE(host.load(), !refused);
+    QStringList made = connections(host);
+    made.sort();
+    QCOMPARE(made, QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded"
+                                 << "gg:account_logged_in");
+    host.tick();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    host.unload();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 }
 
 QTEST_GUILESS_MAIN(tst_Lifecycle)
