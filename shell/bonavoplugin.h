@@ -146,10 +146,11 @@ private:
     int resets;
     // The date the scan is working on, fixed at the start of each tick.
     QDate scanDate;
-    // Every wish sent, by date, account id and contact id: a clock put back
-    // brings no date's wish twice, and an account object the messenger
-    // makes anew keeps its id.
-    Bonavo::Internal::NameIndex wishes;
+    // Every wish sent in this process, by date, account id and contact id:
+    // a clock put back brings no date's wish twice, an account object the
+    // messenger makes anew keeps its id, and another copy of the library
+    // sees the wishes this one sent.
+    Bonavo::Internal::SentWishes wishes;
     // The ids of the accounts the last reset found logged in; the others
     // may still carry an earlier day's marks.
     QSet<QString> resetAccounts;

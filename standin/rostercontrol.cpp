@@ -11,6 +11,12 @@
 #include <kelvobuddycontact.h>
 #include <kelvoroster.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+
+#include <initializer_list>
+
 namespace StandIn {
 
 KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
@@ -104,6 +110,14 @@ void resetHost()
     Record::instance().dropInside();
     Record::instance().setQueriesKept(false);
     Record::instance().clear();
+    // What the plugin keeps for the messenger's process, beyond the life of
+    // its library: a messenger started anew has none of it. (The mark of the
+    // working copy goes with the copy that holds it.)
+    for (QObject *object : {static_cast<QObject *>(QCoreApplication::instance()),
+                            static_cast<QObject *>(QThread::currentThread())}) {
+        if (object)
+            object->setProperty("_bonavo_wishes_sent", QVariant());
+    }
 }
 
 } // namespace StandIn

@@ -107,6 +107,8 @@ private slots:
     void secondCopyStaysIdle();
     void eitherLoadsOnceTheFirstIsGone_data();
     void eitherLoadsOnceTheFirstIsGone();
+    void wishSentOnceAcrossCopies_data();
+    void wishSentOnceAcrossCopies();
     void withoutApplicationObject();
 };
 
@@ -190,6 +192,49 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
         QVERIFY(host.load());
         host.tick();
         QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+        host.unload();
+    }
+}
+
+void tst_Copies::wishSentOnceAcrossCopies_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("first unloaded") << "unload";
+    QTest::newRow("messenger quitting") << "quit";
+    QTest::newRow("first library freed without an unload") << "free";
+}
+
+// The wishes sent are the process's: the copy that works after another one
+// does not send that one's wish again on the same day.
+void tst_Copies::wishSentOnceAcrossCopies()
+{
+    QFETCH(QString, end);
+    PluginFixture host;
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    for (KelvoPlugin *plugin : {host.plugin(), second.plugin()})
+        StandIn::setSetting(plugin, "auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+    QVERIFY(host.load());
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+    host.step(end);
+
+    host.clearCalls();
+    QVERIFY(second.plugin()->loadPlugin());
+    for (int i = 0; i < 3; ++i)
+        StandIn::deliverTick(second.plugin());
+    // Reminded again, as a reload reminds, but not wished again.
+    QCOMPARE(host.calls("notify").size(), 1);
+    QCOMPARE(host.calls("sendMessage").size(), 0);
+    second.plugin()->unloadPlugin();
+
+    // Nor by the first one, once it works again.
+    if (end != "free") {
+        host.clearCalls();
+        QVERIFY(host.load());
+        host.tick(3);
+        QCOMPARE(host.calls("sendMessage").size(), 0);
         host.unload();
     }
 }
