@@ -18,6 +18,7 @@
 namespace {
 
 const char withoutApplicationArgument[] = "--without-application";
+const char applicationGoesFirstArgument[] = "--application-goes-first";
 
 // A second file of the plugin library, as a user who downloads a new
 // version beside the old one has it ("bonavo (1).dll"), loaded by the same
@@ -96,6 +97,43 @@ int withoutApplication()
     return 0;
 }
 
+// A messenger that destroys its application object without "app_quitting"
+// and then frees the library: the plugin object, going last, must not touch
+// the application its mark was put on.
+int applicationGoesFirst(int argc, char *argv[])
+{
+    QCoreApplication *application = new QCoreApplication(argc, argv);
+    QStringList steps;
+    {
+        PluginFixture host;
+        if (!host.isLoaded()) {
+            std::fprintf(stderr, "%s\n", qPrintable(host.loadError()));
+            return 1;
+        }
+        steps << QString("loads: %1").arg(answer(host.load()));
+        host.tick();
+        delete application;
+        host.unloadLibrary();
+        steps << "library freed";
+    }
+    std::printf("%s\n", qPrintable(steps.join("; ")));
+    return 0;
+}
+
+QString runChild(const char *argument, QByteArray *errors)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList() << argument);
+    if (!child.waitForFinished(60000))
+        return "still running";
+    *errors = child.readAllStandardError();
+    if (child.exitStatus() != QProcess::NormalExit)
+        return "crashed";
+    if (child.exitCode() != 0)
+        return QString("exit code %1").arg(child.exitCode());
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 // Two copies of the library in one host: only one works at a time.
@@ -110,6 +148,7 @@ private slots:
     void wishSentOnceAcrossCopies_data();
     void wishSentOnceAcrossCopies();
     void withoutApplicationObject();
+    void applicationGoesBeforeThePlugin();
 };
 
 // The second copy's load leaves everything as the first one has it:
@@ -254,10 +293,19 @@ void tst_Copies::withoutApplicationObject()
                      "first loads after the second's library went: true"));
 }
 
+void tst_Copies::applicationGoesBeforeThePlugin()
+{
+    QByteArray errors;
+    const QString outcome = runChild(applicationGoesFirstArgument, &errors);
+    QVERIFY2(outcome == "loads: true; library freed", qPrintable(outcome + "\n" + QString::fromLocal8Bit(errors)));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], withoutApplicationArgument) == 0)
         return withoutApplication();
+    if (argc == 2 && qstrcmp(argv[1], applicationGoesFirstArgument) == 0)
+        return applicationGoesFirst(argc, argv);
     QCoreApplication app(argc, argv);
     tst_Copies test;
     return QTest::qExec(&test, argc, argv);
