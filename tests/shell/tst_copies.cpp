@@ -120,6 +120,8 @@ int applicationGoesFirst(int argc, char *argv[])
     return 0;
 }
 
+// This program run again with the argument: what it printed, or what went
+// wrong, with its standard error in errors.
 QString runChild(const char *argument, QByteArray *errors)
 {
     QProcess child;
@@ -281,16 +283,12 @@ void tst_Copies::wishSentOnceAcrossCopies()
 // Without an application object the copies keep to one at a time as well.
 void tst_Copies::withoutApplicationObject()
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), QStringList() << withoutApplicationArgument);
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    const QByteArray errors = child.readAllStandardError();
-    QVERIFY2(child.exitCode() == 0, errors.constData());
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
-             QString("first loads: true; second loads: false; notifications: 1; "
-                     "second loads after the first's unload: true; "
-                     "first loads after the second's library went: true"));
+    QByteArray errors;
+    const QString outcome = runChild(withoutApplicationArgument, &errors);
+    QVERIFY2(outcome == "first loads: true; second loads: false; notifications: 1; "
+                        "second loads after the first's unload: true; "
+                        "first loads after the second's library went: true",
+             qPrintable(outcome + "\n" + QString::fromLocal8Bit(errors)));
 }
 
 void tst_Copies::applicationGoesBeforeThePlugin()
