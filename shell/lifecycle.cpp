@@ -143,6 +143,11 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 
 void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 {
+    // Only a loaded plugin connects it: an unloaded one does at its next
+    // load, with every protocol registered then, and a copy beside the one
+    // at work (which connects it itself) does nothing.
+    if (!loaded && !loading)
+        return;
     const LogHandOver handOver;
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
     // The messenger passes the new protocol second; a signal without it

@@ -5,6 +5,8 @@
 #include <hostcontrol.h>
 #include <pluginlibrary.h>
 
+#include <kelvoprotocol.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -147,6 +149,7 @@ private slots:
     void secondCopyStaysIdle();
     void eitherLoadsOnceTheFirstIsGone_data();
     void eitherLoadsOnceTheFirstIsGone();
+    void idleCopyConnectsNothing();
     void wishSentOnceAcrossCopies_data();
     void wishSentOnceAcrossCopies();
     void withoutApplicationObject();
@@ -235,6 +238,24 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
         QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
         host.unload();
     }
+}
+
+// A copy that once worked stays connected to "protocol_loaded"; while the
+// other copy works, a protocol that comes up is connected by that one only.
+void tst_Copies::idleCopyConnectsNothing()
+{
+    PluginFixture host;
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    QVERIFY(second.plugin()->loadPlugin());
+    second.plugin()->unloadPlugin();
+    QVERIFY(host.load());
+    host.clearCalls();
+    KelvoProtocol *irc = StandIn::registerProtocol("irc");
+    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", QList<KelvoArg>() << KelvoArg(QString("irc")) << KelvoArg(irc));
+    QCOMPARE(host.calls("connect").size(), 1);
+    QCOMPARE(host.logLines().count("Singal handler - proto loaded is beeing processed ... \n"), 1);
+    host.unload();
 }
 
 void tst_Copies::wishSentOnceAcrossCopies_data()

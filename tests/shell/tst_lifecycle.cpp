@@ -238,6 +238,11 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
         << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
     QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false
         << atLoad;
+    // Connected by the next load, with the protocols registered then.
+    QTest::newRow("a protocol loaded while unloaded") << (QStringList() << "load" << "unload" << "irc" << "load")
+        << false << atLoad + irc;
+    QTest::newRow("a protocol loaded while unloaded, never loaded again")
+        << (QStringList() << "load" << "unload" << "irc") << false << atLoad;
     QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true
         << atLoad;
 }
