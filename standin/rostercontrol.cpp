@@ -19,8 +19,21 @@
 
 namespace StandIn {
 
+namespace {
+// What the host does to its own roster asks nothing on the plugin's behalf.
+class HostSide
+{
+public:
+    HostSide() { Record::instance().enterHostSide(); }
+    ~HostSide() { Record::instance().leaveHostSide(); }
+    HostSide(const HostSide &) = delete;
+    HostSide &operator=(const HostSide &) = delete;
+};
+} // namespace
+
 KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
 {
+    const HostSide hostSide;
     KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Contact);
     data->contactId = spec.id;
     data->display = spec.display;
@@ -39,6 +52,7 @@ KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
 
 KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
 {
+    const HostSide hostSide;
     return Internal::rosterState()->contactsById.value(account).value(contactId);
 }
 
@@ -55,6 +69,7 @@ void setDisplay(const KelvoBuddy &buddy, const QString &display)
 
 RosterSnapshot rosterSnapshot()
 {
+    const HostSide hostSide;
     RosterSnapshot snapshot;
     KelvoRoster *roster = KelvoRoster::getInstance();
     for (KelvoAccountConnection *connection : KelvoAccountManager::getInstance()->getAccounts()) {
@@ -75,11 +90,13 @@ RosterSnapshot rosterSnapshot()
 
 QList<KelvoBuddyGroup> groups()
 {
+    const HostSide hostSide;
     return Internal::rosterState()->groups;
 }
 
 QList<KelvoBuddyCustom> customs()
 {
+    const HostSide hostSide;
     return Internal::rosterState()->customs;
 }
 
@@ -95,6 +112,7 @@ QString customOwner(const KelvoBuddy &custom)
 
 void resetHost()
 {
+    const HostSide hostSide;
     KelvoRosterPrivate *roster = Internal::rosterState();
     for (const KelvoBuddyGroup &group : roster->groups)
         group.entry()->valid = false;

@@ -47,6 +47,11 @@ public:
     // setQueriesKept(true), so that the record of changes stays as it was.
     void ask(const Call &call);
     void setQueriesKept(bool kept);
+    // Between these two, the queries are the host's own (a snapshot of its
+    // roster for a test or a host program), not the plugin's: they are
+    // neither kept nor set off what runInside() set. They nest.
+    void enterHostSide();
+    void leaveHostSide();
     const QList<Call> &calls() const;
     QList<Call> callsOf(const QString &ev) const;
     int size() const;
@@ -75,6 +80,7 @@ private:
     std::function<void(const Call &)> m_observer;
     int m_kept = KeepAll;
     bool m_queriesKept = false;
+    int m_hostSide = 0;
     QList<QPair<QString, std::function<void()> > > m_inside;
 };
 
