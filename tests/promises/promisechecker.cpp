@@ -502,6 +502,7 @@ bool PromiseChecker::secondCopyWorks(int ticks)
     // The messenger keeps the settings by the plugin's name.
     for (QHash<QString, QVariant>::const_iterator it = m_settings.constBegin(); it != m_settings.constEnd(); ++it)
         StandIn::setSetting(second, it.key(), it.value());
+    m_secondWorked = true;
     if (!second->loadPlugin())
         return fail(QStringLiteral("the second copy's load answered false with the first one unloaded"));
     // Its connections are its own library's.

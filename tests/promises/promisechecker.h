@@ -122,6 +122,9 @@ public:
     // where there is none, and writable again: while it is read-only no
     // load may write it, whatever the process may write. Only while the
     // plugin is unloaded, so that no log is open.
+    // Whether the second copy has been at work in this process: it is then
+    // connected to "app_quitting" too, and a quit reaches it first.
+    bool secondCopyHasWorked() const { return m_secondWorked; }
     bool protectLog();
     bool unprotectLog();
     bool setDate(const QDate &date);
@@ -222,6 +225,7 @@ private:
     // A load answered false: the host refuses no connection, so every load
     // of the working copy answers true.
     bool m_refusedLoad;
+    bool m_secondWorked = false;
     // The log's size when it was made read-only, or -1.
     qint64 m_protectedLogSize;
     QList<Wish> m_wishes;

@@ -422,7 +422,12 @@ void actNewer(PromiseChecker &world, Bytes &bytes)
             world.unloadPlugin();
             break;
         case 1:
-            world.quit();
+            // A second copy that has worked hears the quit first, and the
+            // load would come inside its clean-up rather than this copy's.
+            if (world.secondCopyHasWorked())
+                world.unloadPlugin();
+            else
+                world.quit();
             break;
         default:
             world.loadPlugin();
