@@ -140,10 +140,13 @@ void clearProtocols()
 KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn,
                                    MissingProtocol missing)
 {
+    // The host's own question, not the plugin's.
+    Record::instance().enterHostSide();
     if (missing == RegisterProtocol && !protocol.isEmpty()
         && !KelvoPluginManager::getInstance()->findProtocol(protocol))
         registerProtocol(protocol);
     KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
+    Record::instance().leaveHostSide();
     account->setLoggedIn(loggedIn);
     return account;
 }

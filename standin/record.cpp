@@ -36,6 +36,8 @@ void Record::append(const Call &call)
 
 void Record::ask(const Call &call)
 {
+    if (m_hostSide > 0)
+        return;
     if (m_queriesKept)
         append(call);
     else
@@ -54,6 +56,16 @@ bool Record::hasActionFor(QLatin1String ev) const
             return true;
     }
     return false;
+}
+
+void Record::enterHostSide()
+{
+    ++m_hostSide;
+}
+
+void Record::leaveHostSide()
+{
+    --m_hostSide;
 }
 
 void Record::runActionFor(const QString &ev)

@@ -60,8 +60,14 @@ public:
     }
     bool takesQuery(QLatin1String ev) const
     {
-        return (m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev));
+        return m_hostSide == 0
+            && ((m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev)));
     }
+    // Between these two, the queries are the host's own (a snapshot of its
+    // roster for a test or a host program), not the plugin's: they are
+    // neither kept nor set off what runInside() set. They nest.
+    void enterHostSide();
+    void leaveHostSide();
     const QList<Call> &calls() const;
     QList<Call> callsOf(const QString &ev) const;
     int size() const;
@@ -91,6 +97,7 @@ private:
     std::function<void(const Call &)> m_observer;
     int m_kept = KeepAll;
     bool m_queriesKept = false;
+    int m_hostSide = 0;
     QList<QPair<QString, std::function<void()> > > m_inside;
 };
 
