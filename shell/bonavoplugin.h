@@ -84,9 +84,10 @@ private:
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
-    void markContact(const KelvoBuddyContact &contact, const QString &suffix);
-    // False when a reset ran inside the host's call: the entry it made then
-    // is taken off again, and the branch ends.
+    // Both false when a reset ran inside one of their host calls, and the
+    // branch ends: no mark is put after it, and an entry the host made
+    // after it is taken off again.
+    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount);
     bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
                        int resetCount);
 
@@ -114,6 +115,11 @@ private:
     void firstSight(KelvoAccountConnection *account);
 
     void resetRoster();
+    // After the restoration of an unload or a quit: whether a load the
+    // messenger made from inside its host calls is at work now. That load
+    // came later and wins whole: its log stays open, its mark on the
+    // process stays, and the unload ends where it is.
+    bool loadedFromInside() const { return loaded || loading; }
     void releaseCopyMark();
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.
@@ -140,19 +146,21 @@ private:
     int resets;
     // The date the scan is working on, fixed at the start of each tick.
     QDate scanDate;
-    // Every wish sent, by date, account id and contact id: a clock put back
-    // brings no date's wish twice, and an account object the messenger
-    // makes anew keeps its id.
-    Bonavo::Internal::NameIndex wishes;
+    // Every wish sent in this process, by date, account id and contact id:
+    // a clock put back brings no date's wish twice, an account object the
+    // messenger makes anew keeps its id, and another copy of the library
+    // sees the wishes this one sent.
+    Bonavo::Internal::SentWishes wishes;
     // The ids of the accounts the last reset found logged in; the others
     // may still carry an earlier day's marks.
     QSet<QString> resetAccounts;
 
-    // The protocols whose "account_logged_in" is connected, whether the
-    // core's two signals are, and the result of the first "protocol_loaded"
-    // connection, which every load returns.
+    // The protocols whose "account_logged_in" is connected, whether each of
+    // the core's two signals is, and the result of the first
+    // "protocol_loaded" connection, which every load returns.
     QSet<QString> connectedProtocols;
-    bool coreConnected;
+    bool quitConnected;
+    bool protocolLoadedConnected;
     bool protocolLoadedAnswer;
 
     Bonavo::Internal::CopyMark copyMark;

@@ -56,8 +56,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     if (bday.isChecked() == true) {
         writeLog("Marking contact that have birthday today option selected \n");
-        markContact(contact, fromCp1250(codec, Cp1250::todayMark));
-        if (resetSince(resetCount))
+        if (!markContact(contact, fromCp1250(codec, Cp1250::todayMark), resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }

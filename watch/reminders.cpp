@@ -58,10 +58,15 @@ void BonavoPlugin::notifyUser(const QString &text)
                      KelvoPluginAction(), QList<KelvoArg>());
 }
 
-void BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &suffix)
+bool BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
 {
     const KelvoBuddy buddy(contact);
-    KelvoRoster::getInstance()->renameBuddy(buddy, buddy.getDisplay() + suffix);
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    // A reset from inside the question has taken the marks off already.
+    if (resetSince(resetCount))
+        return false;
+    roster->renameBuddy(buddy, buddy.getDisplay() + suffix);
+    return !resetSince(resetCount);
 }
 
 bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
@@ -72,6 +77,8 @@ bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString
     QHash<QString, KelvoArg> customArgs;
     customArgs.insert("", KelvoArg(0));
     KelvoRoster *roster = KelvoRoster::getInstance();
+    if (resetSince(resetCount))
+        return false;
     const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
                                                      "", "", "");
     if (!resetSince(resetCount))
@@ -97,8 +104,7 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
 
     if (bday.isChecked() == true) {
         writeLog(reminder.log[2]);
-        markContact(contact, QString(reminder.mark));
-        if (resetSince(resetCount))
+        if (!markContact(contact, QString(reminder.mark), resetCount))
             return;
         writeLog(reminder.log[3]);
     }
