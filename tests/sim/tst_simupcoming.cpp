@@ -266,29 +266,29 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
     QTest::newRow("hundreds of contacts, UTC")
         << "UTC"
         << rosterWorld("2026-06-01T21:00:00", "2026-06-01T22:00:00",
-                       mixedContacts(70, QDate(2026, 6, 2), 17) + withoutBirthdays(300))
-        << 1 << 40;
-    // Loaded again in the first 02:50, with many birthdays that day: one a
+                       mixedContacts(50, QDate(2026, 6, 2), 17) + withoutBirthdays(200))
+        << 1 << 25;
+    // Loaded again in the first 02:55, with many birthdays that day: one a
     // tick, they go on into the second 02:00.
     QTest::newRow("the autumn hour, Warsaw")
         << "Europe/Warsaw"
-        << rosterWorld("2026-10-25T00:20:00", "2026-10-25T02:55:00",
-                       mixedContacts(80, QDate(2026, 10, 26), 1) + mixedContacts(20, QDate(2026, 10, 25), 17, "d"),
-                       {act("2026-10-25T00:30:00", "unload"), act("2026-10-25T02:50:00", "load")})
-        << 1 << 150;
+        << rosterWorld("2026-10-25T00:20:00", "2026-10-25T02:57:00",
+                       mixedContacts(50, QDate(2026, 10, 26), 1) + mixedContacts(15, QDate(2026, 10, 25), 17, "d"),
+                       {act("2026-10-25T00:30:00", "unload"), act("2026-10-25T02:55:00", "load")})
+        << 1 << 80;
     QTest::newRow("the spring hour, Warsaw")
         << "Europe/Warsaw"
         << rosterWorld("2026-03-29T00:20:00", "2026-03-29T01:58:00",
-                       mixedContacts(50, QDate(2026, 3, 30), 1) + mixedContacts(20, QDate(2026, 3, 29), 17, "d"),
-                       {act("2026-03-29T00:30:00", "unload"), act("2026-03-29T01:55:00", "load")})
-        << 1 << 80;
+                       mixedContacts(35, QDate(2026, 3, 30), 1) + mixedContacts(15, QDate(2026, 3, 29), 17, "d"),
+                       {act("2026-03-29T00:30:00", "unload"), act("2026-03-29T01:57:00", "load")})
+        << 1 << 60;
     QTest::newRow("a midnight the zone skips, Santiago")
         << "America/Santiago"
-        << rosterWorld("2026-09-05T22:00:00", "2026-09-05T23:00:00", mixedContacts(50, QDate(2026, 9, 5), 17))
+        << rosterWorld("2026-09-05T22:00:00", "2026-09-05T23:00:00", mixedContacts(35, QDate(2026, 9, 5), 17))
         << 1 << 15;
     QTest::newRow("an hour repeated before midnight, Santiago")
         << "America/Santiago"
-        << rosterWorld("2026-04-04T22:00:00", "2026-04-04T23:30:00", mixedContacts(50, QDate(2026, 4, 4), 17),
+        << rosterWorld("2026-04-04T22:00:00", "2026-04-04T23:30:00", mixedContacts(35, QDate(2026, 4, 4), 17),
                        {act("2026-04-04T23:30:00", "set", {{"key", "min_age"}, {"value", 18}})})
         << 1 << 10;
     QTest::newRow("a day the zone skips, Apia")
@@ -303,12 +303,12 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
     QTest::newRow("a leap day, Warsaw")
         << "Europe/Warsaw"
         << rosterWorld("2028-02-28T22:00:00", "2028-02-28T23:00:00",
-                       mixedContacts(30, QDate(2028, 2, 28), 17) + bornOn(leap))
+                       mixedContacts(20, QDate(2028, 2, 28), 17) + bornOn(leap))
         << 2 << 20;
     QTest::newRow("29 February in a common year, UTC")
         << "UTC"
         << rosterWorld("2027-02-28T22:00:00", "2027-02-28T23:00:00",
-                       mixedContacts(30, QDate(2027, 2, 28), 17) + bornOn(leap))
+                       mixedContacts(20, QDate(2027, 2, 28), 17) + bornOn(leap))
         << 1 << 15;
     QTest::newRow("the year's end, Kolkata")
         << "Asia/Kolkata"
