@@ -98,7 +98,7 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
         const QDate today = m_session->now().date();
         if (today != m_date) {
             m_date = today;
-            goOnTo(today);
+            goOnToNewDate();
         }
         dropPast();
     });
@@ -161,7 +161,7 @@ void Upcoming::refresh()
 // this date's state holds for every date it reaches, and only the last date
 // is missing. A run under way is left to end and show what it found; the
 // next one, for the new date, starts after it.
-void Upcoming::goOnTo(const QDate &)
+void Upcoming::goOnToNewDate()
 {
     if (m_run)
         m_again = true;
@@ -189,7 +189,8 @@ void Upcoming::launch()
         cancel();
         showFailure(message);
     };
-    if (!m_folder)
+    // Made at the first run, and tried again after a failure.
+    if (!m_folder || !m_folder->isValid())
         m_folder.reset(new ForecastFolder(m_folderParent));
     if (!m_folder->isValid())
         return fail(QStringLiteral("cannot make a folder to run it in: ") + m_folder->errorString());

@@ -73,7 +73,7 @@ signals:
     void statusChanged(const QString &status);
 
 private:
-    void goOnTo(const QDate &date);
+    void goOnToNewDate();
     void launch();
     void cancel();
     void finish(ForecastRun *run);
@@ -89,7 +89,7 @@ private:
     Session *m_session;
     QString m_simulatorPath;
     QString m_folderParent;
-    std::unique_ptr<ForecastFolder> m_folder; // made at the first run
+    std::unique_ptr<ForecastFolder> m_folder;
     QStandardItemModel m_model;
     QTimer m_delay;
     QPointer<ForecastRun> m_run;

@@ -78,9 +78,10 @@ public:
     // Simulated: whether ticks that cannot change anything are left out
     // (off unless set). A tick depends only on the date, the roster, the
     // settings, the accounts logged in and the plugin's own memory. A tick
-    // that calls the host for nothing has handled no contact (each reminder
-    // begins with a notification), so its register and its wishes are as
-    // they were; what else it may have done without a call (the reset of a
+    // that makes no call into the host (nothing StandIn::Record is given:
+    // no notification, rename, group entry or message) has handled no
+    // contact, as each reminder begins with a notification, so its register
+    // and its wishes are as they were; what else it may have done without a call (the reset of a
     // new date, the first look at an account logged in since the last
     // reset) it did before it looked at the contacts concerned, and it is
     // not done again until the next date or login. So after such a tick,
