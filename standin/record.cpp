@@ -47,6 +47,15 @@ void Record::setQueriesKept(bool kept)
     m_queriesKept = kept;
 }
 
+bool Record::hasActionFor(QLatin1String ev) const
+{
+    for (int i = 0; i < m_inside.size(); ++i) {
+        if (m_inside.at(i).first == ev)
+            return true;
+    }
+    return false;
+}
+
 void Record::runActionFor(const QString &ev)
 {
     for (int i = 0; i < m_inside.size(); ++i) {
