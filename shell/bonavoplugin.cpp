@@ -26,8 +26,8 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false), loading(false), busy(false), resets(0), coreConnected(false),
-      protocolLoadedAnswer(false), copyMark(this)
+    : QObject(0), loaded(false), loading(false), coreConnected(false), protocolLoadedAnswer(false),
+      copyMark(this), context(*this), watch(*this, context, SpecialGroups(group14, group7, groupToday))
 {
     registerSettings();
     startTimer(10000);

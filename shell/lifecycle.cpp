@@ -1,6 +1,7 @@
 #include "bonavoplugin.h"
 
 #include "log.h"
+#include "settings.h"
 #include "statics.h"
 #include "texts.h"
 #include "version.h"
@@ -23,6 +24,17 @@ KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<K
 }
 } // namespace
 
+void BonavoPlugin::timerEvent(QTimerEvent *)
+{
+    // The timer runs for the library's whole life; only a loaded plugin
+    // scans, and only one tick at a time: a host call that runs the event
+    // loop may deliver the next timer event from inside this one.
+    if (!loaded || watch.isBusy())
+        return;
+    const LogHandOver handOver;
+    watch.tick();
+}
+
 bool BonavoPlugin::loadPlugin()
 {
     const LogHandOver handOver;
@@ -41,7 +53,7 @@ bool BonavoPlugin::loadPlugin()
     // A host call below may run the messenger's event loop, and an unload or
     // a quit delivered there ends this load where it is: the plugin stays
     // unloaded and nothing of the load comes after it.
-    const int resetCount = resets;
+    const int resetCount = watch.resetCount();
     openLog();
     writeLog(logStarted);
 
@@ -68,7 +80,7 @@ bool BonavoPlugin::loadPlugin()
     ClearBDB();
 
     QTextCodec *codec = QTextCodec::codecForName(codecName);
-    const KelvoField grupa = getPluginPref("chkb_grupa");
+    const KelvoField grupa = getPluginPref(settingKey(WatchContext::Groups));
     if (resetSince(resetCount))
         return result;
     writeLog("Checking if group option is active \n");
@@ -97,7 +109,7 @@ void BonavoPlugin::unloadPlugin()
     loaded = false;
     loading = false;
     writeLog("Unloading plugin started....\n");
-    resetRoster();
+    watch.reset();
     writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
     closeLog();
     releaseCopyMark();
@@ -110,7 +122,7 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
     loaded = false;
     loading = false;
     writeLog("Kelvo closing ... preparing for plugin unload..\n");
-    resetRoster();
+    watch.reset();
     writeLog("App Quiting - LOGGING STOPPED.\n");
     closeLog();
     releaseCopyMark();
@@ -147,17 +159,4 @@ void BonavoPlugin::releaseCopyMark()
     // A load from inside the restoration's host calls is at work now.
     if (!loaded && !loading)
         copyMark.release();
-}
-
-void BonavoPlugin::resetRoster()
-{
-    // Counted first: a host call inside the reset may run the event loop,
-    // and a branch under way below it must still end.
-    ++resets;
-    const bool nested = busy;
-    busy = true;
-    Clear_grupy();
-    ClearMarks();
-    ClearBDB();
-    busy = nested;
 }

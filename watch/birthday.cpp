@@ -1,30 +1,27 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
-#include "log.h"
-#include "statics.h"
-#include "texts.h"
+#include "watchtexts.h"
 
 #include <kelvoaccountconnection.h>
+#include <kelvobuddycontact.h>
 #include <kelvoprotocol.h>
 
-#include <QtCore/QTextCodec>
+namespace Bonavo {
+namespace Internal {
 
-using namespace Bonavo::Internal;
-
-void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                                  const QString &key, const KelvoField &grupa, const KelvoField &bday,
-                                  QTextCodec *codec, const QString &todayTail)
+void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
+                                   const QString &key, const KelvoField &grupa, const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
     const int resetCount = resets;
-    notifyUser(contact.getDisplay() + todayTail);
+    notifyUser(contact.getDisplay() + context.fromCp1250(Cp1250::todayTail));
     if (resetSince(resetCount))
         return;
     writeLog("Notification that Contact have birthday today sent \n");
 
-    const KelvoField wish = getPluginPref("msg_wish");
-    const KelvoField autoSend = getPluginPref("auto_send_wish");
+    const KelvoField wish = context.setting(WatchContext::Wish);
+    const KelvoField autoSend = context.setting(WatchContext::AutoSend);
     if (resetSince(resetCount))
         return;
     writeLog("Kelvo Filed read \n");
@@ -47,7 +44,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(context.fromCp1250(Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
@@ -56,7 +53,7 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     if (bday.isChecked() == true) {
         writeLog("Marking contact that have birthday today option selected \n");
-        markContact(contact, fromCp1250(codec, Cp1250::todayMark));
+        markContact(contact, context.fromCp1250(Cp1250::todayMark));
         if (resetSince(resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
@@ -64,9 +61,9 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
 
     if (grupa.isChecked() == true) {
         writeLog("Adding Contact that have birthday today to special group option selected \n");
-        if (groupToday.isValid()) {
+        if (groups.today.isValid()) {
             writeLog("Buddy is valid \n");
-            if (!addGroupEntry(contact, fromCp1250(codec, Cp1250::todayMark), groupToday, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(Cp1250::todayMark), groups.today, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }
@@ -75,3 +72,6 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
     addToBdb(contact.getDisplay(), key);
     writeLog("Contact added to DB, user will not be notified again today\n");
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,16 +1,15 @@
-#include "bonavoplugin.h"
-
-#include "log.h"
 #include "reminders.h"
-#include "statics.h"
-#include "texts.h"
+
+#include "birthdaywatch.h"
+#include "watchtexts.h"
 
 #include <kelvobuddy.h>
+#include <kelvobuddycontact.h>
 #include <kelvobuddycustom.h>
+#include <kelvoplugin.h>
 #include <kelvoroster.h>
 
 #include <QtCore/QHash>
-#include <QtCore/QTextCodec>
 
 namespace Bonavo {
 namespace Internal {
@@ -18,7 +17,6 @@ namespace Internal {
 const AdvanceReminder reminder14 = {
     " ma za 14 dni urodziny !",
     mark14,
-    group14,
     {
         "Contact has bithday for 14 days \n",
         "Notification sent that contact has bithday for 14 days \n",
@@ -34,7 +32,6 @@ const AdvanceReminder reminder14 = {
 const AdvanceReminder reminder7 = {
     " ma za 7 dni urodziny !",
     mark7,
-    group7,
     {
         "Contact has birthday for 7 days \n",
         "Notification sent that contact has birthday for 7 days \n",
@@ -47,33 +44,28 @@ const AdvanceReminder reminder7 = {
     },
 };
 
-} // namespace Internal
-} // namespace Bonavo
-
-using namespace Bonavo::Internal;
-
-void BonavoPlugin::notifyUser(const QString &text)
+void BirthdayWatch::notifyUser(const QString &text)
 {
-    postNotification("info_notify", "Bonavo Plugin", text, getIndexedText(0), "",
-                     KelvoPluginAction(), QList<KelvoArg>());
+    plugin.postNotification("info_notify", "Bonavo Plugin", text, plugin.getIndexedText(0), "",
+                            KelvoPluginAction(), QList<KelvoArg>());
 }
 
-void BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &suffix)
+void BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix)
 {
     const KelvoBuddy buddy(contact);
     KelvoRoster::getInstance()->renameBuddy(buddy, buddy.getDisplay() + suffix);
 }
 
-bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
-                                 const KelvoBuddyGroup &group, int resetCount)
+bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
+                                  const KelvoBuddyGroup &group, int resetCount)
 {
     QString name = contact.getDisplay();
     name.remove(suffix, Qt::CaseInsensitive);
     QHash<QString, KelvoArg> customArgs;
     customArgs.insert("", KelvoArg(0));
     KelvoRoster *roster = KelvoRoster::getInstance();
-    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
-                                                     "", "", "");
+    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(),
+                                                     customArgs, "", "", "");
     if (!resetSince(resetCount))
         return true;
     // A messenger that runs its event loop before it adds the entry adds it
@@ -82,9 +74,9 @@ bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString
     return false;
 }
 
-void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyContact &contact,
-                                   const QString &key, const KelvoField &grupa, const KelvoField &bday,
-                                   QTextCodec *codec)
+void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
+                                    const KelvoBuddyContact &contact, const QString &key,
+                                    const KelvoField &grupa, const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
@@ -104,9 +96,9 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
     }
     if (grupa.isChecked() == true) {
         writeLog(reminder.log[4]);
-        if (reminder.group.isValid()) {
+        if (group.isValid()) {
             writeLog(reminder.log[5]);
-            if (!addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(reminder.mark), group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }
@@ -115,3 +107,6 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
     addToBdb(contact.getDisplay(), key);
     writeLog(reminder.log[7]);
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,54 +1,40 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
 #include "birthdaydate.h"
-#include "log.h"
 #include "reminders.h"
-#include "texts.h"
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
 #include <kelvoroster.h>
 
-#include <QtCore/QTextCodec>
-
-using namespace Bonavo::Internal;
+namespace Bonavo {
+namespace Internal {
 
 namespace {
-// The ids a tick asks for again and again, made into text once.
+// The id a tick asks for again and again, made into text once.
 const QString &birthdayId()
 {
     static const QString id("birthday");
     return id;
 }
-
-struct OptionKeys
-{
-    QString grupa;
-    QString bday;
-    QString minAge;
-};
-
-const OptionKeys &optionKeys()
-{
-    static const OptionKeys keys = { QString("chkb_grupa"), QString("chkb_bday"), QString("min_age") };
-    return keys;
-}
 } // namespace
 
-void BonavoPlugin::timerEvent(QTimerEvent *)
+BirthdayWatch::BirthdayWatch(KelvoPlugin &plugin, WatchContext &context, const SpecialGroups &groups)
+    : plugin(plugin), context(context), groups(groups), busy(false), resets(0)
 {
-    // The timer runs for the library's whole life; only a loaded plugin
-    // scans, and only one tick at a time: a host call that runs the event
-    // loop may deliver the next timer event from inside this one.
-    if (!loaded || busy)
-        return;
-    const LogHandOver handOver;
+}
+
+void BirthdayWatch::tick()
+{
+    // A host call that runs the event loop may deliver the next timer event
+    // from inside this one; the caller asks isBusy() first.
     busy = true;
     scan();
     busy = false;
 }
 
-void BonavoPlugin::scan()
+void BirthdayWatch::scan()
 {
     writeLog("Timer Event()....\n");
     KelvoRoster *roster = KelvoRoster::getInstance();
@@ -67,19 +53,19 @@ void BonavoPlugin::scan()
         const QString today = scanDate.toString("yyyy-MM-dd");
         if (today != lastScanDate) {
             lastScanDate = today;
-            resetRoster();
+            reset();
             ++ownResets;
             writeLog("Detected changed date - cleared plugin db...\n");
         }
     }
 
     // A reset from inside a host call below ends the tick there; so does an
-    // unload, a quit or a load from inside the reset's own.
-    if (!loaded || resets != resetsBefore + ownResets)
+    // unload, a quit or a load from inside the reset's own, each of which
+    // runs a reset of its own.
+    if (resets != resetsBefore + ownResets)
         return;
     const int resetCount = resets;
     const BirthdayCalendar calendar(scanDate);
-    const OptionKeys &keys = optionKeys();
     const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
     for (int a = 0; a < logged.size(); ++a) {
         KelvoAccountConnection *account = logged.at(a);
@@ -111,9 +97,9 @@ void BonavoPlugin::scan()
                 const NextBirthday birthday = calendar.next(birth);
                 writeLog("got cur date \n");
 
-                const KelvoField grupa = getPluginPref(keys.grupa);
-                const KelvoField bday = getPluginPref(keys.bday);
-                const KelvoField minAge = getPluginPref(keys.minAge);
+                const KelvoField grupa = context.setting(WatchContext::Groups);
+                const KelvoField bday = context.setting(WatchContext::Marks);
+                const KelvoField minAge = context.setting(WatchContext::MinAge);
                 if (resetSince(resetCount))
                     return;
                 writeLog("got KelvoField \n");
@@ -133,24 +119,25 @@ void BonavoPlugin::scan()
                     continue;
                 writeLog("Contact does not exist in DB \n");
 
-                // Nearly every field ends here; the codec is looked up only
-                // for the one contact a tick hands on, as a lookup costs far
-                // more than all the rest of a contact's turn.
+                // Nearly every field ends here; the texts, costly to decode,
+                // are decoded only for the one contact a tick hands on.
                 if (birthday.days == 14) {
-                    remindInAdvance(reminder14, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
+                    remindInAdvance(reminder14, groups.in14, contact, key, grupa, bday);
                     return;
                 }
                 if (birthday.days == 7) {
-                    remindInAdvance(reminder7, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
+                    remindInAdvance(reminder7, groups.in7, contact, key, grupa, bday);
                     return;
                 }
                 if (birthday.days == 0) {
                     writeLog("Contact has birthday today \n");
-                    QTextCodec *codec = QTextCodec::codecForName(codecName);
-                    celebrateToday(contact, account, key, grupa, bday, codec, fromCp1250(codec, Cp1250::todayTail));
+                    celebrateToday(contact, account, key, grupa, bday);
                     return;
                 }
             }
         }
     }
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,0 +1,139 @@
+#ifndef BONAVO_BIRTHDAYWATCH_H
+#define BONAVO_BIRTHDAYWATCH_H
+
+#include "nameindex.h"
+#include "watchcontext.h"
+
+#include <kelvobuddygroup.h>
+#include <kelvofield.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+class KelvoAccountConnection;
+class KelvoBuddyContact;
+class KelvoPlugin;
+
+namespace Bonavo {
+namespace Internal {
+
+struct AdvanceReminder;
+
+// The special roster groups, made at load when the user asked for them;
+// until then not valid, and no entry goes into them.
+struct SpecialGroups
+{
+    SpecialGroups(const KelvoBuddyGroup &in14, const KelvoBuddyGroup &in7, const KelvoBuddyGroup &today)
+        : in14(in14), in7(in7), today(today)
+    {
+    }
+
+    const KelvoBuddyGroup &in14;
+    const KelvoBuddyGroup &in7;
+    const KelvoBuddyGroup &today;
+};
+
+// The birthday watch: the scan of the rosters at every tick, the 14-day,
+// 7-day and birthday reminders, the register of the contacts handled since
+// the last reset, and the reset that gives the roster back. The plugin
+// object holds one and drives it: a tick at each of its timer events while
+// it is loaded, a reset at unload and at quit. The watch reaches the
+// messenger through the plugin's KelvoPlugin part and the host's
+// singletons, and the plugin shell through its WatchContext.
+class BirthdayWatch
+{
+public:
+    BirthdayWatch(KelvoPlugin &plugin, WatchContext &context, const SpecialGroups &groups);
+
+    // One scan of the rosters.
+    void tick();
+    // A tick or a reset is under way: a tick the messenger delivers from
+    // inside one of its calls must do nothing.
+    bool isBusy() const { return busy; }
+
+    // Clear_grupy(), ClearMarks() and ClearBDB(): the plugin's entries,
+    // marks and register go. At the first tick of a date, at unload and at
+    // quit.
+    void reset();
+    // Resets so far: a caller whose host call may have run the messenger's
+    // event loop sees by it whether a reset came from in there.
+    int resetCount() const { return resets; }
+    bool resetSince(int count) const { return resets != count; }
+
+    // The register of contacts handled since the last reset. A contact is
+    // in it by its display name or by its account and id (see contactKey());
+    // with an empty key, by its name alone. ClearBDB(), Clear_grupy(),
+    // checkBdb() and bdb are the names they had in the messenger's era
+    // ("BDB" for the birthday database, "grupy" Polish for groups), kept:
+    // the log still writes two of them, and readers of old logs and of the
+    // original code find them by these names.
+    bool checkBdb(QString name, const QString &key);
+    void ClearBDB();
+
+private:
+    void scan();
+
+    // Shared steps of the three reminders.
+    void notifyUser(const QString &text);
+    void markContact(const KelvoBuddyContact &contact, const QString &suffix);
+    // False when a reset ran inside the host's call: the entry it made then
+    // is taken off again, and the branch ends.
+    bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
+                       int resetCount);
+
+    void remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
+                         const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
+                         const KelvoField &bday);
+    void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
+                        const QString &key, const KelvoField &grupa, const KelvoField &bday);
+
+    void addToBdb(const QString &name, const QString &key);
+
+    // Restoration of the roster.
+    void Clear_grupy();
+    void ClearMarks();
+    // Of the accounts logged in now, or of that one account alone.
+    void clearMarksOf(KelvoAccountConnection *only);
+    // Takes off what an earlier day left on an account that was logged out
+    // at the last reset, once, the first time a tick finds it logged in.
+    void firstSight(KelvoAccountConnection *account);
+
+    void writeLog(const char *line) { context.writeLog(line); }
+
+    KelvoPlugin &plugin;
+    WatchContext &context;
+    const SpecialGroups groups;
+
+    // The text of the date of the last reset: a tick on another date resets
+    // first.
+    QString lastScanDate;
+    QList<QString> bdb;
+    // The names of bdb, so that a lookup costs the same however many there
+    // are, and the contacts' keys; kept with bdb by addToBdb() and ClearBDB()
+    // alone.
+    NameIndex bdbIndex;
+    NameIndex bdbKeys;
+
+    bool busy;
+    // Resets so far; see resetSince().
+    int resets;
+    // The date the scan is working on, fixed at the start of each tick.
+    QDate scanDate;
+    // Every wish sent, by date, account id and contact id: a clock put back
+    // brings no date's wish twice, and an account object the messenger
+    // makes anew keeps its id.
+    NameIndex wishes;
+    // The ids of the accounts the last reset found logged in; the others
+    // may still carry an earlier day's marks.
+    QSet<QString> resetAccounts;
+
+    BirthdayWatch(const BirthdayWatch &);
+    BirthdayWatch &operator=(const BirthdayWatch &);
+};
+
+} // namespace Internal
+} // namespace Bonavo
+
+#endif // BONAVO_BIRTHDAYWATCH_H
