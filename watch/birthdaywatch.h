@@ -15,11 +15,13 @@
 class KelvoAccountConnection;
 class KelvoBuddyContact;
 class KelvoPlugin;
+class KelvoRoster;
 
 namespace Bonavo {
 namespace Internal {
 
 struct AdvanceReminder;
+class BirthdayCalendar;
 
 // The special roster groups, made at load when the user asked for them;
 // until then not valid, and no entry goes into them.
@@ -73,7 +75,25 @@ public:
     void ClearBDB();
 
 private:
+    // The scan, a step at a time. What a step tells the walk: go on with
+    // the next field, or end the tick, a contact handed on to its reminder
+    // or a reset come from inside a host call.
+    enum Step { Next, Handled, Stop };
+
     void scan();
+    // At the first tick of a date, the reset. False when the tick ends
+    // there.
+    bool turnDate();
+    // An account's turn: the fields of its valid contacts, in order.
+    Step scanAccount(KelvoRoster *roster, KelvoAccountConnection *account, const BirthdayCalendar &calendar,
+                     int resetCount);
+    // A field of a contact: a birthday, and the contact old enough?
+    Step scanField(const KelvoField &field, const KelvoBuddyContact &contact, KelvoAccountConnection *account,
+                   const BirthdayCalendar &calendar, int resetCount);
+    // A contact whose birthday is this many days away: not in the register,
+    // and due a reminder today?
+    Step handOn(qint64 days, const KelvoBuddyContact &contact, KelvoAccountConnection *account,
+                const KelvoField &grupa, const KelvoField &bday);
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
