@@ -65,6 +65,9 @@ private:
     // the messenger has no disconnect and calls a handler once per
     // connection.
     void connectProtocol(const QString &protocolId);
+    // The unload's and the quit's one body, between their own first and
+    // last lines of the log: the roster given back, the log closed.
+    void stop(const char *firstLine, const char *lastLine);
     void releaseCopyMark();
 
     // The load empties the register; see BirthdayWatch.

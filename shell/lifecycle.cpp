@@ -84,7 +84,7 @@ bool BonavoPlugin::loadPlugin()
     if (resetSince(resetCount))
         return result;
     writeLog("Checking if group option is active \n");
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
         const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
@@ -103,27 +103,24 @@ bool BonavoPlugin::loadPlugin()
 
 void BonavoPlugin::unloadPlugin()
 {
+    stop("Unloading plugin started....\n", "Plugin ready for unload - LOGGING STOPPED. \n");
+}
+
+void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
+{
+    stop("Kelvo closing ... preparing for plugin unload..\n", "App Quiting - LOGGING STOPPED.\n");
+}
+
+void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
+{
     // The copy at work is another: this one has nothing to take off.
     if (copyMark.heldByAnother())
         return;
     loaded = false;
     loading = false;
-    writeLog("Unloading plugin started....\n");
+    writeLog(firstLine);
     watch.reset();
-    writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
-    closeLog();
-    releaseCopyMark();
-}
-
-void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
-{
-    if (copyMark.heldByAnother())
-        return;
-    loaded = false;
-    loading = false;
-    writeLog("Kelvo closing ... preparing for plugin unload..\n");
-    watch.reset();
-    writeLog("App Quiting - LOGGING STOPPED.\n");
+    writeLog(lastLine);
     closeLog();
     releaseCopyMark();
 }

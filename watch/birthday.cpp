@@ -29,7 +29,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
     // An empty text is no wish: sending it would tell the user of wishes
     // the contact never gets.
     const QString text = wish.getText();
-    if (autoSend.isChecked() == true && !text.isEmpty()) {
+    if (autoSend.isChecked() && !text.isEmpty()) {
         writeLog("Auto Sending Wishes option selected \n");
         // A contact is wished once a date, by account and id: neither a
         // reload of the plugin, a new display name nor a clock put back
@@ -51,7 +51,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         }
     }
 
-    if (bday.isChecked() == true) {
+    if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
         markContact(contact, context.fromCp1250(Cp1250::todayMark));
         if (resetSince(resetCount))
@@ -59,7 +59,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         writeLog("Contact that have birthday today marked on roster \n");
     }
 
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groups.today.isValid()) {
             writeLog("Buddy is valid \n");

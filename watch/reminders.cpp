@@ -87,14 +87,14 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
         return;
     writeLog(reminder.log[1]);
 
-    if (bday.isChecked() == true) {
+    if (bday.isChecked()) {
         writeLog(reminder.log[2]);
         markContact(contact, QString(reminder.mark));
         if (resetSince(resetCount))
             return;
         writeLog(reminder.log[3]);
     }
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog(reminder.log[4]);
         if (group.isValid()) {
             writeLog(reminder.log[5]);
