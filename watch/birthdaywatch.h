@@ -64,14 +64,12 @@ public:
     int resetCount() const { return resets; }
     bool resetSince(int count) const { return resets != count; }
 
-    // The register of contacts handled since the last reset. A contact is
-    // in it by its display name or by its account and id (see contactKey());
-    // with an empty key, by its name alone. ClearBDB(), Clear_grupy(),
-    // checkBdb() and bdb are the names they had in the messenger's era
-    // ("BDB" for the birthday database, "grupy" Polish for groups), kept:
-    // the log still writes two of them, and readers of old logs and of the
-    // original code find them by these names.
-    bool checkBdb(QString name, const QString &key);
+    // Empties the register of contacts handled since the last reset (see
+    // checkBdb()). ClearBDB(), Clear_grupy(), checkBdb() and bdb are the
+    // names they had in the messenger's era ("BDB" for the birthday
+    // database, "grupy" Polish for groups), kept: the log still writes two
+    // of them, and readers of old logs and of the original code find them
+    // by these names.
     void ClearBDB();
 
 private:
@@ -109,6 +107,10 @@ private:
     void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
                         const QString &key, const KelvoField &grupa, const KelvoField &bday);
 
+    // The register. A contact is in it by its display name or by its
+    // account and id (see contactKey()); with an empty key, by its name
+    // alone.
+    bool checkBdb(QString name, const QString &key);
     void addToBdb(const QString &name, const QString &key);
 
     // Restoration of the roster.
