@@ -7,9 +7,11 @@
 
 #include <QtCore/QMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -19,6 +21,10 @@ struct TickFigures
 {
     double tick = 0;  // seconds per tick
     double floor = 0; // seconds per floor walk
+    // The median of tick/floor taken pair by pair: a pair is timed within a
+    // fraction of a millisecond, so other work on the machine slows both of
+    // it alike or spoils one pair, which the median passes over.
+    double pairRatio = 0;
 };
 
 struct TickCase
@@ -57,6 +63,7 @@ void tickAgainstFloor(benchmark::State &state, int contacts, LogState log, int r
     BenchWorld world(contacts, log, registered);
     double tickTotal = 0;
     double floorTotal = 0;
+    std::vector<double> ratios;
     bool floorFirst = false;
     for (auto _ : state) {
         double tick = 0;
@@ -71,6 +78,8 @@ void tickAgainstFloor(benchmark::State &state, int contacts, LogState log, int r
         state.SetIterationTime(tick);
         tickTotal += tick;
         floorTotal += floor;
+        if (floor > 0)
+            ratios.push_back(tick / floor);
     }
     const double n = double(state.iterations());
     state.counters["floor_us"] = floorTotal / n * 1e6;
@@ -79,6 +88,11 @@ void tickAgainstFloor(benchmark::State &state, int contacts, LogState log, int r
     TickFigures &f = figures()[TickCase{contacts, int(log), registered}];
     f.tick = tickTotal / n;
     f.floor = floorTotal / n;
+    f.pairRatio = 0;
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        f.pairRatio = ratios[ratios.size() / 2];
+    }
 }
 
 const char *logName(int log)
@@ -121,7 +135,7 @@ void checkLearntLog(const QList<int> &sizes)
     }
 }
 
-bool reportTickFigures(bool judgeTargets)
+bool reportTickFigures(bool judgeTargets, double closedRatioBound)
 {
     const QMap<TickCase, TickFigures> &all = figures();
     if (all.isEmpty())
@@ -175,6 +189,20 @@ bool reportTickFigures(bool judgeTargets)
         met = met && worstRatio <= 2;
     }
     std::printf("\n");
+    if (closedRatioBound > 0) {
+        // With the log closed the tick and its floor walk the same host
+        // calls and nothing else: what the tick costs beyond that is the
+        // plugin's own work and whatever the stand-in adds to each call.
+        for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+            if (it.key().log != LogClosed)
+                continue;
+            const bool within = it->pairRatio <= closedRatioBound;
+            std::printf("tick/floor pair by pair (median), %d contacts, register %d, log closed: %.2f "
+                        "(at most %.1f: %s)\n",
+                        it.key().contacts, it.key().registered, it->pairRatio, closedRatioBound, verdict(within));
+            met = met && within;
+        }
+    }
     return met;
 }
 

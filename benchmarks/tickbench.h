@@ -20,8 +20,11 @@ void registerTickBenchmarks(const QList<int> &sizes, const QList<int> &fullRegis
 void checkLearntLog(const QList<int> &sizes);
 
 // The figures of the tick benchmarks that ran, and how they stand against
-// the targets; false when a target was missed.
-bool reportTickFigures(bool judgeTargets);
+// the targets; false when a target was missed. A closedRatioBound above 0
+// also judges every tick with the log closed against its floor, pair by
+// pair: a bound loose enough for a busy machine, which still catches a
+// stand-in or a plugin that costs several times what it did.
+bool reportTickFigures(bool judgeTargets, double closedRatioBound = 0);
 
 } // namespace Bench
 

@@ -68,6 +68,11 @@ private:
     // The unload's and the quit's one body, between their own first and
     // last lines of the log: the roster given back, the log closed.
     void stop(const char *firstLine, const char *lastLine);
+    // After the restoration of an unload or a quit: whether a load the
+    // messenger made from inside its host calls is at work now. That load
+    // came later and wins whole: its log stays open, its mark on the
+    // process stays, and the unload ends where it is.
+    bool loadedFromInside() const { return loaded || loading; }
     void releaseCopyMark();
 
     // The load empties the register; see BirthdayWatch.
@@ -83,11 +88,12 @@ private:
     // calls unloads first, as a second load does.
     bool loading;
 
-    // The protocols whose "account_logged_in" is connected, whether the
-    // core's two signals are, and the result of the first "protocol_loaded"
-    // connection, which every load returns.
+    // The protocols whose "account_logged_in" is connected, whether each of
+    // the core's two signals is, and the result of the first
+    // "protocol_loaded" connection, which every load returns.
     QSet<QString> connectedProtocols;
-    bool coreConnected;
+    bool quitConnected;
+    bool protocolLoadedConnected;
     bool protocolLoadedAnswer;
 
     Bonavo::Internal::CopyMark copyMark;

@@ -35,6 +35,37 @@ bool namesAnother(const QObject *object, qulonglong identity)
     return mark.isValid() && mark.toULongLong() != identity;
 }
 
+// The record of the wishes sent: each as its length, a colon and its key,
+// one after another. The keys hold the messenger's ids, which may hold any
+// character, so an entry is found by walking the lengths and never by a
+// search of the text. A record that does not read so (made by another
+// version of the plugin) ends where it stops reading so.
+const char wishesName[] = "_bonavo_wishes_sent";
+
+bool recordHolds(const QObject *object, const QString &key)
+{
+    if (!object)
+        return false;
+    const QString record = object->property(wishesName).toString();
+    int at = 0;
+    while (at < record.size()) {
+        int length = 0;
+        for (; at < record.size() && record.at(at) != QLatin1Char(':'); ++at) {
+            const int digit = record.at(at).unicode() - '0';
+            if (digit < 0 || digit > 9 || length > (record.size() - digit) / 10)
+                return false;
+            length = length * 10 + digit;
+        }
+        ++at;
+        if (length > record.size() - at)
+            return false;
+        if (length == key.size() && record.midRef(at, length).compare(key, Qt::CaseSensitive) == 0)
+            return true;
+        at += length;
+    }
+    return false;
+}
+
 } // namespace
 
 CopyMark::CopyMark(const void *copy) : m_identity(qulonglong(reinterpret_cast<quintptr>(copy))) {}
@@ -65,6 +96,21 @@ void CopyMark::release()
     if (!namesAnother(m_home, m_identity))
         m_home->setProperty(propertyName, QVariant());
     m_home = 0;
+}
+
+bool SentWishes::contains(const QString &key) const
+{
+    return recordHolds(QCoreApplication::instance(), key) || recordHolds(QThread::currentThread(), key);
+}
+
+void SentWishes::insert(const QString &key)
+{
+    QObject *object = home();
+    QString record = object->property(wishesName).toString();
+    record += QString::number(key.size());
+    record += QLatin1Char(':');
+    record += key;
+    object->setProperty(wishesName, QVariant(record));
 }
 
 } // namespace Internal

@@ -3,6 +3,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 
 namespace Bonavo {
 namespace Internal {
@@ -32,6 +33,17 @@ private:
     // library unload looks up nothing, since at the process's exit Qt's own
     // objects may be gone.
     QPointer<QObject> m_home;
+};
+
+// The wishes sent in this process, by whichever copy sent them, kept where
+// the mark is kept and as long as the process lives: a copy loaded after
+// another was unloaded sends none of that one's wishes again. Nothing of it
+// is stored anywhere else.
+class SentWishes
+{
+public:
+    bool contains(const QString &key) const;
+    void insert(const QString &key);
 };
 
 } // namespace Internal

@@ -46,8 +46,15 @@ bool BonavoPlugin::loadPlugin()
     // A second load without an unload would mark the marked names again:
     // what the first one left comes off first. So does a load that the
     // messenger makes from inside a host call of a load under way.
-    if (loaded || loading)
+    if (loaded || loading) {
+        const int resetsBefore = watch.resetCount();
         unloadPlugin();
+        // A load, an unload or a quit from inside that unload's host calls
+        // came later than this load, and wins: nothing of this one comes
+        // after it.
+        if (loadedFromInside() || resetSince(resetsBefore + 1))
+            return protocolLoadedAnswer;
+    }
     copyMark.take();
     loading = true;
     // A host call below may run the messenger's event loop, and an unload or
@@ -67,9 +74,18 @@ bool BonavoPlugin::loadPlugin()
     const QList<KelvoProtocol *> protocols = manager->getRegisteredProtocols();
     for (int i = 0; i < protocols.size(); ++i)
         connectProtocol(protocols.at(i)->getPluginId());
-    if (!coreConnected) {
-        coreConnected = true;
+    // Each marked as made before it is asked for, so that a load from
+    // inside the call makes none twice. A load from inside the first
+    // "protocol_loaded" connection comes before the messenger's answer,
+    // and answers that the connection is made: the messenger has not
+    // refused it.
+    if (!quitConnected) {
+        quitConnected = true;
         slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
+    }
+    if (!protocolLoadedConnected) {
+        protocolLoadedConnected = true;
+        protocolLoadedAnswer = true;
         protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
     }
     const bool result = protocolLoadedAnswer;
@@ -87,6 +103,8 @@ bool BonavoPlugin::loadPlugin()
     if (grupa.isChecked()) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
+        if (resetSince(resetCount))
+            return result;
         const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
         KelvoBuddyGroup *const groups[] = { &group14, &group7, &groupToday };
         for (int i = 0; i < 3; ++i) {
@@ -113,6 +131,8 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 
 void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
 {
+    // The log of a load from inside is left open, with what came after it.
+    const LogHandOver handOver;
     // The copy at work is another: this one has nothing to take off.
     if (copyMark.heldByAnother())
         return;
@@ -120,6 +140,8 @@ void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
     loading = false;
     writeLog(firstLine);
     watch.reset();
+    if (loadedFromInside())
+        return;
     writeLog(lastLine);
     closeLog();
     releaseCopyMark();
@@ -127,6 +149,11 @@ void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
 
 void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 {
+    // Only a loaded plugin connects it: an unloaded one does at its next
+    // load, with every protocol registered then, and a copy beside the one
+    // at work (which connects it itself) does nothing.
+    if (!loaded && !loading)
+        return;
     const LogHandOver handOver;
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
     // The messenger passes the new protocol second; a signal without it
@@ -153,7 +180,6 @@ void BonavoPlugin::connectProtocol(const QString &protocolId)
 
 void BonavoPlugin::releaseCopyMark()
 {
-    // A load from inside the restoration's host calls is at work now.
-    if (!loaded && !loading)
+    if (!loadedFromInside())
         copyMark.release();
 }

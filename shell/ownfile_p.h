@@ -19,7 +19,7 @@ typedef int NativeFile; // a descriptor
 bool openAtName(const char *name, NativeFile *file);
 
 // Whether what was opened is a file of its own: a regular disk file with
-// no other name.
+// no other name, not made read-only.
 bool isFileOfItsOwn(NativeFile file, const char *name);
 
 // Makes this the one program that writes the file for as long as it holds

@@ -17,10 +17,14 @@ bool openAtName(const char *name, NativeFile *file)
     return *file >= 0;
 }
 
+// A file whose mode gives no one the right to write it was made read-only
+// by its owner, and stays as it is: the opening for writing does not tell,
+// since it passes for root whatever the mode says.
 bool isFileOfItsOwn(NativeFile file, const char *)
 {
     struct stat status;
-    return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1;
+    return fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink <= 1
+           && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 // flock() rather than fcntl()'s locks: those belong to the process and go

@@ -33,12 +33,16 @@ public:
     void sendMessage(KelvoAccountConnection *account, const QString &contactId,
                      const QString &text, const QString &client, const QString &extra) override
     {
-        StandIn::Record::instance().append(StandIn::Call{QLatin1String("sendMessage"), {}}
-                                               .with(QLatin1String("account"), account ? account->getId() : QString())
-                                               .with(QLatin1String("to"), contactId)
-                                               .with(QLatin1String("text"), text)
-                                               .with(QLatin1String("text4"), client)
-                                               .with(QLatin1String("text5"), extra));
+        StandIn::Record &record = StandIn::Record::instance();
+        const QLatin1String ev("sendMessage");
+        if (record.takes(ev)) {
+            record.append(StandIn::Call{ev, {}}
+                          .with(QLatin1String("account"), account ? account->getId() : QString())
+                          .with(QLatin1String("to"), contactId)
+                          .with(QLatin1String("text"), text)
+                          .with(QLatin1String("text4"), client)
+                          .with(QLatin1String("text5"), extra));
+        }
     }
 
     // The host may delete its own protocols.
@@ -136,10 +140,13 @@ void clearProtocols()
 KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn,
                                    MissingProtocol missing)
 {
+    // The host's own question, not the plugin's.
+    Record::instance().enterHostSide();
     if (missing == RegisterProtocol && !protocol.isEmpty()
         && !KelvoPluginManager::getInstance()->findProtocol(protocol))
         registerProtocol(protocol);
     KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount(id, protocol);
+    Record::instance().leaveHostSide();
     account->setLoggedIn(loggedIn);
     return account;
 }

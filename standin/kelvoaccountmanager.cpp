@@ -12,14 +12,20 @@ KelvoAccountManager::~KelvoAccountManager()
 
 KelvoAccountManager *KelvoAccountManager::getInstance()
 {
-    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("accountManagerInstance"), {}});
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("accountManagerInstance");
+    if (record.takesQuery(ev))
+        record.ask(StandIn::Call{ev, {}});
     static KelvoAccountManager manager;
     return &manager;
 }
 
 QList<KelvoAccountConnection *> KelvoAccountManager::getLoggedInAccounts() const
 {
-    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getLoggedInAccounts"), {}});
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("getLoggedInAccounts");
+    if (record.takesQuery(ev))
+        record.ask(StandIn::Call{ev, {}});
     QList<KelvoAccountConnection *> result;
     for (KelvoAccountConnection *account : m_accounts) {
         if (account->isLoggedIn())

@@ -64,13 +64,7 @@ KelvoPlugin::~KelvoPlugin()
     // made them, so the search ends at the front.
     livePlugins().removeOne(this);
     pluginStates().remove(this);
-    QList<Connection> &list = connections();
-    for (int i = list.size() - 1; i >= 0 && d_kp->connections > 0; --i) {
-        if (list.at(i).plugin == this) {
-            list.removeAt(i);
-            --d_kp->connections;
-        }
-    }
+    dropConnections(this, d_kp->connectedTo);
     delete d_kp;
 }
 
@@ -91,16 +85,23 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
     else
         d_kp->settings.append(KelvoPluginPrivate::Setting{field.getId(), field});
 
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("field"), {}}
-                                           .with(QLatin1String("kind"), fieldKindName(field.getKind()))
-                                           .with(QLatin1String("id"), field.getId())
-                                           .with(QLatin1String("label"), field.getLabel())
-                                           .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("field");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("kind"), fieldKindName(field.getKind()))
+                      .with(QLatin1String("id"), field.getId())
+                      .with(QLatin1String("label"), field.getLabel())
+                      .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
+    }
 }
 
 KelvoField KelvoPlugin::getPluginPref(const QString &id)
 {
-    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getPluginPref"), {}}.with(QLatin1String("id"), id));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("getPluginPref");
+    if (record.takesQuery(ev))
+        record.ask(StandIn::Call{ev, {}}.with(QLatin1String("id"), id));
     const int i = d_kp->settingIndex(id);
     return i >= 0 ? d_kp->settings.at(i).field : KelvoField();
 }
@@ -117,13 +118,17 @@ bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, Kelv
                        && (source == QLatin1String(StandIn::CoreId)
                            || KelvoPluginManager::getInstance()->findProtocol(source));
     if (!refused) {
-        connections().append(Connection{this, source, signal, handler});
-        ++d_kp->connections;
+        addConnection(this, source, signal, handler);
+        d_kp->connectedTo.append(qMakePair(source, signal));
     }
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("connect"), {}}
-                                           .with(QLatin1String("source"), source)
-                                           .with(QLatin1String("signal"), signal)
-                                           .with(QLatin1String("result"), known));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("connect");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("source"), source)
+                      .with(QLatin1String("signal"), signal)
+                      .with(QLatin1String("result"), known));
+    }
     return known;
 }
 
@@ -131,12 +136,16 @@ void KelvoPlugin::postNotification(const QString &type, const QString &title, co
                                    const QString &text4, const QString &text5,
                                    const KelvoPluginAction &action, const QList<KelvoArg> &args)
 {
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("notify"), {}}
-                                           .with(QLatin1String("type"), type)
-                                           .with(QLatin1String("title"), title)
-                                           .with(QLatin1String("text"), text)
-                                           .with(QLatin1String("text4"), text4)
-                                           .with(QLatin1String("text5"), text5)
-                                           .with(QLatin1String("action"), action.hasHandler())
-                                           .with(QLatin1String("args"), args.size()));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("notify");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("type"), type)
+                      .with(QLatin1String("title"), title)
+                      .with(QLatin1String("text"), text)
+                      .with(QLatin1String("text4"), text4)
+                      .with(QLatin1String("text5"), text5)
+                      .with(QLatin1String("action"), action.hasHandler())
+                      .with(QLatin1String("args"), args.size()));
+    }
 }

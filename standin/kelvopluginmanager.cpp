@@ -27,7 +27,10 @@ KelvoPluginManager *KelvoPluginManager::getInstance()
 
 QList<KelvoProtocol *> KelvoPluginManager::getRegisteredProtocols() const
 {
-    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("getRegisteredProtocols"), {}});
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("getRegisteredProtocols");
+    if (record.takesQuery(ev))
+        record.ask(StandIn::Call{ev, {}});
     return m_protocols;
 }
 

@@ -26,7 +26,10 @@ KelvoRosterPrivate *StandIn::Internal::rosterState()
 
 KelvoRoster *KelvoRoster::getInstance()
 {
-    StandIn::Record::instance().ask(StandIn::Call{QLatin1String("rosterInstance"), {}});
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("rosterInstance");
+    if (record.takesQuery(ev))
+        record.ask(StandIn::Call{ev, {}});
     static KelvoRoster roster;
     return &roster;
 }
@@ -43,19 +46,25 @@ bool KelvoRoster::renameBuddy(const KelvoBuddy &buddy, const QString &display)
     const bool accepted = isContact && data->renamable;
     if (accepted)
         data->display = display;
-    StandIn::Record::instance().append(
-        StandIn::Call{QLatin1String("rename"), {}}
-            .with(QLatin1String("account"), isContact && data->account ? data->account->getId() : QString())
-            .with(QLatin1String("contact"), isContact ? data->contactId : QString())
-            .with(QLatin1String("display"), display)
-            .with(QLatin1String("result"), accepted));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("rename");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("account"), isContact && data->account ? data->account->getId() : QString())
+                      .with(QLatin1String("contact"), isContact ? data->contactId : QString())
+                      .with(QLatin1String("display"), display)
+                      .with(QLatin1String("result"), accepted));
+    }
     return accepted;
 }
 
 KelvoBuddyGroup KelvoRoster::addGroup(const QString &name)
 {
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("addGroup"), {}}
-                                           .with(QLatin1String("name"), name));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("addGroup");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}.with(QLatin1String("name"), name));
+    }
     for (const KelvoBuddyGroup &group : d->groups) {
         if (group.getDisplay() == name)
             return group;
@@ -72,18 +81,22 @@ KelvoBuddyCustom KelvoRoster::addCustom(const QString &display, const QString &g
                                         const QHash<QString, KelvoArg> &args, const QString &text6,
                                         const QString &text7, const QString &text8)
 {
-    QVariantMap table;
-    for (QHash<QString, KelvoArg>::const_iterator it = args.constBegin(); it != args.constEnd(); ++it)
-        table.insert(it.key(), it.value().toInt());
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("addCustom"), {}}
-                                           .with(QLatin1String("display"), display)
-                                           .with(QLatin1String("group"), group)
-                                           .with(QLatin1String("text3"), text3)
-                                           .with(QLatin1String("owner"), owner)
-                                           .with(QLatin1String("args"), table)
-                                           .with(QLatin1String("text6"), text6)
-                                           .with(QLatin1String("text7"), text7)
-                                           .with(QLatin1String("text8"), text8));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("addCustom");
+    if (record.takes(ev)) {
+        QVariantMap table;
+        for (QHash<QString, KelvoArg>::const_iterator it = args.constBegin(); it != args.constEnd(); ++it)
+            table.insert(it.key(), it.value().toInt());
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("display"), display)
+                      .with(QLatin1String("group"), group)
+                      .with(QLatin1String("text3"), text3)
+                      .with(QLatin1String("owner"), owner)
+                      .with(QLatin1String("args"), table)
+                      .with(QLatin1String("text6"), text6)
+                      .with(QLatin1String("text7"), text7)
+                      .with(QLatin1String("text8"), text8));
+    }
     KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Custom);
     data->display = display;
     data->group = group;
@@ -106,10 +119,14 @@ QList<KelvoBuddyCustom> KelvoRoster::getCustomBuddiesByOwner(const QString &owne
 void KelvoRoster::removeCustom(const KelvoBuddyCustom &custom)
 {
     KelvoBuddyData *data = custom.entry();
-    StandIn::Record::instance().append(StandIn::Call{QLatin1String("removeCustom"), {}}
-                                           .with(QLatin1String("display"), custom.getDisplay())
-                                           .with(QLatin1String("group"), data ? data->group : QString())
-                                           .with(QLatin1String("owner"), data ? data->owner : QString()));
+    StandIn::Record &record = StandIn::Record::instance();
+    const QLatin1String ev("removeCustom");
+    if (record.takes(ev)) {
+        record.append(StandIn::Call{ev, {}}
+                      .with(QLatin1String("display"), custom.getDisplay())
+                      .with(QLatin1String("group"), data ? data->group : QString())
+                      .with(QLatin1String("owner"), data ? data->owner : QString()));
+    }
     for (int i = 0; i < d->customs.size(); ++i) {
         if (d->customs.at(i).entry() == data) {
             data->valid = false;

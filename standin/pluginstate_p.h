@@ -25,9 +25,10 @@ public:
 
     QString id;
     QList<Setting> settings; // in order of registration
-    // Its connections in the process's list: a protocol has none, and the
-    // host takes thousands of them down at once.
-    int connections = 0;
+    // The source and signal of each of its connections, so that its object
+    // takes them away without a look at anyone else's: a protocol has none,
+    // and the host takes thousands of them down at once.
+    QList<QPair<QString, QString> > connectedTo;
 
     // The position of the setting with this id, or -1. Ids seldom share a
     // length, and comparing lengths first spares a call into QtCore for
@@ -48,9 +49,7 @@ namespace Internal {
 
 struct Connection
 {
-    KelvoPlugin *plugin;
-    QString source;
-    QString signal;
+    KelvoPlugin *plugin; // null once its object is gone
     KelvoSignalHandler handler;
 };
 
@@ -59,7 +58,11 @@ QList<KelvoPlugin *> &livePlugins();
 // The state of a live plugin object: the interface header gives a plugin no
 // way to it.
 KelvoPluginPrivate *pluginState(const KelvoPlugin *plugin);
-QList<Connection> &connections();
+// Connects the handler of the plugin to that signal of that source, after
+// every connection made so far.
+void addConnection(KelvoPlugin *plugin, const QString &source, const QString &signal, KelvoSignalHandler handler);
+// Takes away every connection of a plugin whose object goes.
+void dropConnections(KelvoPlugin *plugin, const QList<QPair<QString, QString> > &connectedTo);
 // Source and signal of each connection the host refuses.
 QList<QPair<QString, QString> > &refusedConnections();
 

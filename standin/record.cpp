@@ -36,6 +36,8 @@ void Record::append(const Call &call)
 
 void Record::ask(const Call &call)
 {
+    if (m_hostSide > 0)
+        return;
     if (m_queriesKept)
         append(call);
     else
@@ -45,6 +47,25 @@ void Record::ask(const Call &call)
 void Record::setQueriesKept(bool kept)
 {
     m_queriesKept = kept;
+}
+
+bool Record::hasActionFor(QLatin1String ev) const
+{
+    for (int i = 0; i < m_inside.size(); ++i) {
+        if (m_inside.at(i).first == ev)
+            return true;
+    }
+    return false;
+}
+
+void Record::enterHostSide()
+{
+    ++m_hostSide;
+}
+
+void Record::leaveHostSide()
+{
+    --m_hostSide;
 }
 
 void Record::runActionFor(const QString &ev)

@@ -11,10 +11,29 @@
 #include <kelvobuddycontact.h>
 #include <kelvoroster.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+
+#include <initializer_list>
+
 namespace StandIn {
+
+namespace {
+// What the host does to its own roster asks nothing on the plugin's behalf.
+class HostSide
+{
+public:
+    HostSide() { Record::instance().enterHostSide(); }
+    ~HostSide() { Record::instance().leaveHostSide(); }
+    HostSide(const HostSide &) = delete;
+    HostSide &operator=(const HostSide &) = delete;
+};
+} // namespace
 
 KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
 {
+    const HostSide hostSide;
     KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Contact);
     data->contactId = spec.id;
     data->display = spec.display;
@@ -33,6 +52,7 @@ KelvoBuddy addContact(KelvoAccountConnection *account, const ContactSpec &spec)
 
 KelvoBuddy findContact(KelvoAccountConnection *account, const QString &contactId)
 {
+    const HostSide hostSide;
     return Internal::rosterState()->contactsById.value(account).value(contactId);
 }
 
@@ -49,6 +69,7 @@ void setDisplay(const KelvoBuddy &buddy, const QString &display)
 
 RosterSnapshot rosterSnapshot()
 {
+    const HostSide hostSide;
     RosterSnapshot snapshot;
     KelvoRoster *roster = KelvoRoster::getInstance();
     for (KelvoAccountConnection *connection : KelvoAccountManager::getInstance()->getAccounts()) {
@@ -69,11 +90,13 @@ RosterSnapshot rosterSnapshot()
 
 QList<KelvoBuddyGroup> groups()
 {
+    const HostSide hostSide;
     return Internal::rosterState()->groups;
 }
 
 QList<KelvoBuddyCustom> customs()
 {
+    const HostSide hostSide;
     return Internal::rosterState()->customs;
 }
 
@@ -89,6 +112,7 @@ QString customOwner(const KelvoBuddy &custom)
 
 void resetHost()
 {
+    const HostSide hostSide;
     KelvoRosterPrivate *roster = Internal::rosterState();
     for (const KelvoBuddyGroup &group : roster->groups)
         group.entry()->valid = false;
@@ -104,6 +128,14 @@ void resetHost()
     Record::instance().dropInside();
     Record::instance().setQueriesKept(false);
     Record::instance().clear();
+    // What the plugin keeps for the messenger's process, beyond the life of
+    // its library: a messenger started anew has none of it. (The mark of the
+    // working copy goes with the copy that holds it.)
+    for (QObject *object : {static_cast<QObject *>(QCoreApplication::instance()),
+                            static_cast<QObject *>(QThread::currentThread())}) {
+        if (object)
+            object->setProperty("_bonavo_wishes_sent", QVariant());
+    }
 }
 
 } // namespace StandIn

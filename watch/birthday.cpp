@@ -36,10 +36,10 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         // sends the same wish again.
         const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
                                 + contactKey(account->getId(), contact.getId());
-        KelvoProtocol *protocol = wishes.contains(wishKey) ? 0 : account->getProtocol();
+        KelvoProtocol *protocol = context.wishSent(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.
-            wishes.insert(wishKey);
+            context.recordWish(wishKey);
             protocol->sendMessage(account, contact.getId(), text, "Kelvo", "");
             if (resetSince(resetCount))
                 return;
@@ -53,8 +53,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
 
     if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
-        markContact(contact, context.fromCp1250(Cp1250::todayMark));
-        if (resetSince(resetCount))
+        if (!markContact(contact, context.fromCp1250(Cp1250::todayMark), resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }

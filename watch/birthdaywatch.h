@@ -95,9 +95,10 @@ private:
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
-    void markContact(const KelvoBuddyContact &contact, const QString &suffix);
-    // False when a reset ran inside the host's call: the entry it made then
-    // is taken off again, and the branch ends.
+    // Both false when a reset ran inside one of their host calls, and the
+    // branch ends: no mark is put after it, and an entry the host made
+    // after it is taken off again.
+    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount);
     bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
                        int resetCount);
 
@@ -143,10 +144,6 @@ private:
     int resets;
     // The date the scan is working on, fixed at the start of each tick.
     QDate scanDate;
-    // Every wish sent, by date, account id and contact id: a clock put back
-    // brings no date's wish twice, and an account object the messenger
-    // makes anew keeps its id.
-    NameIndex wishes;
     // The ids of the accounts the last reset found logged in; the others
     // may still carry an earlier day's marks.
     QSet<QString> resetAccounts;

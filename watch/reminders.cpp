@@ -50,10 +50,15 @@ void BirthdayWatch::notifyUser(const QString &text)
                             KelvoPluginAction(), QList<KelvoArg>());
 }
 
-void BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix)
+bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
 {
     const KelvoBuddy buddy(contact);
-    KelvoRoster::getInstance()->renameBuddy(buddy, buddy.getDisplay() + suffix);
+    KelvoRoster *roster = KelvoRoster::getInstance();
+    // A reset from inside the question has taken the marks off already.
+    if (resetSince(resetCount))
+        return false;
+    roster->renameBuddy(buddy, buddy.getDisplay() + suffix);
+    return !resetSince(resetCount);
 }
 
 bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
@@ -64,6 +69,8 @@ bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QStrin
     QHash<QString, KelvoArg> customArgs;
     customArgs.insert("", KelvoArg(0));
     KelvoRoster *roster = KelvoRoster::getInstance();
+    if (resetSince(resetCount))
+        return false;
     const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(),
                                                      customArgs, "", "", "");
     if (!resetSince(resetCount))
@@ -89,8 +96,7 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
 
     if (bday.isChecked()) {
         writeLog(reminder.log[2]);
-        markContact(contact, QString(reminder.mark));
-        if (resetSince(resetCount))
+        if (!markContact(contact, QString(reminder.mark), resetCount))
             return;
         writeLog(reminder.log[3]);
     }

@@ -37,8 +37,13 @@ void BirthdayWatch::tick()
 void BirthdayWatch::scan()
 {
     writeLog("Timer Event()....\n");
+    // A reset from inside these two ends the tick before the day's reset
+    // could run after it, into the log of a load made there.
+    const int resetsAtStart = resets;
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *accounts = KelvoAccountManager::getInstance();
+    if (resetSince(resetsAtStart))
+        return;
     writeLog("Got Kelvo Roster and KAM instance.... \n");
     if (!turnDate())
         return;

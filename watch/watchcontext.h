@@ -25,6 +25,12 @@ public:
     virtual void writeLog(const char *line) = 0;
     // A text of Windows-1250 bytes as the user sees it.
     virtual QString fromCp1250(const char *text) = 0;
+    // Every wish sent in this process, by date, account id and contact id:
+    // a clock put back brings no date's wish twice, an account object the
+    // messenger makes anew keeps its id, and another copy of the library
+    // sees the wishes this one sent.
+    virtual bool wishSent(const QString &key) = 0;
+    virtual void recordWish(const QString &key) = 0;
 
 protected:
     WatchContext() {}

@@ -55,22 +55,59 @@ QString item(const QString &place, int index)
     return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-QDateTime parseTime(const QString &text, LocalTimes *localTimes)
+TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out)
 {
     static const char shape[] = "0000-00-00T00:00:00";
-    if (text.size() != int(sizeof shape) - 1)
-        return QDateTime();
-    for (int i = 0; i < text.size(); ++i) {
+    const int length = int(sizeof shape) - 1;
+    if (text.size() < length)
+        return TimeMisshapen;
+    for (int i = 0; i < length; ++i) {
         if (shape[i] != '0' && text.at(i) != QLatin1Char(shape[i]))
-            return QDateTime();
+            return TimeMisshapen;
     }
     const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
     const int hour = digits(text, 11, 2);
     const int minute = digits(text, 14, 2);
     const int second = digits(text, 17, 2);
     if (!date.isValid() || date.year() < 1 || !QTime::isValid(hour, minute, second))
-        return QDateTime();
-    return localTimes->at(date, QTime(hour, minute, second));
+        return TimeMisshapen;
+    const QTime wall(hour, minute, second);
+    if (text.size() == length) {
+        *out = localTimes->at(date, wall);
+        return TimeRead;
+    }
+
+    int offset = 0; // seconds east of UTC
+    if (text.size() == length + 1 && text.at(length) == QLatin1Char('Z')) {
+        offset = 0;
+    } else {
+        const QChar sign = text.at(length);
+        if (text.size() != length + 6 || (sign != QLatin1Char('+') && sign != QLatin1Char('-'))
+            || text.at(length + 3) != QLatin1Char(':')) {
+            return TimeMisshapen;
+        }
+        const int offsetHours = digits(text, length + 1, 2);
+        const int offsetMinutes = digits(text, length + 4, 2);
+        if (offsetHours < 0 || offsetMinutes < 0 || offsetMinutes > 59)
+            return TimeMisshapen;
+        offset = (offsetHours * 60 + offsetMinutes) * 60;
+        if (offset > 14 * 3600)
+            return TimeOffsetTooFar;
+        if (sign == QLatin1Char('-'))
+            offset = -offset;
+    }
+    const qint64 utc = QDateTime(date, wall, Qt::UTC).toMSecsSinceEpoch() - qint64(offset) * 1000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime);
+    if (local.date().year() < 1 || local.date().year() > 9999)
+        return TimeBeyondYears;
+    *out = local;
+    return TimeRead;
+}
+
+QDateTime parseTime(const QString &text, LocalTimes *localTimes)
+{
+    QDateTime time;
+    return parseTime(text, localTimes, &time) == TimeRead ? time : QDateTime();
 }
 
 bool JsonWalker::fail(const QString &place, const QString &what)
@@ -126,7 +163,8 @@ bool JsonWalker::flag(const QJsonObject &object, const QString &place, const QSt
     return true;
 }
 
-bool JsonWalker::time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out)
+bool JsonWalker::time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out,
+                      QString *given)
 {
     QJsonValue value;
     QString text;
@@ -134,19 +172,25 @@ bool JsonWalker::time(const QJsonObject &object, const QString &place, const QSt
         return false;
     // A wall-clock time that daylight saving skips locally is still a valid
     // time in a world (see LocalTimes).
-    const QDateTime result = parseTime(text, &m_localTimes);
-    if (!result.isValid()) {
-        // As the stream gives it, copied into a world.
-        const QString rest = text.mid(19);
-        const bool offset = (rest == QLatin1String("Z")
-                             || (rest.size() == 6 && (rest.at(0) == QLatin1Char('+') || rest.at(0) == QLatin1Char('-'))
-                                 && rest.at(3) == QLatin1Char(':')))
-                            && parseTime(text.left(19), &m_localTimes).isValid();
+    QDateTime result;
+    switch (parseTime(text, &m_localTimes, &result)) {
+    case TimeRead:
+        break;
+    case TimeMisshapen:
         return fail(member(place, key),
-                    quoted(text) + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS")
-                        + (offset ? QStringLiteral(", a local time without an offset)") : QStringLiteral(")")));
+                    quoted(text)
+                        + QStringLiteral(" is not a valid time (YYYY-MM-DDTHH:MM:SS, local, or with its UTC offset "
+                                         "after it: Z, +HH:MM or -HH:MM)"));
+    case TimeOffsetTooFar:
+        return fail(member(place, key), quoted(text) + QStringLiteral(": the UTC offset ") + text.mid(19)
+                                            + QStringLiteral(" is not one from -14:00 to +14:00"));
+    case TimeBeyondYears:
+        return fail(member(place, key),
+                    quoted(text) + QStringLiteral(" falls outside the years 1 to 9999 in local time"));
     }
     *out = result;
+    if (given)
+        *given = text;
     return true;
 }
 

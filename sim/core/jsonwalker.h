@@ -19,9 +19,19 @@ QString typeName(const QJsonValue &value);
 QString member(const QString &place, const QString &key);
 QString item(const QString &place, int index);
 
-// "YYYY-MM-DDTHH:MM:SS" exactly, as a local time (see LocalTimes), else an
-// invalid time. By hand: a world's timeline can hold hundreds of thousands
-// of times, and Qt's parser with a format costs some ten microseconds a time.
+// A world's time: "YYYY-MM-DDTHH:MM:SS" exactly, a local time (see
+// LocalTimes), or the same followed by its UTC offset ("Z", "+HH:MM",
+// "-HH:MM" up to 14 hours either way), the instant it names, as a local
+// QDateTime. By hand: a world's timeline can hold hundreds of thousands of
+// times, and Qt's parser with a format costs some ten microseconds a time.
+enum TimeFault {
+    TimeRead,
+    TimeMisshapen,     // not in either form, or no such date or time of day
+    TimeOffsetTooFar,  // an offset beyond 14 hours
+    TimeBeyondYears,   // an instant whose local time falls outside the years 1 to 9999
+};
+TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out);
+// The time, or an invalid one for any fault.
 QDateTime parseTime(const QString &text, LocalTimes *localTimes);
 
 // Reads typed values out of parsed JSON, naming the place of each fault.
@@ -45,7 +55,9 @@ protected:
     bool text(const QJsonObject &object, const QString &place, const QString &key, Need need,
               QString *out);
     bool flag(const QJsonObject &object, const QString &place, const QString &key, bool *out);
-    bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out);
+    // given, when not null, is the text as the file gives it, for messages.
+    bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out,
+              QString *given = nullptr);
     bool list(const QJsonObject &object, const QString &place, const QString &key, QJsonArray *out);
     bool objectAt(const QJsonValue &value, const QString &place, QJsonObject *out);
 

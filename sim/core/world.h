@@ -12,10 +12,11 @@
 
 // A world: the host as it stands when the plugin library is loaded, and what
 // the host does to the plugin afterwards. A world file gives its times as
-// local wall-clock times without an offset; they are kept as the instants
-// they mean (local QDateTimes, see localTime()), so that the simulated clock
-// runs as a real one does: across the autumn change an hour of the wall
-// clock comes twice, across the spring change one is skipped.
+// local wall-clock times, without an offset (see localTime()) or with the
+// UTC offset that says which instant they are; they are kept as the
+// instants they mean (local QDateTimes), so that the simulated clock runs
+// as a real one does: across the autumn change an hour of the wall clock
+// comes twice, across the spring change one is skipped.
 namespace KelvoSim {
 
 struct ExtraField

@@ -55,6 +55,11 @@ private:
     // and each account's contact ids.
     QSet<QString> m_protocols;
     QHash<QString, QSet<QString> > m_contactIds;
+    // The world's start and end as the file gives them: in a message, a
+    // time of the hour that comes twice says which of the two it is only
+    // with the offset it was given.
+    QString m_startText;
+    QString m_endText;
 };
 
 bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
@@ -92,14 +97,13 @@ bool Reader::readWorld(const QJsonObject &root, World *world)
         QStringLiteral("settings"), QStringLiteral("protocols"), QStringLiteral("accounts"),
         QStringLiteral("actions"),
     };
-    if (!onlyKeys(root, QString(), keys) || !time(root, QString(), QStringLiteral("start"), &world->start)
-        || !time(root, QString(), QStringLiteral("end"), &world->end)) {
+    if (!onlyKeys(root, QString(), keys)
+        || !time(root, QString(), QStringLiteral("start"), &world->start, &m_startText)
+        || !time(root, QString(), QStringLiteral("end"), &world->end, &m_endText)) {
         return false;
     }
-    if (world->end <= world->start) {
-        return fail(QStringLiteral("end"), timeText(world->end) + QStringLiteral(" is not after start ")
-                                               + timeText(world->start));
-    }
+    if (world->end <= world->start)
+        return fail(QStringLiteral("end"), m_endText + QStringLiteral(" is not after start ") + m_startText);
     if (!text(root, QString(), QStringLiteral("pluginId"), Optional, &world->pluginId)
         || !readSettings(root, world) || !readProtocols(root, world)) {
         return false;
@@ -297,7 +301,8 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
 {
     QJsonObject object;
     QString name;
-    if (!objectAt(value, place, &object) || !time(object, place, QStringLiteral("at"), &action->at)
+    QString atText;
+    if (!objectAt(value, place, &object) || !time(object, place, QStringLiteral("at"), &action->at, &atText)
         || !text(object, place, QStringLiteral("do"), Required, &name)) {
         return false;
     }
@@ -309,8 +314,8 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
     }
     if (action->at < world.start || action->at > world.end) {
         return fail(member(place, QStringLiteral("at")),
-                    timeText(action->at) + QStringLiteral(" is outside start..end (") + timeText(world.start)
-                        + QStringLiteral("..") + timeText(world.end) + QLatin1Char(')'));
+                    atText + QStringLiteral(" is outside start..end (") + m_startText + QStringLiteral("..")
+                        + m_endText + QLatin1Char(')'));
     }
 
     // The keys of the action's kind, beyond "at" and "do".

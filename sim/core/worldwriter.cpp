@@ -61,7 +61,7 @@ QJsonObject accountObject(const Account &account)
 
 QJsonObject actionObject(const Action &action)
 {
-    QJsonObject object{{QStringLiteral("at"), timeText(action.at)}};
+    QJsonObject object{{QStringLiteral("at"), timeWithOffset(action.at)}};
     for (const QPair<QString, QVariant> &field : action.fields()) {
         // The host's own quit at a world's end is no action of a world.
         if (field.first != QLatin1String("worldEnd"))
@@ -84,8 +84,8 @@ QByteArray worldJson(const World &world)
     for (const Action &action : world.actions)
         actions.append(actionObject(action));
     const QJsonObject root{
-        {QStringLiteral("start"), timeText(world.start)},
-        {QStringLiteral("end"), timeText(world.end)},
+        {QStringLiteral("start"), timeWithOffset(world.start)},
+        {QStringLiteral("end"), timeWithOffset(world.end)},
         {QStringLiteral("pluginId"), world.pluginId},
         {QStringLiteral("settings"), settings},
         {QStringLiteral("protocols"), QJsonArray::fromStringList(world.protocols)},

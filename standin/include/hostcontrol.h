@@ -27,7 +27,8 @@ class KelvoProtocol;
 //   was told to refuse (not kept). emitSignal calls every matching
 //   handler once, in order of connection; connections made during an
 //   emission take part from the next one. A plugin's connections go with it
-//   when its object is destroyed.
+//   when its object is destroyed, during an emission too: the rest of that
+//   emission passes them over.
 // - Every plugin call that changes something or reaches the user is
 //   appended to StandIn::Record.
 namespace StandIn {

@@ -47,6 +47,27 @@ public:
     // setQueriesKept(true), so that the record of changes stays as it was.
     void ask(const Call &call);
     void setQueriesKept(bool kept);
+    // Whether append(), or ask(), of a call of this kind would keep it, show
+    // it to the observer or run an action for it. A host builds the call
+    // only then: the plugin asks for its settings several times per contact
+    // a tick, and building a call that nothing keeps costs the stand-in more
+    // than the answer itself.
+    // Inline, so that the question costs the caller no call when nothing
+    // takes the call.
+    bool takes(QLatin1String ev) const
+    {
+        return m_kept != 0 || m_observer || (!m_inside.isEmpty() && hasActionFor(ev));
+    }
+    bool takesQuery(QLatin1String ev) const
+    {
+        return m_hostSide == 0
+            && ((m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev)));
+    }
+    // Between these two, the queries are the host's own (a snapshot of its
+    // roster for a test or a host program), not the plugin's: they are
+    // neither kept nor set off what runInside() set. They nest.
+    void enterHostSide();
+    void leaveHostSide();
     const QList<Call> &calls() const;
     QList<Call> callsOf(const QString &ev) const;
     int size() const;
@@ -69,12 +90,14 @@ public:
 
 private:
     void trim();
+    bool hasActionFor(QLatin1String ev) const;
     void runActionFor(const QString &ev);
 
     QList<Call> m_calls;
     std::function<void(const Call &)> m_observer;
     int m_kept = KeepAll;
     bool m_queriesKept = false;
+    int m_hostSide = 0;
     QList<QPair<QString, std::function<void()> > > m_inside;
 };
 

@@ -81,7 +81,8 @@ KELVO_ROSTER_EXPORT QString customGroup(const KelvoBuddy &custom);
 KELVO_ROSTER_EXPORT QString customOwner(const KelvoBuddy &custom);
 
 // Empties the whole host: roster, accounts, protocols, refused connections,
-// the record and the actions waiting to run inside a call. Plugin
+// the record, the actions waiting to run inside a call and the wishes the
+// plugin remembers for the process, as a messenger started anew. Plugin
 // objects and their settings stay.
 KELVO_ROSTER_EXPORT void resetHost();
 

@@ -1,6 +1,9 @@
 #include "deskfixture.h"
 
+#include <localzone.h>
 #include <projectversion.h>
+#include <worldreader.h>
+#include <worldwriter.h>
 
 #include <kelvoplugin.h>
 
@@ -53,6 +56,8 @@ private slots:
     void loggedOutAccountIsNotScanned();
     void quitting_data();
     void quitting();
+    void presentReadsBackToTheSameInstants_data();
+    void presentReadsBackToTheSameInstants();
 };
 
 void tst_Session::pluginsOwnTimer_data()
@@ -164,6 +169,54 @@ void tst_Session::quitting()
     QCOMPARE(desk.session().isRunning(), runningAfter);
     const QString log = desk.session().log().text();
     QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), qPrintable(log.right(200)));
+}
+
+void tst_Session::presentReadsBackToTheSameInstants_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("minutes"); // run for, then a host action, then ten minutes more
+    QTest::newRow("begun in Warsaw's first 02:30, now in the second 02:10")
+        << QByteArray("Europe/Warsaw") << QByteArray("2026-10-25T02:30:00") << 40;
+    QTest::newRow("begun the evening before, now late in the second hour")
+        << QByteArray("Europe/Warsaw") << QByteArray("2026-10-24T20:00:00") << 7 * 60 + 45;
+    QTest::newRow("New York's repeated 01:00 hour")
+        << QByteArray("America/New_York") << QByteArray("2026-11-01T01:20:00") << 50;
+    QTest::newRow("Warsaw in summer") << QByteArray("Europe/Warsaw") << QByteArray("2026-06-01T10:00:00") << 30;
+}
+
+// The desk hands its session to the forecast as a world file: read back,
+// it must be the same instants, the hour the clocks repeat included.
+void tst_Session::presentReadsBackToTheSameInstants()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, start);
+    QFETCH(int, minutes);
+#ifdef Q_OS_WIN
+    QSKIP("the C library on Windows knows no zone by its name");
+#endif
+    const LocalZone local(zone);
+    DeskFixture desk(R"({"start": ")" + start + R"(", "end": "2026-12-31T00:00:00",
+                         "actions": [{"at": ")" + start + R"(", "do": "load"}]})");
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    desk.session().advance(minutes * 60);
+    QVERIFY(desk.session().setSetting(QStringLiteral("chkb_bday"), true));
+    desk.session().advance(10 * 60);
+    const KelvoSim::World present = desk.session().present();
+    QCOMPARE(present.actions.size(), 2);
+
+    KelvoSim::World read;
+    QString error;
+    QVERIFY2(KelvoSim::parseWorld(KelvoSim::worldJson(present), QStringLiteral("present.json"), &read, &error),
+             qPrintable(error));
+    QCOMPARE(KelvoSim::timeWithOffset(read.start), KelvoSim::timeWithOffset(present.start));
+    QCOMPARE(KelvoSim::timeWithOffset(read.end), KelvoSim::timeWithOffset(present.end));
+    QCOMPARE(read.end, present.end);
+    QCOMPARE(read.actions.size(), present.actions.size());
+    for (int i = 0; i < read.actions.size(); ++i) {
+        QCOMPARE(KelvoSim::timeWithOffset(read.actions.at(i).at), KelvoSim::timeWithOffset(present.actions.at(i).at));
+        QCOMPARE(read.actions.at(i).at, present.actions.at(i).at);
+    }
 }
 
 QTEST_MAIN(tst_Session)

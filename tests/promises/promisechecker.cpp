@@ -93,6 +93,8 @@ PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDir
       m_reentered(false),
       m_insideEnd(-1),
       m_logAtInsideEnd(0),
+      m_refusedLoad(false),
+      m_protectedLogSize(-1),
       m_handled(0)
 {
 }
@@ -107,6 +109,7 @@ bool PromiseChecker::restart(const QDate &date)
 {
     unloadLibrary();
     StandIn::resetHost();
+    unprotectLog();
     QFile::remove(m_logPath);
     m_accounts.clear();
     m_contacts.clear();
@@ -115,6 +118,7 @@ bool PromiseChecker::restart(const QDate &date)
     m_wishes.clear();
     m_handled = 0;
     m_failure.clear();
+    m_refusedLoad = false;
     m_date = date;
     StandIn::Clock::setDate(date);
     return loadLibrary();
@@ -206,7 +210,8 @@ bool PromiseChecker::loadPlugin()
     m_resetInside = false;
     m_reentered = false;
     m_insideEnd = -1;
-    plugin()->loadPlugin();
+    if (!plugin()->loadPlugin())
+        m_refusedLoad = true;
     m_connected = true;
     if (m_resetInside && !checkAfterReentry(QStringLiteral("loadPlugin")))
         return false;
@@ -219,23 +224,42 @@ bool PromiseChecker::unloadPlugin()
 {
     if (!begin(QStringLiteral("unloadPlugin")))
         return false;
-    plugin()->unloadPlugin();
+    // Before the call: a load from inside it comes later, and wins.
     m_pluginLoaded = false;
+    plugin()->unloadPlugin();
     resetSeen();
-    return checkRestored(QStringLiteral("unloadPlugin")) && afterStep();
+    return checkRestored(QStringLiteral("unloadPlugin")) && checkLoadedFromInside(QStringLiteral("unloadPlugin"))
+           && afterStep();
 }
 
 bool PromiseChecker::quit()
 {
     if (!begin(QStringLiteral("quit")))
         return false;
-    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
     // Only a plugin loaded at some time in this life has the signal connected.
-    if (!m_connected)
+    const bool heard = m_connected;
+    if (heard)
+        m_pluginLoaded = false;
+    StandIn::emitSignal(StandIn::CoreId, QStringLiteral("app_quitting"));
+    if (!heard)
         return afterStep();
-    m_pluginLoaded = false;
     resetSeen();
-    return checkRestored(QStringLiteral("app_quitting")) && afterStep();
+    return checkRestored(QStringLiteral("app_quitting")) && checkLoadedFromInside(QStringLiteral("app_quitting"))
+           && afterStep();
+}
+
+bool PromiseChecker::checkLoadedFromInside(const QString &step)
+{
+    if (!m_pluginLoaded)
+        return true;
+    // The log the load opened stays open: no closing line ends it.
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    file.seek(qMax(qint64(0), file.size() - 64));
+    if (file.readAll().trimmed().endsWith("LOGGING STOPPED."))
+        return fail(QStringLiteral("after a load from inside ") + step + QStringLiteral(", the log was closed"));
+    return true;
 }
 
 bool PromiseChecker::logIn(int account)
@@ -374,7 +398,8 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
                 StandIn::deliverTick(plugin());
             } else if (step == QLatin1String("load")) {
                 const bool reset = m_pluginLoaded;
-                plugin()->loadPlugin();
+                if (!plugin()->loadPlugin())
+                    m_refusedLoad = true;
                 if (reset) {
                     resetSeen();
                     m_resetInside = true;
@@ -446,23 +471,84 @@ bool PromiseChecker::checkAfterReentry(const QString &step)
     return checkRestored(QStringLiteral("a reset inside the plugin's call"));
 }
 
+bool PromiseChecker::loadSecond()
+{
+    if (m_second.isLoaded())
+        return true;
+    // Beside the log, so that whatever takes the log's folder away takes
+    // this one too (the fuzzer never destroys its checker).
+    m_secondDirectory.reset(new QTemporaryDir(QFileInfo(m_logPath).dir().filePath(QStringLiteral("second-copy-XXXXXX"))));
+    const QFileInfo original(m_libraryPath);
+    const QString path = m_secondDirectory->filePath(original.completeBaseName() + QStringLiteral(" (1).")
+                                                     + original.suffix());
+    if (!QFile::copy(m_libraryPath, path) || !m_second.load(path))
+        return fail(QStringLiteral("second copy: ") + m_second.errorString());
+    StandIn::setPluginId(m_second.plugin(), m_pluginId);
+    // Its settings fields come with it; what it does from now on counts.
+    StandIn::Record::instance().clear();
+    return true;
+}
+
+bool PromiseChecker::secondCopyWorks(int ticks)
+{
+    if (!begin(QStringLiteral("the second copy works for %1 ticks").arg(ticks)))
+        return false;
+    StandIn::Record::instance().dropInside();
+    if (m_pluginLoaded && !unloadPlugin())
+        return false;
+    if (!loadSecond())
+        return false;
+    KelvoPlugin *second = m_second.plugin();
+    // The messenger keeps the settings by the plugin's name.
+    for (QHash<QString, QVariant>::const_iterator it = m_settings.constBegin(); it != m_settings.constEnd(); ++it)
+        StandIn::setSetting(second, it.key(), it.value());
+    m_secondWorked = true;
+    if (!second->loadPlugin())
+        return fail(QStringLiteral("the second copy's load answered false with the first one unloaded"));
+    // Its connections are its own library's.
+    StandIn::Record::instance().clear();
+    for (int i = 0; i < ticks; ++i) {
+        const int firstCall = StandIn::Record::instance().size();
+        StandIn::deliverTick(second);
+        if (!checkTick(firstCall, true, QStringList(), 0))
+            return false;
+    }
+    second->unloadPlugin();
+    resetSeen();
+    return checkRestored(QStringLiteral("the second copy's unload")) && afterStep();
+}
+
+bool PromiseChecker::protectLog()
+{
+    if (!begin(QStringLiteral("the log made read-only")) || m_pluginLoaded || m_protectedLogSize >= 0)
+        return ok();
+    QFile file(m_logPath);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write("the user's own notes\n") < 0)
+            return fail(QStringLiteral("cannot write ") + m_logPath);
+        file.close();
+    }
+    if (!QFile::setPermissions(m_logPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+        return fail(QStringLiteral("cannot make ") + m_logPath + QStringLiteral(" read-only"));
+    m_protectedLogSize = logSize();
+    return afterStep();
+}
+
+bool PromiseChecker::unprotectLog()
+{
+    if (m_protectedLogSize < 0)
+        return ok();
+    m_protectedLogSize = -1;
+    QFile::setPermissions(m_logPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return ok();
+}
+
 bool PromiseChecker::secondCopy(const QString &step)
 {
     if (!begin(QStringLiteral("second copy: ") + step) || !m_pluginLoaded)
         return ok();
-    if (!m_second.isLoaded()) {
-        // Beside the log, so that whatever takes the log's folder away takes
-        // this one too (the fuzzer never destroys its checker).
-        m_secondDirectory.reset(new QTemporaryDir(QFileInfo(m_logPath).dir().filePath(QStringLiteral("second-copy-XXXXXX"))));
-        const QFileInfo original(m_libraryPath);
-        const QString path = m_secondDirectory->filePath(original.completeBaseName() + QStringLiteral(" (1).")
-                                                         + original.suffix());
-        if (!QFile::copy(m_libraryPath, path) || !m_second.load(path))
-            return fail(QStringLiteral("second copy: ") + m_second.errorString());
-        StandIn::setPluginId(m_second.plugin(), m_pluginId);
-        // Its settings fields come with it; what it does from now on counts.
-        StandIn::Record::instance().clear();
-    }
+    if (!loadSecond())
+        return false;
     const int firstCall = StandIn::Record::instance().size();
     const QStringList before = rosterState();
     const qint64 logBefore = logSize();
@@ -556,7 +642,11 @@ bool PromiseChecker::afterStep()
 {
     if (!ok() || !checkConnections())
         return false;
+    if (m_refusedLoad)
+        return fail(QStringLiteral("a load answered false"));
     const qint64 size = logSize();
+    if (m_protectedLogSize >= 0 && size != m_protectedLogSize)
+        return fail(QStringLiteral("the read-only log was written"));
     if (size > MaxLogSize)
         return fail(QStringLiteral("the log grew to %1 bytes").arg(size));
     if (m_console.count() > 0)

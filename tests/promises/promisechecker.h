@@ -56,7 +56,13 @@ struct Wish
 //   call adds no mark, entry or group, tells and sends nothing, and, with
 //   the plugin left unloaded, writes nothing more to the log;
 // - one copy's worth of calls: a second copy of the library, loaded beside
-//   the first, does nothing at all while the first is loaded;
+//   the first, does nothing at all while the first is loaded, and works
+//   once the first is unloaded, sending no wish the first one sent;
+// - every load of the working copy answers true (this host refuses no
+//   connection), also one made from inside a host call of another; a load
+//   from inside an unload's or a quit's call leaves the plugin loaded with
+//   its log open;
+// - a log file made read-only stays as it is;
 // - each signal of each source is connected at most once in a life of the
 //   library;
 // - bvp_log.txt stays within 4 MiB and never holds a contact's name or id or
@@ -109,6 +115,18 @@ public:
     // "tick". Only while the first copy is loaded: the second must then do
     // nothing.
     bool secondCopy(const QString &step);
+    // The first copy unloaded, the second one loaded and ticked that many
+    // times, then unloaded: one copy's worth of wishes across the two.
+    bool secondCopyWorks(int ticks);
+    // The user makes bvp_log.txt read-only (mode 0444), first writing it
+    // where there is none, and writable again: while it is read-only no
+    // load may write it, whatever the process may write. Only while the
+    // plugin is unloaded, so that no log is open.
+    // Whether the second copy has been at work in this process: it is then
+    // connected to "app_quitting" too, and a quit reaches it first.
+    bool secondCopyHasWorked() const { return m_secondWorked; }
+    bool protectLog();
+    bool unprotectLog();
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
@@ -150,6 +168,8 @@ private:
     // After a call inside which the host ran a reset: what came after the
     // steps inside.
     bool checkAfterReentry(const QString &step);
+    // After an unload or a quit inside which the host loaded the plugin.
+    bool checkLoadedFromInside(const QString &step);
     // Whether the plugin hears "app_quitting": it is connected in this life.
     bool quitHeard() const;
     // What a reset promises, on the given accounts (all logged in ones when
@@ -157,6 +177,8 @@ private:
     // false, for the group entries.
     bool checkRestored(const QString &step, const QSet<int> &accounts = QSet<int>(),
                        const QSet<QString> &excused = QSet<QString>(), bool entries = true);
+    // The second copy, loaded the first time it is wanted.
+    bool loadSecond();
     // A reset ran in the plugin: remembers which accounts it found logged in.
     void resetSeen();
     QSet<int> loggedIn() const;
@@ -200,6 +222,12 @@ private:
     // counters of every library it has seen after each input.
     QScopedPointer<QTemporaryDir> m_secondDirectory;
     StandIn::PluginLibrary m_second;
+    // A load answered false: the host refuses no connection, so every load
+    // of the working copy answers true.
+    bool m_refusedLoad;
+    bool m_secondWorked = false;
+    // The log's size when it was made read-only, or -1.
+    qint64 m_protectedLogSize;
     QList<Wish> m_wishes;
     QSet<QString> m_wishKeys;
     int m_handled;

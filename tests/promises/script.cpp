@@ -14,6 +14,8 @@ namespace {
 
 const int MaxActions = 64;
 const unsigned char SecondGrammar = 0xff;
+// After SecondGrammar, as the input's second byte.
+const unsigned char ThirdGrammar = 0xfe;
 const int MaxTicksPerAction = 24;
 
 // Reads the story's choices; past the end every choice is the first one.
@@ -376,6 +378,89 @@ void actFurther(PromiseChecker &world, Bytes &bytes)
     StandIn::Record::instance().dropInside();
 }
 
+// The third grammar's further actions: a reset or a load from inside the
+// questions for the roster and the account list, a load from inside an
+// unload, a quit or the first load's connections, a second copy that works
+// once the first is unloaded, and a log made read-only.
+void actNewer(PromiseChecker &world, Bytes &bytes)
+{
+    static const QStringList questions = QStringList()
+                                         << QStringLiteral("rosterInstance") << QStringLiteral("accountManagerInstance");
+    static const QStringList restorationCalls = QStringList()
+                                                << QStringLiteral("rosterInstance") << QStringLiteral("removeCustom")
+                                                << QStringLiteral("accountManagerInstance")
+                                                << QStringLiteral("getLoggedInAccounts") << QStringLiteral("rename");
+    static const QList<QStringList> loadsInside = QList<QStringList>()
+                                                  << (QStringList() << QStringLiteral("load"))
+                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("tick"))
+                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("unload"))
+                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("quit"));
+    switch (bytes.below(6)) {
+    case 0: {
+        // The day's first tick asks for the roster three times before the
+        // contact's branch, which asks twice more.
+        const QString call = bytes.pick(questions);
+        const int nth = 1 + bytes.below(6);
+        world.reenterFrom(call, nth, bytes.pick(reentries()));
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    }
+    case 1: {
+        static const QList<QStringList> inside = QList<QStringList>()
+                                                 << (QStringList() << QStringLiteral("unload"))
+                                                 << (QStringList() << QStringLiteral("quit"))
+                                                 << (QStringList() << QStringLiteral("load"));
+        world.reenterFrom(QStringLiteral("rosterInstance"), 1, bytes.pick(inside));
+        world.loadPlugin();
+        world.tick(1 + bytes.below(3));
+        break;
+    }
+    case 2: {
+        world.reenterFrom(bytes.pick(restorationCalls), 1 + bytes.below(3), bytes.pick(loadsInside));
+        switch (bytes.below(3)) {
+        case 0:
+            world.unloadPlugin();
+            break;
+        case 1:
+            // A second copy that has worked hears the quit first, and the
+            // load would come inside its clean-up rather than this copy's.
+            if (world.secondCopyHasWorked())
+                world.unloadPlugin();
+            else
+                world.quit();
+            break;
+        default:
+            world.loadPlugin();
+            break;
+        }
+        world.checkLog();
+        world.tick(1 + bytes.below(MaxTicksPerAction));
+        break;
+    }
+    case 3:
+        // The messenger starts again, and runs a load from inside one of the
+        // first load's connections.
+        world.unloadLibrary();
+        world.loadLibrary();
+        world.reenterFrom(QStringLiteral("connect"), 1 + bytes.below(3), QStringList() << QStringLiteral("load"));
+        world.loadPlugin();
+        world.tick(1 + bytes.below(3));
+        break;
+    case 4:
+        world.secondCopyWorks(1 + bytes.below(MaxTicksPerAction));
+        break;
+    default:
+        world.unloadPlugin();
+        world.protectLog();
+        world.loadPlugin();
+        world.tick(1 + bytes.below(3));
+        world.unloadPlugin();
+        world.unprotectLog();
+        break;
+    }
+    StandIn::Record::instance().dropInside();
+}
+
 } // namespace
 
 QString runScript(PromiseChecker &world, const QByteArray &input)
@@ -385,7 +470,10 @@ QString runScript(PromiseChecker &world, const QByteArray &input)
     // reads as it always has, so that the inputs of past findings keep
     // their stories.
     const bool further = !input.isEmpty() && static_cast<unsigned char>(input.at(0)) == SecondGrammar;
-    const QByteArray story = further ? input.mid(1) : input;
+    // A second byte of ThirdGrammar adds the third grammar's actions; no
+    // input of the second grammar kept so far starts so.
+    const bool newer = further && input.size() > 1 && static_cast<unsigned char>(input.at(1)) == ThirdGrammar;
+    const QByteArray story = input.mid(newer ? 2 : further ? 1 : 0);
     Bytes bytes(story);
     const QDate start = startDate(bytes);
     if (!world.restart(start))
@@ -396,7 +484,9 @@ QString runScript(PromiseChecker &world, const QByteArray &input)
     if (!bytes.chance(4))
         world.loadPlugin();
     for (int i = 0; i < MaxActions && !bytes.atEnd() && world.ok(); ++i) {
-        if (further && bytes.chance(3))
+        if (newer && bytes.chance(4))
+            actNewer(world, bytes);
+        else if (further && bytes.chance(3))
             actFurther(world, bytes);
         else
             act(world, bytes);

@@ -14,7 +14,11 @@ class PromiseChecker;
 // same bytes always make the same one. A first byte of 0xff reads the rest
 // in a second grammar, which adds resets and loads from inside the host
 // calls of the load and of the reminders, and a second copy of the library;
-// any other input reads as it did before that grammar came. Returns the
+// any other input reads as it did before that grammar came. A second byte
+// of 0xfe then adds a third: resets and loads from inside the questions for
+// the roster and the account list, loads from inside an unload, a quit or
+// the first load's connections, a second copy at work once the first is
+// unloaded, and a log made read-only. Returns the
 // first broken promise, or an empty text.
 QString runScript(PromiseChecker &world, const QByteArray &bytes);
 

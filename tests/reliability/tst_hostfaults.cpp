@@ -459,15 +459,24 @@ void tst_HostFaults::resetInsideABranch_data()
     QTest::addColumn<int>("nth");
     QTest::addColumn<QStringList>("inside");
     QTest::addColumn<QStringList>("after");
-    // The host calls of each branch, in its order.
-    // The scan reads three settings before it hands the contact on; the
-    // birthday reads two more.
-    const QList<QPair<QString, int> > advance = {
-        {"getPluginPref", 1}, {"getPluginPref", 3}, {"notify", 1}, {"rename", 1}, {"addCustom", 1},
+    // The host calls of each branch, in its order, and those of the tick
+    // before it. The tick asks for the roster and the account list, then the
+    // day's reset asks for them again (the roster twice) and for the
+    // accounts logged in, and the tick asks for those once more. The scan
+    // reads three settings before it hands the contact on; the birthday
+    // reads two more. The mark and the group entry ask for the roster each.
+    const QList<QPair<QString, int> > tick = {
+        {"rosterInstance", 1}, {"accountManagerInstance", 1}, {"rosterInstance", 2}, {"rosterInstance", 3},
+        {"accountManagerInstance", 2}, {"getLoggedInAccounts", 1}, {"getLoggedInAccounts", 2},
     };
-    const QList<QPair<QString, int> > today = {
+    const QList<QPair<QString, int> > advance = tick + QList<QPair<QString, int> >{
+        {"getPluginPref", 1}, {"getPluginPref", 3}, {"notify", 1}, {"rosterInstance", 4}, {"rename", 1},
+        {"rosterInstance", 5}, {"addCustom", 1},
+    };
+    const QList<QPair<QString, int> > today = tick + QList<QPair<QString, int> >{
         {"getPluginPref", 3}, {"notify", 1}, {"getPluginPref", 4}, {"getPluginPref", 5},
-        {"sendMessage", 1}, {"notify", 2}, {"rename", 1}, {"addCustom", 1},
+        {"sendMessage", 1}, {"notify", 2}, {"rosterInstance", 4}, {"rename", 1}, {"rosterInstance", 5},
+        {"addCustom", 1},
     };
     const QList<QStringList> resets = {
         {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},

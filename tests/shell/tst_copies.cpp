@@ -5,6 +5,8 @@
 #include <hostcontrol.h>
 #include <pluginlibrary.h>
 
+#include <kelvoprotocol.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -18,6 +20,7 @@
 namespace {
 
 const char withoutApplicationArgument[] = "--without-application";
+const char applicationGoesFirstArgument[] = "--application-goes-first";
 
 // A second file of the plugin library, as a user who downloads a new
 // version beside the old one has it ("bonavo (1).dll"), loaded by the same
@@ -96,6 +99,45 @@ int withoutApplication()
     return 0;
 }
 
+// A messenger that destroys its application object without "app_quitting"
+// and then frees the library: the plugin object, going last, must not touch
+// the application its mark was put on.
+int applicationGoesFirst(int argc, char *argv[])
+{
+    QCoreApplication *application = new QCoreApplication(argc, argv);
+    QStringList steps;
+    {
+        PluginFixture host;
+        if (!host.isLoaded()) {
+            std::fprintf(stderr, "%s\n", qPrintable(host.loadError()));
+            return 1;
+        }
+        steps << QString("loads: %1").arg(answer(host.load()));
+        host.tick();
+        delete application;
+        host.unloadLibrary();
+        steps << "library freed";
+    }
+    std::printf("%s\n", qPrintable(steps.join("; ")));
+    return 0;
+}
+
+// This program run again with the argument: what it printed, or what went
+// wrong, with its standard error in errors.
+QString runChild(const char *argument, QByteArray *errors)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList() << argument);
+    if (!child.waitForFinished(60000))
+        return "still running";
+    *errors = child.readAllStandardError();
+    if (child.exitStatus() != QProcess::NormalExit)
+        return "crashed";
+    if (child.exitCode() != 0)
+        return QString("exit code %1").arg(child.exitCode());
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 // Two copies of the library in one host: only one works at a time.
@@ -107,7 +149,11 @@ private slots:
     void secondCopyStaysIdle();
     void eitherLoadsOnceTheFirstIsGone_data();
     void eitherLoadsOnceTheFirstIsGone();
+    void idleCopyConnectsNothing();
+    void wishSentOnceAcrossCopies_data();
+    void wishSentOnceAcrossCopies();
     void withoutApplicationObject();
+    void applicationGoesBeforeThePlugin();
 };
 
 // The second copy's load leaves everything as the first one has it:
@@ -194,25 +240,91 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     }
 }
 
+// A copy that once worked stays connected to "protocol_loaded"; while the
+// other copy works, a protocol that comes up is connected by that one only.
+void tst_Copies::idleCopyConnectsNothing()
+{
+    PluginFixture host;
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    QVERIFY(second.plugin()->loadPlugin());
+    second.plugin()->unloadPlugin();
+    QVERIFY(host.load());
+    host.clearCalls();
+    KelvoProtocol *irc = StandIn::registerProtocol("irc");
+    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", QList<KelvoArg>() << KelvoArg(QString("irc")) << KelvoArg(irc));
+    QCOMPARE(host.calls("connect").size(), 1);
+    QCOMPARE(host.logLines().count("Singal handler - proto loaded is beeing processed ... \n"), 1);
+    host.unload();
+}
+
+void tst_Copies::wishSentOnceAcrossCopies_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("first unloaded") << "unload";
+    QTest::newRow("messenger quitting") << "quit";
+    QTest::newRow("first library freed without an unload") << "free";
+}
+
+// The wishes sent are the process's: the copy that works after another one
+// does not send that one's wish again on the same day.
+void tst_Copies::wishSentOnceAcrossCopies()
+{
+    QFETCH(QString, end);
+    PluginFixture host;
+    SecondCopy second;
+    QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
+    for (KelvoPlugin *plugin : {host.plugin(), second.plugin()})
+        StandIn::setSetting(plugin, "auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
+    QVERIFY(host.load());
+    host.tick();
+    QCOMPARE(host.calls("sendMessage").size(), 1);
+    host.step(end);
+
+    host.clearCalls();
+    QVERIFY(second.plugin()->loadPlugin());
+    for (int i = 0; i < 3; ++i)
+        StandIn::deliverTick(second.plugin());
+    // Reminded again, as a reload reminds, but not wished again.
+    QCOMPARE(host.calls("notify").size(), 1);
+    QCOMPARE(host.calls("sendMessage").size(), 0);
+    second.plugin()->unloadPlugin();
+
+    // Nor by the first one, once it works again.
+    if (end != "free") {
+        host.clearCalls();
+        QVERIFY(host.load());
+        host.tick(3);
+        QCOMPARE(host.calls("sendMessage").size(), 0);
+        host.unload();
+    }
+}
+
 // Without an application object the copies keep to one at a time as well.
 void tst_Copies::withoutApplicationObject()
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), QStringList() << withoutApplicationArgument);
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    const QByteArray errors = child.readAllStandardError();
-    QVERIFY2(child.exitCode() == 0, errors.constData());
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
-             QString("first loads: true; second loads: false; notifications: 1; "
-                     "second loads after the first's unload: true; "
-                     "first loads after the second's library went: true"));
+    QByteArray errors;
+    const QString outcome = runChild(withoutApplicationArgument, &errors);
+    QVERIFY2(outcome == "first loads: true; second loads: false; notifications: 1; "
+                        "second loads after the first's unload: true; "
+                        "first loads after the second's library went: true",
+             qPrintable(outcome + "\n" + QString::fromLocal8Bit(errors)));
+}
+
+void tst_Copies::applicationGoesBeforeThePlugin()
+{
+    QByteArray errors;
+    const QString outcome = runChild(applicationGoesFirstArgument, &errors);
+    QVERIFY2(outcome == "loads: true; library freed", qPrintable(outcome + "\n" + QString::fromLocal8Bit(errors)));
 }
 
 int main(int argc, char *argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], withoutApplicationArgument) == 0)
         return withoutApplication();
+    if (argc == 2 && qstrcmp(argv[1], applicationGoesFirstArgument) == 0)
+        return applicationGoesFirst(argc, argv);
     QCoreApplication app(argc, argv);
     tst_Copies test;
     return QTest::qExec(&test, argc, argv);

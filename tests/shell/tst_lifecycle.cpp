@@ -9,6 +9,7 @@
 
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -73,6 +74,10 @@ private slots:
     void quitInsideALaterLoad();
     void loadInsideLoad_data();
     void loadInsideLoad();
+    void loadInsideUnload_data();
+    void loadInsideUnload();
+    void loadInsideTheFirstConnections_data();
+    void loadInsideTheFirstConnections();
 };
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
@@ -233,6 +238,11 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
         << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
     QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false
         << atLoad;
+    // Connected by the next load, with the protocols registered then.
+    QTest::newRow("a protocol loaded while unloaded") << (QStringList() << "load" << "unload" << "irc" << "load")
+        << false << atLoad + irc;
+    QTest::newRow("a protocol loaded while unloaded, never loaded again")
+        << (QStringList() << "load" << "unload" << "irc") << false << atLoad;
     QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true
         << atLoad;
 }
@@ -427,11 +437,13 @@ void tst_Lifecycle::resetInsideLoad_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("closing");
     // The load's host calls, in its order: the protocol of the account
-    // first, then the core's "app_quitting" and "protocol_loaded".
+    // first, then the core's "app_quitting" and "protocol_loaded"; the
+    // roster is asked for before the groups are made.
     const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
         << qMakePair(QString("getRegisteredProtocols"), 1) << qMakePair(QString("connect"), 1)
         << qMakePair(QString("connect"), 2) << qMakePair(QString("connect"), 3)
-        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("addGroup"), 1)
+        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("rosterInstance"), 1)
+        << qMakePair(QString("addGroup"), 1)
         << qMakePair(QString("addGroup"), 2) << qMakePair(QString("addGroup"), 3);
     const QList<QStringList> resets = QList<QStringList>()
         << (QStringList() << "unload") << (QStringList() << "unload" << "tick")
@@ -470,9 +482,16 @@ void tst_Lifecycle::resetInsideLoad()
     PluginFixture host;
     setUpBirthday(host, days);
     const QStringList before = host.roster();
+    host.clearCalls();
     host.actInside(call, nth, inside);
     QCOMPARE(host.load(), true);
     QCOMPARE(host.logLines().last(), closing);
+    // Of the rest of the load, only its connections, made once in the
+    // library's life whatever happens around them.
+    QVERIFY(host.insideEnded() >= 0);
+    QStringList afterInside = host.events().mid(host.insideEnded());
+    afterInside.removeAll("connect");
+    QCOMPARE(afterInside, QStringList());
     const QByteArray log = host.log();
     host.clearCalls();
     host.tick(3);
@@ -564,6 +583,146 @@ void tst_Lifecycle::loadInsideLoad()
     host.unload();
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
     QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Lifecycle::loadInsideUnload_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("inside");
+    // The restoration's host calls, in its order: the group entries come off
+    // first, then the marks.
+    const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
+        << qMakePair(QString("rosterInstance"), 1) << qMakePair(QString("removeCustom"), 1)
+        << qMakePair(QString("rosterInstance"), 2) << qMakePair(QString("accountManagerInstance"), 1)
+        << qMakePair(QString("getLoggedInAccounts"), 1) << qMakePair(QString("rename"), 1);
+    const QList<QStringList> steps = QList<QStringList>()
+        << (QStringList() << "load") << (QStringList() << "load" << "tick") << (QStringList() << "load" << "unload")
+        << (QStringList() << "load" << "quit");
+    // A second load unloads first.
+    const QStringList ends = QStringList() << "unload" << "quit" << "load";
+    for (const QString &end : ends) {
+        for (const auto &call : calls) {
+            for (const QStringList &inside : steps) {
+                const QString name = QString("%1 inside %2 #%3 of the %4")
+                                         .arg(inside.join(", "))
+                                         .arg(call.first)
+                                         .arg(call.second)
+                                         .arg(end == "load" ? "second load's unload" : end);
+                QTest::newRow(qPrintable(name)) << end << call.first << call.second << inside;
+            }
+        }
+    }
+}
+
+// A load from inside a host call of an unload or a quit: the request that
+// came last wins whole. Loaded last, the plugin works with its log open and
+// nothing of the unload after the load; unloaded last, nothing is left.
+void tst_Lifecycle::loadInsideUnload()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(QStringList, inside);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    host.load();
+    host.tick();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    host.clearCalls();
+    host.actInside(call, nth, inside);
+    host.step(end);
+    QVERIFY(host.insideEnded() >= 0);
+    // After the steps inside, only the rest of the restoration.
+    QStringList afterInside = host.events().mid(host.insideEnded());
+    afterInside.removeAll("removeCustom");
+    afterInside.removeAll("rename");
+    QCOMPARE(afterInside, QStringList());
+
+    const QString closing = end == "quit" ? "App Quiting - LOGGING STOPPED.\n"
+                                          : "Plugin ready for unload - LOGGING STOPPED. \n";
+    // The restoration the load came inside of went on to its end.
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
+    QVERIFY(StandIn::customs().isEmpty());
+    const bool loaded = inside.last() != "unload" && inside.last() != "quit";
+    QStringList lines = host.logLines();
+    QCOMPARE(lines.first(), QString(ProjectVersion::logStarted));
+    if (!loaded) {
+        QVERIFY(lines.last().endsWith("LOGGING STOPPED.\n") || lines.last().endsWith("LOGGING STOPPED. \n"));
+        const QByteArray log = host.log();
+        host.clearCalls();
+        host.tick(3);
+        QCOMPARE(host.events(), QStringList());
+        QCOMPARE(host.log(), log);
+        return;
+    }
+    // The new log holds no closing line of the unload, and stays open.
+    QVERIFY2(!lines.contains(closing), host.log().constData());
+    QCOMPARE(lines.count(ProjectVersion::logStarted), 1);
+    const int before = lines.size();
+    host.clearCalls();
+    host.tick(2);
+    QCOMPARE(deeds(host), QStringList() << "notify" << "rename" << "addCustom");
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    lines = host.logLines();
+    QVERIFY(lines.size() > before);
+    QCOMPARE(lines.at(before), QString("Timer Event()....\n"));
+    host.unload();
+    QCOMPARE(host.logLines().last(), QString("Plugin ready for unload - LOGGING STOPPED. \n"));
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
+    QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_Lifecycle::loadInsideTheFirstConnections_data()
+{
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("inside the protocol's account_logged_in") << 1 << false << true;
+    QTest::newRow("inside app_quitting") << 2 << false << true;
+    QTest::newRow("inside protocol_loaded") << 3 << false << true;
+    QTest::newRow("inside the protocol's account_logged_in, protocol_loaded refused") << 1 << true << false;
+    QTest::newRow("inside app_quitting, protocol_loaded refused") << 2 << true << false;
+    // The messenger has not answered yet: the load from inside takes the
+    // connection as made, as the messenger has not refused it.
+    QTest::newRow("inside protocol_loaded, refused") << 3 << true << true;
+}
+
+// A load from inside one of the connections of the library's first load
+// answers what the messenger answers for "protocol_loaded", as every load
+// does, and each signal is still connected once.
+void tst_Lifecycle::loadInsideTheFirstConnections()
+{
+    QFETCH(int, nth);
+    QFETCH(bool, refused);
+    QFETCH(bool, answer);
+    PluginFixture host;
+    setUpBirthday(host, 7);
+    if (refused)
+        StandIn::refuseConnection(StandIn::CoreId, "protocol_loaded");
+    KelvoPlugin *plugin = host.plugin();
+    QList<bool> inner;
+    std::function<void(int)> loadInside = [&](int n) {
+        StandIn::Record::instance().runInside("connect", [&, n] {
+            if (n > 1)
+                loadInside(n - 1);
+            else
+                inner << plugin->loadPlugin();
+        });
+    };
+    loadInside(nth);
+    QCOMPARE(host.load(), !refused);
+    QCOMPARE(inner, QList<bool>() << answer);
+    QCOMPARE(host.load(), !refused);
+    QStringList made = connections(host);
+    made.sort();
+    QCOMPARE(made, QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded"
+                                 << "gg:account_logged_in");
+    host.tick();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
+    host.unload();
+    QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 }
 
 QTEST_GUILESS_MAIN(tst_Lifecycle)

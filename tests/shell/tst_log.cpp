@@ -55,6 +55,7 @@ private slots:
     void linkAtTheNameIsNotFollowed();
     void otherThanAFileAtTheNameIsRefused_data();
     void otherThanAFileAtTheNameIsRefused();
+    void readOnlyFileStaysAsItIs();
     void linesReachTheSystemAtTheEndOfEachCall_data();
     void linesReachTheSystemAtTheEndOfEachCall();
     void killedHostKeepsTheLogOfItsLastTick();
@@ -220,6 +221,30 @@ void tst_Log::otherThanAFileAtTheNameIsRefused()
     QVERIFY(remindsWithoutWarnings(host));
     QCOMPARE(kindAt(name), before);
     QCOMPARE(trap.readAtTheOtherEnd(), qint64(0)); // no writer came, nothing was written
+}
+
+// A log the user made read-only (mode 0444; the read-only attribute on
+// Windows) leaves the log off, for a messenger run as root or as
+// administrator too, which the system would let write it.
+void tst_Log::readOnlyFileStaysAsItIs()
+{
+    PluginFixture host;
+    const QString name = host.directory() + "/bvp_log.txt";
+    const QByteArray earlier = banner + PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n");
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(name, readable));
+
+    QVERIFY(remindsWithoutWarnings(host));
+    QCOMPARE(contentOf(name), earlier);
+    QCOMPARE(int(QFile::permissions(name) & writable), 0);
+    // Taken away with the folder on every system.
+    QFile::setPermissions(name, readable | QFile::WriteOwner);
 }
 
 void tst_Log::linesReachTheSystemAtTheEndOfEachCall_data()

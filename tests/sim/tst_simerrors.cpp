@@ -80,13 +80,12 @@ void tst_SimErrors::refuses_data()
     worldRow("top level not an object", "[1, 2]", "world.json: expected an object at the top, found an array");
     worldRow("missing start", R"({"end": "2026-06-01T10:01:00"})", "world.json: start: missing (required)");
     worldRow("start not a time", R"({"start": "2026-06-01 10:00", "end": "2026-06-01T10:01:00"})",
-             "world.json: start: \"2026-06-01 10:00\" is not a valid time (YYYY-MM-DDTHH:MM:SS)");
-    worldRow("start with an offset", R"({"start": "2026-06-01T10:00:00+02:00", "end": "2026-06-01T10:01:00"})",
-             "world.json: start: \"2026-06-01T10:00:00+02:00\" is not a valid time (YYYY-MM-DDTHH:MM:SS, a local "
-             "time without an offset)");
-    worldRow("start in UTC", R"({"start": "2026-06-01T10:00:00Z", "end": "2026-06-01T10:01:00"})",
-             "world.json: start: \"2026-06-01T10:00:00Z\" is not a valid time (YYYY-MM-DDTHH:MM:SS, a local "
-             "time without an offset)");
+             "world.json: start: \"2026-06-01 10:00\" is not a valid time (YYYY-MM-DDTHH:MM:SS, local, or with its "
+             "UTC offset after it: Z, +HH:MM or -HH:MM)");
+    worldRow("start with an offset beyond fourteen hours",
+             R"({"start": "2026-06-01T10:00:00+15:00", "end": "2026-06-01T10:01:00"})",
+             "world.json: start: \"2026-06-01T10:00:00+15:00\": the UTC offset +15:00 is not one from -14:00 to "
+             "+14:00");
     worldRow("end before start", R"({"start": "2026-06-01T10:00:00", "end": "2026-05-31T10:00:00"})",
              "world.json: end: 2026-05-31T10:00:00 is not after start 2026-06-01T10:00:00");
     worldRow("end at start", R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:00:00"})",

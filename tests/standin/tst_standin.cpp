@@ -39,6 +39,32 @@ public:
     QStringList heard;
 };
 
+// A plugin whose handler notes its name, then takes the step it was given,
+// once.
+class ActingPlugin : public ProbePlugin
+{
+public:
+    ActingPlugin(const QString &name, QStringList *heardBy) : m_name(name), m_heard(heardBy) {}
+    bool connectTo(const QString &source, const QString &signal)
+    {
+        return slotConnect(source, signal, static_cast<KelvoSignalHandler>(&ActingPlugin::handle));
+    }
+    void handle(const QString &, QList<KelvoArg> &)
+    {
+        *m_heard << m_name;
+        if (step) {
+            const std::function<void()> now = step;
+            step = nullptr;
+            now();
+        }
+    }
+    std::function<void()> step;
+
+private:
+    QString m_name;
+    QStringList *m_heard;
+};
+
 QHash<QString, KelvoArg> noArgs()
 {
     QHash<QString, KelvoArg> args;
@@ -63,10 +89,14 @@ private slots:
     void accountsAddedWithTheirProtocol();
     void settingsStore();
     void signalsReachHandlersInConnectionOrder();
+    void handlersActingDuringAnEmission_data();
+    void handlersActingDuringAnEmission();
     void refusedConnectionUntilReset();
     void clockAnswersForQDate();
     void recordKeepsWhatItIsTold_data();
     void recordKeepsWhatItIsTold();
+    void callsReachWhatWantsThem_data();
+    void callsReachWhatWantsThem();
 };
 
 void tst_StandIn::entriesAreHandles()
@@ -249,6 +279,69 @@ void tst_StandIn::signalsReachHandlersInConnectionOrder()
     StandIn::emitSignal("gg", "sig", args);
 }
 
+enum DuringEmission { Connects, Destroys, EmitsAgain, DestroysInAnInnerEmission };
+Q_DECLARE_METATYPE(DuringEmission)
+
+void tst_StandIn::handlersActingDuringAnEmission_data()
+{
+    QTest::addColumn<DuringEmission>("during");
+    QTest::addColumn<QStringList>("first");  // the emission a's handler acts in
+    QTest::addColumn<QStringList>("second"); // the one after it
+    // a, b and c connect in this order; a's handler acts, the first time.
+    QTest::newRow("a connection made during it is called from the next one")
+        << Connects << (QStringList() << "a" << "b" << "c") << (QStringList() << "a" << "b" << "c" << "c");
+    QTest::newRow("a plugin destroyed during it is not called")
+        << Destroys << (QStringList() << "a" << "c") << (QStringList() << "a" << "c");
+    QTest::newRow("an emission inside a handler calls them all, then the outer one goes on")
+        << EmitsAgain << (QStringList() << "a" << "a" << "b" << "c" << "b" << "c")
+        << (QStringList() << "a" << "b" << "c");
+    QTest::newRow("a plugin destroyed inside an inner emission is passed over by both")
+        << DestroysInAnInnerEmission << (QStringList() << "a" << "a" << "c" << "c") << (QStringList() << "a" << "c");
+}
+
+void tst_StandIn::handlersActingDuringAnEmission()
+{
+    QFETCH(DuringEmission, during);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    StandIn::registerProtocol("gg");
+    QStringList heard;
+    ActingPlugin a("a", &heard);
+    ActingPlugin *b = new ActingPlugin("b", &heard);
+    ActingPlugin c("c", &heard);
+    QVERIFY(a.connectTo("gg", "sig"));
+    QVERIFY(b->connectTo("gg", "sig"));
+    QVERIFY(c.connectTo("gg", "sig"));
+    QVERIFY(c.connectTo("gg", "other"));
+    switch (during) {
+    case Connects:
+        a.step = [&c] { c.connectTo("gg", "sig"); };
+        break;
+    case Destroys:
+        a.step = [&b] { delete b; b = nullptr; };
+        break;
+    case EmitsAgain:
+        a.step = [] { StandIn::emitSignal("gg", "sig"); };
+        break;
+    case DestroysInAnInnerEmission:
+        a.step = [&a, &b] {
+            a.step = [&b] { delete b; b = nullptr; };
+            StandIn::emitSignal("gg", "sig");
+        };
+        break;
+    }
+    StandIn::emitSignal("gg", "sig");
+    QCOMPARE(heard, first);
+    heard.clear();
+    StandIn::emitSignal("gg", "sig");
+    QCOMPARE(heard, second);
+    // The other signal of the source was not disturbed.
+    heard.clear();
+    StandIn::emitSignal("gg", "other");
+    QCOMPARE(heard, QStringList() << "c");
+    delete b;
+}
+
 void tst_StandIn::refusedConnectionUntilReset()
 {
     StandIn::registerProtocol("gg");
@@ -310,6 +403,65 @@ void tst_StandIn::recordKeepsWhatItIsTold()
 
     QCOMPARE(kepts, left);
     QCOMPARE(observed, QStringList() << "0" << "1" << "2" << "3" << "4");
+}
+
+// The host builds a call only when something takes it; whatever does must
+// still get it, a query and a change alike.
+void tst_StandIn::callsReachWhatWantsThem_data()
+{
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<bool>("observed");
+    QTest::addColumn<bool>("queriesKept");
+    QTest::addColumn<bool>("actions");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("acted");
+    const QStringList both = QStringList() << "getPluginPref" << "notify";
+    const QStringList change = QStringList() << "notify";
+    const QStringList none;
+    QTest::newRow("kept, queries left out") << int(StandIn::Record::KeepAll) << false << false << false
+                                            << change << none << none;
+    QTest::newRow("kept, queries too") << int(StandIn::Record::KeepAll) << false << true << false << both << none
+                                       << none;
+    QTest::newRow("observed only") << 0 << true << true << false << none << both << none;
+    QTest::newRow("observed, queries left out, actions") << 0 << true << false << true << none << change << both;
+    QTest::newRow("neither kept nor observed, actions") << 0 << false << true << true << none << none << both;
+    QTest::newRow("nothing wants them") << 0 << false << false << false << none << none << none;
+}
+
+void tst_StandIn::callsReachWhatWantsThem()
+{
+    QFETCH(int, kept);
+    QFETCH(bool, observed);
+    QFETCH(bool, queriesKept);
+    QFETCH(bool, actions);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, acted);
+    StandIn::Record &record = StandIn::Record::instance();
+    QStringList seenCalls;
+    QStringList actedIn;
+    if (observed)
+        record.setObserver([&seenCalls](const StandIn::Call &call) { seenCalls << call.ev; });
+    record.setKept(kept);
+    record.setQueriesKept(queriesKept);
+    if (actions) {
+        record.runInside("getPluginPref", [&actedIn] { actedIn << "getPluginPref"; });
+        record.runInside("notify", [&actedIn] { actedIn << "notify"; });
+    }
+    ProbePlugin probe;
+    probe.getPluginPref("c");
+    probe.postNotification("info_notify", "probe", "hello", QString(), QString(), KelvoPluginAction(),
+                           QList<KelvoArg>());
+    QStringList leftCalls;
+    for (const StandIn::Call &call : record.calls())
+        leftCalls << call.ev;
+    record.setObserver(nullptr);
+    record.setKept(StandIn::Record::KeepAll);
+
+    QCOMPARE(leftCalls, left);
+    QCOMPARE(seenCalls, seen);
+    QCOMPARE(actedIn, acted);
 }
 
 QTEST_GUILESS_MAIN(tst_StandIn)

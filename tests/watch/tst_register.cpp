@@ -2,6 +2,8 @@
 
 #include <QtTest/QtTest>
 
+#include <initializer_list>
+
 namespace {
 const QDate today(2026, 6, 1);
 const QDate born(1990, 6, 1);
@@ -78,24 +80,33 @@ void tst_Register::keyedByExactDisplayName()
 
 void tst_Register::renamedByTheHostAfterItsTurn_data()
 {
+    QTest::addColumn<int>("days");
     QTest::addColumn<bool>("options");
     QTest::addColumn<QStringList>("renames");
-    QTest::newRow("marking off") << false << (QStringList() << "Anna");
-    QTest::newRow("its mark renamed away") << true << (QStringList() << "Anna");
-    QTest::newRow("server updates over the day") << true << (QStringList() << "Ania" << "Anna" << "Anna Nowak");
-    QTest::newRow("back to the name it had") << false << (QStringList() << "Anna" << "Ania");
+    // The advance reminders keep their contact by its key as the birthday
+    // itself does.
+    for (int days : {0, 7, 14}) {
+        const QString birthday = days == 0 ? QString(", birthday today") : QString(", birthday in %1 days").arg(days);
+        QTest::newRow(qPrintable("marking off" + birthday)) << days << false << (QStringList() << "Anna");
+        QTest::newRow(qPrintable("its mark renamed away" + birthday)) << days << true << (QStringList() << "Anna");
+        QTest::newRow(qPrintable("server updates over the day" + birthday))
+            << days << true << (QStringList() << "Ania" << "Anna" << "Anna Nowak");
+        QTest::newRow(qPrintable("back to the name it had" + birthday))
+            << days << false << (QStringList() << "Anna" << "Ania");
+    }
 }
 
 // The register knows a contact by its account and id as well as by its
 // name: a name the host gives it later does not make it someone new.
 void tst_Register::renamedByTheHostAfterItsTurn()
 {
+    QFETCH(int, days);
     QFETCH(bool, options);
     QFETCH(QStringList, renames);
     PluginFixture host(today);
     host.set("chkb_bday", options);
     host.set("chkb_grupa", options);
-    const KelvoBuddy ania = host.addContact(host.addAccount("gg/1"), "1", "Ania", born);
+    const KelvoBuddy ania = host.addContact(host.addAccount("gg/1"), "1", "Ania", born.addDays(days));
     host.load();
     QStringList notified = notifiedPerTick(host, 1);
     for (const QString &name : renames) {
