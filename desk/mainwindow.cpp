@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -214,8 +215,21 @@ QWidget *MainWindow::buildUpcoming()
     m_upcomingView->setUniformRowHeights(true);
     m_upcomingView->setAlternatingRowColors(true);
     m_upcomingView->setTextElideMode(Qt::ElideRight);
-    const int character = m_upcomingView->fontMetrics().averageCharWidth();
-    m_upcomingView->header()->resizeSection(Upcoming::TimeColumn, character * 14);
+    const QFontMetrics metrics = m_upcomingView->fontMetrics();
+    const int character = metrics.averageCharWidth();
+    // A time sits one level in, after the tree's indentation and that of
+    // the dates' decoration, and its text inside the style's margins: the
+    // column is as wide as they and the widest time take, a character more
+    // to spare, and as its heading.
+    const int margins = 2 * (m_upcomingView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_upcomingView) + 1);
+    int widestTime = 0;
+    for (const QChar digit : QStringLiteral("0123456789"))
+        widestTime = qMax(widestTime, metrics.horizontalAdvance(QString(6, digit)));
+    widestTime += 2 * metrics.horizontalAdvance(QLatin1Char(':'));
+    const int indent = m_upcomingView->indentation() * (m_upcomingView->rootIsDecorated() ? 2 : 1);
+    const int timeWidth = indent + widestTime + margins + character;
+    m_upcomingView->header()->resizeSection(
+        Upcoming::TimeColumn, qMax(timeWidth, m_upcomingView->header()->sectionSizeHint(Upcoming::TimeColumn)));
     m_upcomingView->header()->resizeSection(Upcoming::WhatColumn, character * 14);
     QLabel *status = new QLabel(m_upcoming->status());
     status->setObjectName(QStringLiteral("upcomingStatus"));

@@ -1,5 +1,6 @@
 #include "upcoming.h"
 
+#include "forecastfolder.h"
 #include "nametext.h"
 #include "session.h"
 
@@ -15,13 +16,13 @@
 
 namespace KelvoDesk {
 
-// One child at work: the simulator and the folder it runs in, which goes
-// only after the child has.
+// One child at work: the simulator and the folder it runs in, inside the
+// desk's own (see ForecastFolder), which goes only after the child has.
 class ForecastRun : public QObject
 {
 public:
-    explicit ForecastRun(QObject *parent)
-        : QObject(parent), dir(QDir::temp().filePath(QStringLiteral("kelvo-desk-upcoming-XXXXXX")))
+    ForecastRun(const QString &folder, QObject *parent)
+        : QObject(parent), dir(QDir(folder).filePath(QStringLiteral("run-XXXXXX")))
     {
     }
     ~ForecastRun() override
@@ -82,8 +83,9 @@ QString lastMessage(const QByteArray &errors, int exitCode)
 
 } // namespace
 
-Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent)
-    : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_model(0, 3)
+Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent, const QString &folderParent)
+    : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_folderParent(folderParent),
+      m_model(0, 3)
 {
     m_model.setHorizontalHeaderLabels({QStringLiteral("Date, time"), QStringLiteral("What"), QStringLiteral("Text")});
     m_delay.setSingleShot(true);
@@ -91,13 +93,12 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
     connect(&m_delay, &QTimer::timeout, this, &Upcoming::launch);
     connect(session, &Session::hostActed, this, &Upcoming::refresh);
     connect(session, &Session::finished, this, &Upcoming::refresh);
-    // A new date is a new today; the steps within one bring nothing the
-    // forecast did not know.
+    // The steps within a date bring nothing the forecast did not know.
     connect(session, &Session::changed, this, [this]() {
         const QDate today = m_session->now().date();
         if (today != m_date) {
             m_date = today;
-            refresh();
+            goOnToNewDate();
         }
         dropPast();
     });
@@ -105,7 +106,17 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
     refresh();
 }
 
-Upcoming::~Upcoming() = default;
+// The runs go before their folder does.
+Upcoming::~Upcoming()
+{
+    cancel();
+    qDeleteAll(findChildren<ForecastRun *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+QString Upcoming::defaultFolderParent()
+{
+    return ForecastFolder::defaultParent();
+}
 
 QStandardItemModel *Upcoming::model()
 {
@@ -138,6 +149,7 @@ QStringList Upcoming::texts(const QDate &date, int column) const
 void Upcoming::refresh()
 {
     cancel();
+    m_again = false;
     // The first change starts the wait, and the ones during it come along:
     // changes that never stop coming still get a forecast.
     if (!m_delay.isActive())
@@ -145,9 +157,22 @@ void Upcoming::refresh()
     setStatus(QStringLiteral("Working out the next %1 days…").arg(Days));
 }
 
+// A new date with nothing else changed: a forecast from an earlier time of
+// this date's state holds for every date it reaches, and only the last date
+// is missing. A run under way is left to end and show what it found; the
+// next one, for the new date, starts after it.
+void Upcoming::goOnToNewDate()
+{
+    if (m_run)
+        m_again = true;
+    else if (!m_delay.isActive())
+        m_delay.start();
+}
+
 void Upcoming::launch()
 {
     cancel();
+    m_again = false;
     if (!m_session->isRunning()) {
         m_model.removeRows(0, m_model.rowCount());
         setStatus(QStringLiteral("The run has ended: the plugin library is unloaded."));
@@ -160,12 +185,17 @@ void Upcoming::launch()
     }
     m_launchedAt = m_session->now();
     m_date = m_launchedAt.date();
-    ForecastRun *run = new ForecastRun(this);
-    m_run = run;
     const auto fail = [this](const QString &message) {
         cancel();
         showFailure(message);
     };
+    // Made at the first run, and tried again after a failure.
+    if (!m_folder || !m_folder->isValid())
+        m_folder.reset(new ForecastFolder(m_folderParent));
+    if (!m_folder->isValid())
+        return fail(QStringLiteral("cannot make a folder to run it in: ") + m_folder->errorString());
+    ForecastRun *run = new ForecastRun(m_folder->path(), this);
+    m_run = run;
     if (!run->dir.isValid())
         return fail(QStringLiteral("cannot make a folder to run it in: ") + run->dir.errorString());
     QFile world(run->dir.filePath(QStringLiteral("world.json")));
@@ -224,7 +254,11 @@ void Upcoming::finish(ForecastRun *run)
     const QByteArray output = process.readAllStandardOutput();
     m_run = nullptr;
     run->deleteLater();
+    if (m_again)
+        m_delay.start();
     if (error.isEmpty() && take(output, &error)) {
+        // The session may have gone on while the child ran.
+        dropPast();
         emit forecastReady();
         return;
     }

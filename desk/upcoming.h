@@ -8,10 +8,13 @@
 #include <QtCore/QTimer>
 #include <QtGui/QStandardItemModel>
 
+#include <memory>
+
 class QJsonObject;
 
 namespace KelvoDesk {
 
+class ForecastFolder;
 class ForecastRun;
 class Session;
 
@@ -20,9 +23,10 @@ class Session;
 // roster, settings and logins, and the plugin's own state, which the copy
 // reaches by running the same past) in a process and a folder of its own,
 // and goes on from there for the rest of today and the Days dates after it.
-// The window waits for nothing: the child runs beside it, and a change to
-// the host (a setting, a login, a rename, any action) or a new date starts
-// it again, a moment later, so that a burst of changes costs one run.
+// The window waits for nothing: the child runs beside it. A change to the
+// host (a setting, a login, a rename, any action) starts it again, a moment
+// later, so that a burst of changes costs one run; a new date starts a run
+// once the one under way, which still holds, has ended.
 //
 // The model has a row per date (its date in Qt::UserRole, and ": nothing"
 // after it on a date the plugin leaves alone), and under it a row per thing
@@ -41,8 +45,13 @@ public:
     enum Column { TimeColumn, WhatColumn, TextColumn };
     static const int TextRole = Qt::UserRole + 1;
 
-    Upcoming(Session *session, const QString &simulatorPath, QObject *parent = nullptr);
+    // The runs go in a folder of this desk's own under folderParent (see
+    // ForecastFolder).
+    Upcoming(Session *session, const QString &simulatorPath, QObject *parent = nullptr,
+             const QString &folderParent = defaultFolderParent());
     ~Upcoming();
+
+    static QString defaultFolderParent();
 
     QStandardItemModel *model();
     // One line on where the forecast stands, for the pane's heading.
@@ -64,6 +73,7 @@ signals:
     void statusChanged(const QString &status);
 
 private:
+    void goOnToNewDate();
     void launch();
     void cancel();
     void finish(ForecastRun *run);
@@ -78,12 +88,15 @@ private:
 
     Session *m_session;
     QString m_simulatorPath;
+    QString m_folderParent;
+    std::unique_ptr<ForecastFolder> m_folder;
     QStandardItemModel m_model;
     QTimer m_delay;
     QPointer<ForecastRun> m_run;
     QDateTime m_launchedAt; // the session's time when the last run started
     QDate m_date;           // and its date, or a newer one already asked for
     QDate m_firstDate;      // the model's first row
+    bool m_again = false;   // a run for a newer date is due once this one ends
     QString m_status;
 };
 

@@ -26,8 +26,9 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false), loading(false), busy(false), resets(0), quitConnected(false),
-      protocolLoadedConnected(false), protocolLoadedAnswer(false), copyMark(this)
+    : QObject(0), loaded(false), loading(false), quitConnected(false), protocolLoadedConnected(false),
+      protocolLoadedAnswer(false), copyMark(this), context(*this),
+      watch(*this, context, SpecialGroups(group14, group7, groupToday))
 {
     registerSettings();
     startTimer(10000);

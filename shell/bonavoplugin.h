@@ -3,30 +3,19 @@
 
 #include "bonavo_export.h"
 #include "copymark.h"
-#include "nameindex.h"
+#include "birthdaywatch.h"
+#include "plugincontext.h"
 
 #include <kelvoarg.h>
-#include <kelvobuddycontact.h>
-#include <kelvobuddygroup.h>
-#include <kelvofield.h>
 #include <kelvoplugin.h>
 #include <kelvopluginrosterhandler.h>
 
-#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
-class KelvoAccountConnection;
-class QTextCodec;
 class QTimerEvent;
-
-namespace Bonavo {
-namespace Internal {
-struct AdvanceReminder;
-}
-}
 
 // The birthday reminder. The library holds exactly one object of this class;
 // get_plugin_handle() hands the messenger its KelvoPlugin part.
@@ -67,71 +56,30 @@ public:
     void onAppQuitting(const QString &signal, QList<KelvoArg> &args);
 
 protected:
-    // QObject's: one scan of the rosters; see watch/scan.cpp.
+    // QObject's: a tick of the birthday watch while the plugin is loaded.
     void timerEvent(QTimerEvent *event);
 
 private:
-    // ClearBDB(), Clear_grupy(), checkBdb() and bdb are the names they had in
-    // the messenger's era ("BDB" for the birthday database, "grupy" Polish
-    // for groups), kept: the log still writes two of them, and readers of
-    // old logs and of the original code find them by these names.
-    void scan();
     void registerSettings();
     // Each signal of each source is connected once in the library's life:
     // the messenger has no disconnect and calls a handler once per
     // connection.
     void connectProtocol(const QString &protocolId);
-
-    // Shared steps of the three reminders.
-    void notifyUser(const QString &text);
-    // Both false when a reset ran inside one of their host calls, and the
-    // branch ends: no mark is put after it, and an entry the host made
-    // after it is taken off again.
-    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount);
-    bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
-                       int resetCount);
-
-    void remindInAdvance(const Bonavo::Internal::AdvanceReminder &reminder,
-                         const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
-                         const KelvoField &bday, QTextCodec *codec);
-    void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                        const QString &key, const KelvoField &grupa, const KelvoField &bday, QTextCodec *codec,
-                        const QString &todayTail);
-
-    // The register of contacts handled since the last reset. A contact is
-    // in it by its display name or by its account and id (see contactKey());
-    // with an empty key, by its name alone.
-    bool checkBdb(QString name, const QString &key);
-    void addToBdb(const QString &name, const QString &key);
-    void ClearBDB();
-
-    // Restoration of the roster.
-    void Clear_grupy();
-    void ClearMarks();
-    // Of the accounts logged in now, or of that one account alone.
-    void clearMarksOf(KelvoAccountConnection *only);
-    // Takes off what an earlier day left on an account that was logged out
-    // at the last reset, once, the first time a tick finds it logged in.
-    void firstSight(KelvoAccountConnection *account);
-
-    void resetRoster();
+    // The unload's and the quit's one body, between their own first and
+    // last lines of the log: the roster given back, the log closed.
+    void stop(const char *firstLine, const char *lastLine);
     // After the restoration of an unload or a quit: whether a load the
     // messenger made from inside its host calls is at work now. That load
     // came later and wins whole: its log stays open, its mark on the
     // process stays, and the unload ends where it is.
     bool loadedFromInside() const { return loaded || loading; }
     void releaseCopyMark();
+
+    // The load empties the register; see BirthdayWatch.
+    void ClearBDB() { watch.ClearBDB(); }
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.
-    bool resetSince(int count) const { return resets != count; }
-
-    QString lastScanDate;
-    QList<QString> bdb;
-    // The names of bdb, so that a lookup costs the same however many there
-    // are, and the contacts' keys; kept with bdb by addToBdb() and ClearBDB()
-    // alone.
-    Bonavo::Internal::NameIndex bdbIndex;
-    Bonavo::Internal::NameIndex bdbKeys;
+    bool resetSince(int count) const { return watch.resetSince(count); }
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.
@@ -139,21 +87,6 @@ private:
     // Inside loadPlugin(): a load the messenger makes from one of its host
     // calls unloads first, as a second load does.
     bool loading;
-    // A tick or a reset is under way: a tick the messenger delivers from
-    // inside one of its calls does nothing.
-    bool busy;
-    // Resets so far; see resetSince().
-    int resets;
-    // The date the scan is working on, fixed at the start of each tick.
-    QDate scanDate;
-    // Every wish sent in this process, by date, account id and contact id:
-    // a clock put back brings no date's wish twice, an account object the
-    // messenger makes anew keeps its id, and another copy of the library
-    // sees the wishes this one sent.
-    Bonavo::Internal::SentWishes wishes;
-    // The ids of the accounts the last reset found logged in; the others
-    // may still carry an earlier day's marks.
-    QSet<QString> resetAccounts;
 
     // The protocols whose "account_logged_in" is connected, whether each of
     // the core's two signals is, and the result of the first
@@ -164,6 +97,13 @@ private:
     bool protocolLoadedAnswer;
 
     Bonavo::Internal::CopyMark copyMark;
+
+    Bonavo::Internal::PluginContext context;
+    // The day's work and its state: the scan, the reminders, the register
+    // and the reset. The names of the messenger's era live on there:
+    // lastScanDate, bdb (the register), checkBdb(), ClearBDB(), Clear_grupy()
+    // and ClearMarks().
+    Bonavo::Internal::BirthdayWatch watch;
 };
 
 extern "C" {

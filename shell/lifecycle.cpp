@@ -1,6 +1,7 @@
 #include "bonavoplugin.h"
 
 #include "log.h"
+#include "settings.h"
 #include "statics.h"
 #include "texts.h"
 #include "version.h"
@@ -23,6 +24,17 @@ KelvoSignalHandler handler(void (BonavoPlugin::*member)(const QString &, QList<K
 }
 } // namespace
 
+void BonavoPlugin::timerEvent(QTimerEvent *)
+{
+    // The timer runs for the library's whole life; only a loaded plugin
+    // scans, and only one tick at a time: a host call that runs the event
+    // loop may deliver the next timer event from inside this one.
+    if (!loaded || watch.isBusy())
+        return;
+    const LogHandOver handOver;
+    watch.tick();
+}
+
 bool BonavoPlugin::loadPlugin()
 {
     const LogHandOver handOver;
@@ -35,7 +47,7 @@ bool BonavoPlugin::loadPlugin()
     // what the first one left comes off first. So does a load that the
     // messenger makes from inside a host call of a load under way.
     if (loaded || loading) {
-        const int resetsBefore = resets;
+        const int resetsBefore = watch.resetCount();
         unloadPlugin();
         // A load, an unload or a quit from inside that unload's host calls
         // came later than this load, and wins: nothing of this one comes
@@ -48,7 +60,7 @@ bool BonavoPlugin::loadPlugin()
     // A host call below may run the messenger's event loop, and an unload or
     // a quit delivered there ends this load where it is: the plugin stays
     // unloaded and nothing of the load comes after it.
-    const int resetCount = resets;
+    const int resetCount = watch.resetCount();
     openLog();
     writeLog(logStarted);
 
@@ -84,11 +96,11 @@ bool BonavoPlugin::loadPlugin()
     ClearBDB();
 
     QTextCodec *codec = QTextCodec::codecForName(codecName);
-    const KelvoField grupa = getPluginPref("chkb_grupa");
+    const KelvoField grupa = getPluginPref(settingKey(WatchContext::Groups));
     if (resetSince(resetCount))
         return result;
     writeLog("Checking if group option is active \n");
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog("Grouping option is active - creating contacts groups \n");
         KelvoRoster *roster = KelvoRoster::getInstance();
         if (resetSince(resetCount))
@@ -109,6 +121,16 @@ bool BonavoPlugin::loadPlugin()
 
 void BonavoPlugin::unloadPlugin()
 {
+    stop("Unloading plugin started....\n", "Plugin ready for unload - LOGGING STOPPED. \n");
+}
+
+void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
+{
+    stop("Kelvo closing ... preparing for plugin unload..\n", "App Quiting - LOGGING STOPPED.\n");
+}
+
+void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
+{
     // The log of a load from inside is left open, with what came after it.
     const LogHandOver handOver;
     // The copy at work is another: this one has nothing to take off.
@@ -116,27 +138,11 @@ void BonavoPlugin::unloadPlugin()
         return;
     loaded = false;
     loading = false;
-    writeLog("Unloading plugin started....\n");
-    resetRoster();
+    writeLog(firstLine);
+    watch.reset();
     if (loadedFromInside())
         return;
-    writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
-    closeLog();
-    releaseCopyMark();
-}
-
-void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
-{
-    const LogHandOver handOver;
-    if (copyMark.heldByAnother())
-        return;
-    loaded = false;
-    loading = false;
-    writeLog("Kelvo closing ... preparing for plugin unload..\n");
-    resetRoster();
-    if (loadedFromInside())
-        return;
-    writeLog("App Quiting - LOGGING STOPPED.\n");
+    writeLog(lastLine);
     closeLog();
     releaseCopyMark();
 }
@@ -176,17 +182,4 @@ void BonavoPlugin::releaseCopyMark()
 {
     if (!loadedFromInside())
         copyMark.release();
-}
-
-void BonavoPlugin::resetRoster()
-{
-    // Counted first: a host call inside the reset may run the event loop,
-    // and a branch under way below it must still end.
-    ++resets;
-    const bool nested = busy;
-    busy = true;
-    Clear_grupy();
-    ClearMarks();
-    ClearBDB();
-    busy = nested;
 }

@@ -1,7 +1,7 @@
 #ifndef BONAVO_TEXTS_H
 #define BONAVO_TEXTS_H
 
-// The plugin's Polish texts, as Windows-1250 bytes; they are decoded through
+// The shell's Polish texts, as Windows-1250 bytes; they are decoded through
 // the Windows-1250 codec where they are used (see fromCp1250()). ASCII texts
 // are written in place.
 
@@ -34,19 +34,9 @@ const char group7Name[] = "Kontakty maj\xb9" "ce urodziny za 7 dni";
 // Kontakty mające urodziny dziś
 const char groupTodayName[] = "Kontakty maj\xb9" "ce urodziny dzi\x9c";
 
-// " ma dziś urodziny ! "
-const char todayTail[] = " ma dzi\x9c urodziny ! ";
-// "Wysłano życzenia do "
-const char wishesSentHead[] = "Wys\xb3" "ano \xbfyczenia do ";
-// " * DZIŚ MA URODZINY"
-const char todayMark[] = " * DZI\x8c MA URODZINY";
-
 } // namespace Cp1250
 
 const char codecName[] = "Windows-1250";
-
-const char mark14[] = " * urodziny za 14 dni";
-const char mark7[] = " * urodziny za 7 dni";
 
 } // namespace Internal
 } // namespace Bonavo

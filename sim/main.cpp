@@ -107,7 +107,13 @@ KelvoSim::HostProgram program()
 int runUpcoming(const KelvoSim::HostOptions &options, const KelvoSim::World &world, Output &out)
 {
     const KelvoSim::Forecast forecast(world, options.upcoming);
+    QString error;
+    if (!forecast.isWritable(&error))
+        return fail(error, BadInput);
     KelvoSim::Engine engine(forecast.runWorld());
+    // Only what the host sees is shown, and that is the same without the
+    // ticks that cannot change it.
+    engine.setQuietTicksSkipped(true);
     KelvoSim::ForecastText text(forecast);
     bool showing = false;
     const auto show = [&](const QByteArray &bytes) {

@@ -1,30 +1,27 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
-#include "log.h"
-#include "statics.h"
-#include "texts.h"
+#include "watchtexts.h"
 
 #include <kelvoaccountconnection.h>
+#include <kelvobuddycontact.h>
 #include <kelvoprotocol.h>
 
-#include <QtCore/QTextCodec>
+namespace Bonavo {
+namespace Internal {
 
-using namespace Bonavo::Internal;
-
-void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                                  const QString &key, const KelvoField &grupa, const KelvoField &bday,
-                                  QTextCodec *codec, const QString &todayTail)
+void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
+                                   const QString &key, const KelvoField &grupa, const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
     const int resetCount = resets;
-    notifyUser(contact.getDisplay() + todayTail);
+    notifyUser(contact.getDisplay() + context.fromCp1250(Cp1250::todayTail));
     if (resetSince(resetCount))
         return;
     writeLog("Notification that Contact have birthday today sent \n");
 
-    const KelvoField wish = getPluginPref("msg_wish");
-    const KelvoField autoSend = getPluginPref("auto_send_wish");
+    const KelvoField wish = context.setting(WatchContext::Wish);
+    const KelvoField autoSend = context.setting(WatchContext::AutoSend);
     if (resetSince(resetCount))
         return;
     writeLog("Kelvo Filed read \n");
@@ -32,40 +29,40 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
     // An empty text is no wish: sending it would tell the user of wishes
     // the contact never gets.
     const QString text = wish.getText();
-    if (autoSend.isChecked() == true && !text.isEmpty()) {
+    if (autoSend.isChecked() && !text.isEmpty()) {
         writeLog("Auto Sending Wishes option selected \n");
         // A contact is wished once a date, by account and id: neither a
         // reload of the plugin, a new display name nor a clock put back
         // sends the same wish again.
         const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
                                 + contactKey(account->getId(), contact.getId());
-        KelvoProtocol *protocol = wishes.contains(wishKey) ? 0 : account->getProtocol();
+        KelvoProtocol *protocol = context.wishSent(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.
-            wishes.insert(wishKey);
+            context.recordWish(wishKey);
             protocol->sendMessage(account, contact.getId(), text, "Kelvo", "");
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(context.fromCp1250(Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
         }
     }
 
-    if (bday.isChecked() == true) {
+    if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
-        if (!markContact(contact, fromCp1250(codec, Cp1250::todayMark), resetCount))
+        if (!markContact(contact, context.fromCp1250(Cp1250::todayMark), resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }
 
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog("Adding Contact that have birthday today to special group option selected \n");
-        if (groupToday.isValid()) {
+        if (groups.today.isValid()) {
             writeLog("Buddy is valid \n");
-            if (!addGroupEntry(contact, fromCp1250(codec, Cp1250::todayMark), groupToday, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(Cp1250::todayMark), groups.today, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }
@@ -74,3 +71,6 @@ void BonavoPlugin::celebrateToday(const KelvoBuddyContact &contact, KelvoAccount
     addToBdb(contact.getDisplay(), key);
     writeLog("Contact added to DB, user will not be notified again today\n");
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,10 +1,9 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
-#include "log.h"
+namespace Bonavo {
+namespace Internal {
 
-using namespace Bonavo::Internal;
-
-bool BonavoPlugin::checkBdb(QString name, const QString &key)
+bool BirthdayWatch::checkBdb(QString name, const QString &key)
 {
     writeLog("Checking if contact is in db ....\n");
     // A busy birthday day fills the register, and every birthday field of
@@ -18,7 +17,7 @@ bool BonavoPlugin::checkBdb(QString name, const QString &key)
     return true;
 }
 
-void BonavoPlugin::addToBdb(const QString &name, const QString &key)
+void BirthdayWatch::addToBdb(const QString &name, const QString &key)
 {
     bdb.append(name);
     bdbIndex.insert(name);
@@ -26,7 +25,7 @@ void BonavoPlugin::addToBdb(const QString &name, const QString &key)
         bdbKeys.insert(key);
 }
 
-void BonavoPlugin::ClearBDB()
+void BirthdayWatch::ClearBDB()
 {
     writeLog("ClearBDB()\n");
     if (bdb.isEmpty())
@@ -36,3 +35,6 @@ void BonavoPlugin::ClearBDB()
     bdbIndex.clear();
     bdbKeys.clear();
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,16 +1,15 @@
-#include "bonavoplugin.h"
-
-#include "log.h"
 #include "reminders.h"
-#include "statics.h"
-#include "texts.h"
+
+#include "birthdaywatch.h"
+#include "watchtexts.h"
 
 #include <kelvobuddy.h>
+#include <kelvobuddycontact.h>
 #include <kelvobuddycustom.h>
+#include <kelvoplugin.h>
 #include <kelvoroster.h>
 
 #include <QtCore/QHash>
-#include <QtCore/QTextCodec>
 
 namespace Bonavo {
 namespace Internal {
@@ -18,7 +17,6 @@ namespace Internal {
 const AdvanceReminder reminder14 = {
     " ma za 14 dni urodziny !",
     mark14,
-    group14,
     {
         "Contact has bithday for 14 days \n",
         "Notification sent that contact has bithday for 14 days \n",
@@ -34,7 +32,6 @@ const AdvanceReminder reminder14 = {
 const AdvanceReminder reminder7 = {
     " ma za 7 dni urodziny !",
     mark7,
-    group7,
     {
         "Contact has birthday for 7 days \n",
         "Notification sent that contact has birthday for 7 days \n",
@@ -47,18 +44,13 @@ const AdvanceReminder reminder7 = {
     },
 };
 
-} // namespace Internal
-} // namespace Bonavo
-
-using namespace Bonavo::Internal;
-
-void BonavoPlugin::notifyUser(const QString &text)
+void BirthdayWatch::notifyUser(const QString &text)
 {
-    postNotification("info_notify", "Bonavo Plugin", text, getIndexedText(0), "",
-                     KelvoPluginAction(), QList<KelvoArg>());
+    plugin.postNotification("info_notify", "Bonavo Plugin", text, plugin.getIndexedText(0), "",
+                            KelvoPluginAction(), QList<KelvoArg>());
 }
 
-bool BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
+bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
 {
     const KelvoBuddy buddy(contact);
     KelvoRoster *roster = KelvoRoster::getInstance();
@@ -69,8 +61,8 @@ bool BonavoPlugin::markContact(const KelvoBuddyContact &contact, const QString &
     return !resetSince(resetCount);
 }
 
-bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
-                                 const KelvoBuddyGroup &group, int resetCount)
+bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
+                                  const KelvoBuddyGroup &group, int resetCount)
 {
     QString name = contact.getDisplay();
     name.remove(suffix, Qt::CaseInsensitive);
@@ -79,8 +71,8 @@ bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString
     KelvoRoster *roster = KelvoRoster::getInstance();
     if (resetSince(resetCount))
         return false;
-    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", getPluginId(), customArgs,
-                                                     "", "", "");
+    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(),
+                                                     customArgs, "", "", "");
     if (!resetSince(resetCount))
         return true;
     // A messenger that runs its event loop before it adds the entry adds it
@@ -89,9 +81,9 @@ bool BonavoPlugin::addGroupEntry(const KelvoBuddyContact &contact, const QString
     return false;
 }
 
-void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyContact &contact,
-                                   const QString &key, const KelvoField &grupa, const KelvoField &bday,
-                                   QTextCodec *codec)
+void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
+                                    const KelvoBuddyContact &contact, const QString &key,
+                                    const KelvoField &grupa, const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
@@ -102,17 +94,17 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
         return;
     writeLog(reminder.log[1]);
 
-    if (bday.isChecked() == true) {
+    if (bday.isChecked()) {
         writeLog(reminder.log[2]);
         if (!markContact(contact, QString(reminder.mark), resetCount))
             return;
         writeLog(reminder.log[3]);
     }
-    if (grupa.isChecked() == true) {
+    if (grupa.isChecked()) {
         writeLog(reminder.log[4]);
-        if (reminder.group.isValid()) {
+        if (group.isValid()) {
             writeLog(reminder.log[5]);
-            if (!addGroupEntry(contact, fromCp1250(codec, reminder.mark), reminder.group, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(reminder.mark), group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }
@@ -121,3 +113,6 @@ void BonavoPlugin::remindInAdvance(const AdvanceReminder &reminder, const KelvoB
     addToBdb(contact.getDisplay(), key);
     writeLog(reminder.log[7]);
 }
+
+} // namespace Internal
+} // namespace Bonavo

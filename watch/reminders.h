@@ -1,18 +1,16 @@
 #ifndef BONAVO_REMINDERS_H
 #define BONAVO_REMINDERS_H
 
-#include <kelvobuddygroup.h>
-
 namespace Bonavo {
 namespace Internal {
 
-// What tells the 14-day reminder from the 7-day one: its texts, its group
-// and its log lines (L1 to L8, in the order the branch writes them).
+// What tells the 14-day reminder from the 7-day one: its texts and its log
+// lines (L1 to L8, in the order the branch writes them). Its group is the
+// caller's.
 struct AdvanceReminder
 {
     const char *notificationTail;
     const char *mark;
-    const KelvoBuddyGroup &group;
     const char *log[8];
 };
 

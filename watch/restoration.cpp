@@ -1,16 +1,12 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
-#include "log.h"
-#include "texts.h"
+#include "watchtexts.h"
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
 #include <kelvobuddycustom.h>
+#include <kelvoplugin.h>
 #include <kelvoroster.h>
-
-#include <QtCore/QTextCodec>
-
-using namespace Bonavo::Internal;
 
 namespace Bonavo {
 namespace Internal {
@@ -74,26 +70,37 @@ bool hasMark(const QString &name, const Mark *marks)
 }
 
 } // namespace
-} // namespace Internal
-} // namespace Bonavo
 
-void BonavoPlugin::Clear_grupy()
+void BirthdayWatch::reset()
+{
+    // Counted first: a host call inside the reset may run the event loop,
+    // and a branch under way below it must still end.
+    ++resets;
+    const bool nested = busy;
+    busy = true;
+    Clear_grupy();
+    ClearMarks();
+    ClearBDB();
+    busy = nested;
+}
+
+void BirthdayWatch::Clear_grupy()
 {
     writeLog("Clear_grupy()\n");
     KelvoRoster *roster = KelvoRoster::getInstance();
-    const QList<KelvoBuddyCustom> entries = roster->getCustomBuddiesByOwner(getPluginId());
+    const QList<KelvoBuddyCustom> entries = roster->getCustomBuddiesByOwner(plugin.getPluginId());
     for (int i = 0; i < entries.size(); ++i) {
         writeLog("KBC loop by owner \n");
         roster->removeCustom(KelvoBuddyCustom(entries.at(i)));
     }
 }
 
-void BonavoPlugin::ClearMarks()
+void BirthdayWatch::ClearMarks()
 {
     clearMarksOf(0);
 }
 
-void BonavoPlugin::firstSight(KelvoAccountConnection *account)
+void BirthdayWatch::firstSight(KelvoAccountConnection *account)
 {
     const QString id = account->getId();
     if (resetAccounts.contains(id))
@@ -102,14 +109,12 @@ void BonavoPlugin::firstSight(KelvoAccountConnection *account)
     clearMarksOf(account);
 }
 
-void BonavoPlugin::clearMarksOf(KelvoAccountConnection *only)
+void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
 {
     writeLog("Clearing all changes made by plugin.... \n");
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *manager = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
-    QTextCodec *codec = QTextCodec::codecForName(codecName);
-
     QList<KelvoAccountConnection *> logged;
     if (only) {
         logged << only;
@@ -128,7 +133,7 @@ void BonavoPlugin::clearMarksOf(KelvoAccountConnection *only)
     const Mark marks[markKinds] = {
         { QString(mark14), "Found bdy14 modification .. clearing ...\n" },
         { QString(mark7), "Found bdy7 modofication.. clearing ... \n" },
-        { fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
+        { context.fromCp1250(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
     };
 
     for (int a = 0; a < logged.size(); ++a) {
@@ -165,3 +170,6 @@ void BonavoPlugin::clearMarksOf(KelvoAccountConnection *only)
         }
     }
 }
+
+} // namespace Internal
+} // namespace Bonavo

@@ -1,54 +1,40 @@
-#include "bonavoplugin.h"
+#include "birthdaywatch.h"
 
 #include "birthdaydate.h"
-#include "log.h"
 #include "reminders.h"
-#include "texts.h"
 
 #include <kelvoaccountconnection.h>
 #include <kelvoaccountmanager.h>
+#include <kelvobuddycontact.h>
 #include <kelvoroster.h>
 
-#include <QtCore/QTextCodec>
-
-using namespace Bonavo::Internal;
+namespace Bonavo {
+namespace Internal {
 
 namespace {
-// The ids a tick asks for again and again, made into text once.
+// The id a tick asks for again and again, made into text once.
 const QString &birthdayId()
 {
     static const QString id("birthday");
     return id;
 }
-
-struct OptionKeys
-{
-    QString grupa;
-    QString bday;
-    QString minAge;
-};
-
-const OptionKeys &optionKeys()
-{
-    static const OptionKeys keys = { QString("chkb_grupa"), QString("chkb_bday"), QString("min_age") };
-    return keys;
-}
 } // namespace
 
-void BonavoPlugin::timerEvent(QTimerEvent *)
+BirthdayWatch::BirthdayWatch(KelvoPlugin &plugin, WatchContext &context, const SpecialGroups &groups)
+    : plugin(plugin), context(context), groups(groups), busy(false), resets(0)
 {
-    // The timer runs for the library's whole life; only a loaded plugin
-    // scans, and only one tick at a time: a host call that runs the event
-    // loop may deliver the next timer event from inside this one.
-    if (!loaded || busy)
-        return;
-    const LogHandOver handOver;
+}
+
+void BirthdayWatch::tick()
+{
+    // A host call that runs the event loop may deliver the next timer event
+    // from inside this one; the caller asks isBusy() first.
     busy = true;
     scan();
     busy = false;
 }
 
-void BonavoPlugin::scan()
+void BirthdayWatch::scan()
 {
     writeLog("Timer Event()....\n");
     // A reset from inside these two ends the tick before the day's reset
@@ -59,103 +45,127 @@ void BonavoPlugin::scan()
     if (resetSince(resetsAtStart))
         return;
     writeLog("Got Kelvo Roster and KAM instance.... \n");
+    if (!turnDate())
+        return;
 
+    // A reset from inside a host call below ends the tick there.
+    const int resetCount = resets;
+    const BirthdayCalendar calendar(scanDate);
+    const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
+    for (int a = 0; a < logged.size(); ++a) {
+        if (scanAccount(roster, logged.at(a), calendar, resetCount) != Next)
+            return;
+    }
+}
+
+bool BirthdayWatch::turnDate()
+{
     // One date for the whole tick, so that the reset and every contact's
     // distance agree even when a tick runs across midnight.
     const QDate previous = scanDate;
     scanDate = QDate::currentDate();
-    const int resetsBefore = resets;
-    int ownResets = 0;
     // After every tick lastScanDate is the text of that tick's date, so the
     // text, costly to make, is wanted only when the date has moved.
-    if (scanDate != previous) {
-        const QString today = scanDate.toString("yyyy-MM-dd");
-        if (today != lastScanDate) {
-            lastScanDate = today;
-            resetRoster();
-            ++ownResets;
-            writeLog("Detected changed date - cleared plugin db...\n");
+    if (scanDate == previous)
+        return true;
+    const QString today = scanDate.toString("yyyy-MM-dd");
+    if (today == lastScanDate)
+        return true;
+    lastScanDate = today;
+    const int resetCount = resets;
+    reset();
+    writeLog("Detected changed date - cleared plugin db...\n");
+    // An unload, a quit or a load from inside the reset's host calls ends
+    // the tick: each runs a reset of its own.
+    return !resetSince(resetCount + 1);
+}
+
+BirthdayWatch::Step BirthdayWatch::scanAccount(KelvoRoster *roster, KelvoAccountConnection *account,
+                                               const BirthdayCalendar &calendar, int resetCount)
+{
+    firstSight(account);
+    if (resetSince(resetCount))
+        return Stop;
+    writeLog("KAM - logged in account loop... \n");
+
+    const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(account);
+    for (int e = 0; e < entries.size(); ++e) {
+        const KelvoBuddyContact contact(entries.at(e));
+        writeLog("KBC in KR loop \n");
+        if (!contact.isValid())
+            continue;
+        writeLog("Still inside KBC loop - Buddy is valid...\n");
+
+        const QList<KelvoField> extra = contact.getExtraInfo();
+        for (int f = 0; f < extra.size(); ++f) {
+            const Step step = scanField(extra.at(f), contact, account, calendar, resetCount);
+            if (step != Next)
+                return step;
         }
     }
+    return Next;
+}
 
-    // A reset from inside a host call below ends the tick there; so does an
-    // unload, a quit or a load from inside the reset's own.
-    if (!loaded || resets != resetsBefore + ownResets)
-        return;
-    const int resetCount = resets;
-    const BirthdayCalendar calendar(scanDate);
-    const OptionKeys &keys = optionKeys();
-    const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
-    for (int a = 0; a < logged.size(); ++a) {
-        KelvoAccountConnection *account = logged.at(a);
-        firstSight(account);
-        if (resetSince(resetCount))
-            return;
-        writeLog("KAM - logged in account loop... \n");
+BirthdayWatch::Step BirthdayWatch::scanField(const KelvoField &field, const KelvoBuddyContact &contact,
+                                             KelvoAccountConnection *account, const BirthdayCalendar &calendar,
+                                             int resetCount)
+{
+    writeLog("KF loop...\n");
+    if (field.getId() != birthdayId())
+        return Next;
+    writeLog("detected birthday field\n");
+    const QDate birth = field.getDate();
+    if (birth.isNull())
+        return Next;
+    writeLog("bithday field is not null - further processing will occur \n");
 
-        const QList<KelvoBuddy> entries = roster->getBuddiesForAccount(account);
-        for (int e = 0; e < entries.size(); ++e) {
-            const KelvoBuddyContact contact(entries.at(e));
-            writeLog("KBC in KR loop \n");
-            if (!contact.isValid())
-                continue;
-            writeLog("Still inside KBC loop - Buddy is valid...\n");
+    const NextBirthday birthday = calendar.next(birth);
+    writeLog("got cur date \n");
 
-            const QList<KelvoField> extra = contact.getExtraInfo();
-            for (int f = 0; f < extra.size(); ++f) {
-                const KelvoField &field = extra.at(f);
-                writeLog("KF loop...\n");
-                if (field.getId() != birthdayId())
-                    continue;
-                writeLog("detected birthday field\n");
-                const QDate birth = field.getDate();
-                if (birth.isNull())
-                    continue;
-                writeLog("bithday field is not null - further processing will occur \n");
+    const KelvoField grupa = context.setting(WatchContext::Groups);
+    const KelvoField bday = context.setting(WatchContext::Marks);
+    const KelvoField minAge = context.setting(WatchContext::MinAge);
+    if (resetSince(resetCount))
+        return Stop;
+    writeLog("got KelvoField \n");
 
-                const NextBirthday birthday = calendar.next(birth);
-                writeLog("got cur date \n");
+    if (birthday.age < minAge.getIntValue())
+        return Next;
+    writeLog("Contact is within selcted age \n");
+    return handOn(birthday.days, contact, account, grupa, bday);
+}
 
-                const KelvoField grupa = getPluginPref(keys.grupa);
-                const KelvoField bday = getPluginPref(keys.bday);
-                const KelvoField minAge = getPluginPref(keys.minAge);
-                if (resetSince(resetCount))
-                    return;
-                writeLog("got KelvoField \n");
+BirthdayWatch::Step BirthdayWatch::handOn(qint64 days, const KelvoBuddyContact &contact,
+                                          KelvoAccountConnection *account, const KelvoField &grupa,
+                                          const KelvoField &bday)
+{
+    // Only a contact due a reminder today can have been handled today under
+    // another name: the key, costly to make, is made for those alone. An
+    // empty id names no one, and such a contact is known by its name alone.
+    const bool due = days == 14 || days == 7 || days == 0;
+    const QString contactId = due ? contact.getId() : QString();
+    const QString key = contactId.isEmpty() ? QString() : contactKey(account->getId(), contactId);
+    if (!checkBdb(contact.getDisplay(), key))
+        return Next;
+    writeLog("Contact does not exist in DB \n");
 
-                if (birthday.age < minAge.getIntValue())
-                    continue;
-                writeLog("Contact is within selcted age \n");
-
-                // Only a contact due a reminder today can have been handled
-                // today under another name: the key, costly to make, is made
-                // for those alone. An empty id names no one, and such a
-                // contact is known by its name alone.
-                const bool due = birthday.days == 14 || birthday.days == 7 || birthday.days == 0;
-                const QString contactId = due ? contact.getId() : QString();
-                const QString key = contactId.isEmpty() ? QString() : contactKey(account->getId(), contactId);
-                if (!checkBdb(contact.getDisplay(), key))
-                    continue;
-                writeLog("Contact does not exist in DB \n");
-
-                // Nearly every field ends here; the codec is looked up only
-                // for the one contact a tick hands on, as a lookup costs far
-                // more than all the rest of a contact's turn.
-                if (birthday.days == 14) {
-                    remindInAdvance(reminder14, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
-                    return;
-                }
-                if (birthday.days == 7) {
-                    remindInAdvance(reminder7, contact, key, grupa, bday, QTextCodec::codecForName(codecName));
-                    return;
-                }
-                if (birthday.days == 0) {
-                    writeLog("Contact has birthday today \n");
-                    QTextCodec *codec = QTextCodec::codecForName(codecName);
-                    celebrateToday(contact, account, key, grupa, bday, codec, fromCp1250(codec, Cp1250::todayTail));
-                    return;
-                }
-            }
-        }
+    // Nearly every field ends here; the texts, costly to decode, are decoded
+    // only for the one contact a tick hands on.
+    switch (days) {
+    case 14:
+        remindInAdvance(reminder14, groups.in14, contact, key, grupa, bday);
+        return Handled;
+    case 7:
+        remindInAdvance(reminder7, groups.in7, contact, key, grupa, bday);
+        return Handled;
+    case 0:
+        writeLog("Contact has birthday today \n");
+        celebrateToday(contact, account, key, grupa, bday);
+        return Handled;
+    default:
+        return Next;
     }
 }
+
+} // namespace Internal
+} // namespace Bonavo

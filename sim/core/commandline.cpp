@@ -56,15 +56,22 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
 }
 
 // Digits only: a sign, blanks or a base prefix are no number of days here.
+// Leading zeros are (007, 0366), however many.
 bool daysValue(const QString &text, int *days)
 {
-    if (text.isEmpty() || text.size() > 3)
+    if (text.isEmpty())
         return false;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
-    *days = text.toInt();
+    int first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    // Past three digits a number is out of range, and may be past an int.
+    if (text.size() - first > 3)
+        return false;
+    *days = text.mid(first).toInt();
     return *days >= Forecast::MinDays && *days <= Forecast::MaxDays;
 }
 

@@ -151,6 +151,16 @@ int Engine::ticks() const
     return m_ticks;
 }
 
+void Engine::setQuietTicksSkipped(bool skipped)
+{
+    m_skipQuiet = skipped;
+}
+
+qint64 Engine::skippedTicks() const
+{
+    return m_skipped;
+}
+
 void Engine::runUntil(const QDateTime &time)
 {
     advanceTo(m_world.start.secsTo(time));
@@ -274,7 +284,10 @@ bool Engine::loadLibrary(const QString &pluginPath)
 
     // Every call goes to the sink as it comes; a run of many days would
     // otherwise keep millions of them in the record.
-    StandIn::Record::instance().setObserver([this](const StandIn::Call &call) { emitCall(call); });
+    StandIn::Record::instance().setObserver([this](const StandIn::Call &call) {
+        ++m_calls;
+        emitCall(call);
+    });
     StandIn::Record::instance().setKept(0);
     // What the library does while it loads (its fields) is held back until
     // it has loaded: a library that cannot be loaded is the run's only news.
@@ -360,13 +373,34 @@ void Engine::advanceTo(qint64 second)
         }
         if (tick > target || m_interrupted)
             break;
+        if (m_skipQuiet && m_quiet && skipQuietTicks(target))
+            continue;
         setClock(tick);
         m_lastTick = tick;
         ++m_ticks;
+        const quint64 callsBefore = m_calls;
         StandIn::deliverTick(plugin);
+        m_quiet = m_calls == callsBefore;
     }
     if (!m_interrupted)
         setClock(target);
+}
+
+// Moves past the ticks before the next change that can make one call the
+// host: the next action, the next date (the instant setClock() changes it)
+// or the target. False when the next tick is already at or after it.
+bool Engine::skipQuietTicks(qint64 target)
+{
+    qint64 last = qMin(target, m_nextMidnight - 1);
+    if (m_nextAction < m_actionSeconds.size())
+        last = qMin(last, m_actionSeconds.at(m_nextAction) - 1);
+    const qint64 ticks = (last - m_lastTick) / TickSeconds;
+    if (ticks <= 0)
+        return false;
+    m_lastTick += ticks * TickSeconds;
+    m_skipped += ticks;
+    m_now = m_lastTick;
+    return true;
 }
 
 void Engine::setClock(qint64 second)
@@ -377,10 +411,12 @@ void Engine::setClock(qint64 second)
     const QDate date = m_world.start.addSecs(second).date();
     StandIn::Clock::setDate(date);
     m_nextMidnight = secondsToNextMidnight(m_world.start, date);
+    m_quiet = false;
 }
 
 void Engine::carryOut(const Action &action)
 {
+    m_quiet = false;
     emitEvent(QStringLiteral("action"), action.fields());
     if (!m_live && !action.worldEnd) {
         // The world's actions run before the tick of their instant; one

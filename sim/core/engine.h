@@ -75,6 +75,24 @@ public:
     QDateTime nextTickTime() const; // simulated only; invalid once past the last tick
     int ticks() const;              // ticks delivered so far, simulated only
 
+    // Simulated: whether ticks that cannot change anything are left out
+    // (off unless set). A tick depends only on the date, the roster, the
+    // settings, the accounts logged in and the plugin's own memory. A tick
+    // that makes no call into the host (nothing StandIn::Record is given:
+    // no notification, rename, group entry or message) has handled no
+    // contact, as each reminder begins with a notification, so its register
+    // and its wishes are as they were; what else it may have done without a call (the reset of a
+    // new date, the first look at an account logged in since the last
+    // reset) it did before it looked at the contacts concerned, and it is
+    // not done again until the next date or login. So after such a tick,
+    // with no action and no new date since, every tick calls nothing until
+    // the next action or date: those ticks are skipped, and the next tick
+    // delivered is the first at or after that change, at the instant a full
+    // run gives it. The host then sees exactly what it sees when every tick
+    // is delivered; only the plugin's log is shorter.
+    void setQuietTicksSkipped(bool skipped);
+    qint64 skippedTicks() const; // left out so far
+
     // Simulated stepping; each stops at the end at the latest, with the
     // library still loaded.
     void runUntil(const QDateTime &time);
@@ -114,6 +132,7 @@ private:
     bool loadLibrary(const QString &pluginPath);
     void buildHost(const QDate &firstDate);
     void advanceTo(qint64 second);
+    bool skipQuietTicks(qint64 target);
     void setClock(qint64 second);
     void carryOut(const Action &action);
     void unloadLibrary();
@@ -140,6 +159,11 @@ private:
     qint64 m_nextMidnight = 0;
     int m_nextAction = 0;
     int m_ticks = 0;
+    bool m_skipQuiet = false;
+    qint64 m_skipped = 0;
+    // The last tick called nothing, and no action or new date came since.
+    bool m_quiet = false;
+    quint64 m_calls = 0; // plugin calls so far
     QList<Action> m_history; // carried out, simulated, at the times present() gives them
     QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
     bool m_holding = false;          // while the library loads

@@ -40,6 +40,22 @@ int Forecast::days() const
     return m_days;
 }
 
+bool Forecast::isWritable(QString *error) const
+{
+    const QDate lastWritable(9999, 12, 31);
+    if (m_until.date() <= lastWritable)
+        return true;
+    const qint64 left = m_world.end.date().daysTo(lastWritable);
+    *error = QStringLiteral("--upcoming: %1 date(s) after the world's end (%2) reach the year %3, past the last date "
+                            "a time can be written for (9999-12-31); ")
+                 .arg(m_days)
+                 .arg(dateText(m_world.end.date()))
+                 .arg(m_until.date().year())
+             + (left > 0 ? QStringLiteral("this world allows at most %1").arg(left)
+                         : QStringLiteral("this world leaves no date to forecast"));
+    return false;
+}
+
 bool Forecast::isShown(const Event &event)
 {
     static const QStringList shown = {

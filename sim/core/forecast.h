@@ -30,6 +30,9 @@ public:
     QDateTime from() const;  // the world's end: the present
     QDateTime until() const; // the last second of the last date
     int days() const;
+    // False, with *error set, when the last date lies past 9999-12-31: the
+    // times of the output have four-digit years (ISO 8601).
+    bool isWritable(QString *error) const;
 
     // Whether the user sees the event: the plugin's calls that change what
     // the window shows or reach a contact.

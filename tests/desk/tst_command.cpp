@@ -1,5 +1,6 @@
 #include <projectversion.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 const char plainWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
@@ -25,7 +27,8 @@ enum Screen { Offscreen, NoScreen };
 class Desk
 {
 public:
-    Desk(const QByteArray &world, const QStringList &args, Screen screen)
+    // tempDir, unless empty, is the desk's TMPDIR.
+    Desk(const QByteArray &world, const QStringList &args, Screen screen, const QString &tempDir = QString())
     {
         if (!world.isEmpty()) {
             QFile file(m_dir.filePath("world.json"));
@@ -38,6 +41,8 @@ public:
         if (screen == Offscreen)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        if (!tempDir.isEmpty())
+            environment.insert("TMPDIR", tempDir);
         const QString leaks = environment.value("LSAN_OPTIONS");
         environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ":")
                                                + "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" OFFSCREEN_SUPPRESSIONS);
@@ -85,6 +90,7 @@ private slots:
     void terminationQuitsThePlugin();
     void secondSignalEndsAStuckQuit();
     void unwritableWorkdirWarnsAndRuns();
+    void killedDeskLeavesNothingForGood();
 };
 
 void tst_Command::refuses_data()
@@ -221,6 +227,33 @@ void tst_Command::unwritableWorkdirWarnsAndRuns()
                  + ")\n");
     QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.process().exitCode(), 0);
+}
+
+
+// A desk killed without a word leaves its forecasts' folder, with the
+// world's names and birthdays in it; the next desk takes it away, and its
+// own goes when it quits.
+void tst_Command::killedDeskLeavesNothingForGood()
+{
+    QTemporaryDir temp;
+    const QDir parent(temp.filePath(QString("kelvo-desk-%1").arg(::getuid())));
+    const auto folders = [&parent]() { return parent.entryList({"desk-*"}, QDir::Dirs | QDir::NoDotAndDotDot); };
+    Desk first(dayWorld, {"--workdir", "run", "world.json"}, Offscreen, temp.path());
+    // Made as its first forecast starts.
+    QTRY_COMPARE_WITH_TIMEOUT(folders().size(), 1, 30000);
+    const QString dead = folders().first();
+    ::kill(pid_t(first.process().processId()), SIGKILL);
+    QVERIFY(first.finish());
+    QCOMPARE(first.process().exitStatus(), QProcess::CrashExit);
+    QVERIFY(parent.exists(dead));
+
+    Desk second(dayWorld, {"--workdir", "run", "world.json"}, Offscreen, temp.path());
+    QTRY_VERIFY_WITH_TIMEOUT(!parent.exists(dead) && folders().size() == 1, 30000);
+    QVERIFY(!parent.exists(dead + ".lock"));
+    ::kill(pid_t(second.process().processId()), SIGTERM);
+    QVERIFY(second.finish());
+    QCOMPARE(second.process().exitCode(), 0);
+    QCOMPARE(parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_Command)

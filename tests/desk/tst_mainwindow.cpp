@@ -103,6 +103,8 @@ private slots:
     void everyControlReachable_data();
     void everyControlReachable();
     void logFollowsTheEnd();
+    void upcomingTimesAreNotCut_data();
+    void upcomingTimesAreNotCut();
     void saysHowToGoFaster_data();
     void saysHowToGoFaster();
     void screenshot();
@@ -265,6 +267,50 @@ void tst_MainWindow::everyControlReachable()
     QVERIFY2(time->contentsRect().width() >= needed,
              qPrintable(QString("%1 pixels for %2").arg(time->contentsRect().width()).arg(needed)));
     QCOMPARE(time->visibleRegion(), QRegion(time->rect()));
+}
+
+void tst_MainWindow::upcomingTimesAreNotCut_data()
+{
+    QTest::addColumn<QString>("family"); // empty: the application's
+    QTest::addColumn<int>("points");
+    QTest::newRow("the application's font") << QString() << 0;
+    QTest::newRow("small") << "DejaVu Sans" << 7;
+    QTest::newRow("condensed") << "DejaVu Sans Condensed" << 9;
+    QTest::newRow("fixed width") << "DejaVu Sans Mono" << 10;
+    QTest::newRow("large") << "DejaVu Serif" << 20;
+}
+
+// The times of the Upcoming pane sit one level in, after the tree's
+// indentation; a whole one shows, in any font, however narrow the window.
+void tst_MainWindow::upcomingTimesAreNotCut()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    const QFont original = QApplication::font();
+    if (!family.isEmpty())
+        QApplication::setFont(QFont(family, points));
+    const auto restore = qScopeGuard([&original]() { QApplication::setFont(original); });
+    ExampleDesk example("2026-12-20T08:00:05");
+    MainWindow &window = example.window;
+    window.resize(window.minimumSizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    KelvoDesk::Upcoming *upcoming = window.upcoming();
+    QSignalSpy ready(upcoming, &KelvoDesk::Upcoming::forecastReady);
+    QVERIFY(ready.wait(60000));
+    QStandardItemModel *model = upcoming->model();
+    QVERIFY(model->item(0)->rowCount() > 0);
+    const QModelIndex time = model->item(0)->child(0, KelvoDesk::Upcoming::TimeColumn)->index();
+    QCOMPARE(time.data().toString(), QString("08:00:10"));
+    QTreeView *view = window.upcomingView();
+    // As the item view's style draws a cell's text: inside a margin on
+    // either side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = view->visualRect(time).width() - 2 * margin;
+    for (const QString &text : {QString("00:00:10"), QString("08:00:10"), QString("23:59:50")}) {
+        QVERIFY2(view->fontMetrics().elidedText(text, Qt::ElideRight, room) == text,
+                 qPrintable(QString("%1 pixels for %2, %3 wide").arg(room).arg(text).arg(view->fontMetrics().horizontalAdvance(text))));
+    }
 }
 
 void tst_MainWindow::logFollowsTheEnd()

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <unistd.h>
 
 using KelvoDesk::Upcoming;
 
@@ -22,6 +23,8 @@ class tst_Upcoming : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void minimumAgeChangesThePane();
     void settingChangesTheBirthday_data();
     void settingChangesTheBirthday();
@@ -29,10 +32,19 @@ private slots:
     void whatHappensGoesFromThePane();
     void aChangeDuringARunStartsAgain();
     void goesWhileItsChildRuns();
+    void aNewDateLeavesARunThatStillHolds();
+    void keepsUpWithADayPerTenSeconds_data();
+    void keepsUpWithADayPerTenSeconds();
+    void runsInAFolderOfItsUsersOwn();
+    void aFolderItCannotMakeIsShown();
+    void theLastYearsEndIsShown();
     void simulatorFailureIsShown_data();
     void simulatorFailureIsShown();
     void noForecastWithoutASimulatedClock_data();
     void noForecastWithoutASimulatedClock();
+
+private:
+    QTemporaryDir m_temp; // TMPDIR of the whole test, where the desks' folders go
 };
 
 namespace {
@@ -60,6 +72,50 @@ QString script(const QTemporaryDir &dir, const QByteArray &body)
     return file.fileName();
 }
 } // namespace
+
+namespace {
+// Contacts with birthdays from a month before the first date on, one every
+// few days, and more without one.
+QByteArray manyContacts(int count)
+{
+    QByteArray contacts = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            contacts += ',';
+        contacts += QStringLiteral(R"({"id": "%1", "display": "Kontakt %1")").arg(i).toUtf8();
+        if (i % 6 == 0)
+            contacts += QStringLiteral(R"(, "birthdayInDays": %1)").arg(i % 366 - 30).toUtf8();
+        contacts += '}';
+    }
+    return contacts + ']';
+}
+
+QString forecastParent()
+{
+    return QDir::temp().filePath(QStringLiteral("kelvo-desk-%1").arg(::getuid()));
+}
+
+// The dates the model has rows for.
+QList<QDate> datesOf(const QStandardItemModel *model)
+{
+    QList<QDate> list;
+    for (int row = 0; row < model->rowCount(); ++row)
+        list.append(model->item(row)->data(Qt::UserRole).toDate());
+    return list;
+}
+} // namespace
+
+void tst_Upcoming::initTestCase()
+{
+    QVERIFY(m_temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+}
+
+// Every pane took its folder away.
+void tst_Upcoming::cleanupTestCase()
+{
+    QCOMPARE(QDir(forecastParent()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
 
 // The pane in the window follows the page's spin box.
 void tst_Upcoming::minimumAgeChangesThePane()
@@ -243,6 +299,133 @@ void tst_Upcoming::goesWhileItsChildRuns()
     QVERIFY(pid.open(QIODevice::ReadOnly));
     QCOMPARE(::kill(pid.readAll().trimmed().toInt(), 0), -1);
     QCOMPARE(errno, ESRCH);
+}
+
+// A new date with nothing else changed: the run under way still holds for
+// all but the newest date, so it ends and shows, and the next run follows.
+void tst_Upcoming::aNewDateLeavesARunThatStillHolds()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    const QString path = script(dir, "sleep 1\nexec '" KELVO_SIM_PATH "' \"$@\"");
+    QVERIFY(!path.isEmpty());
+    Upcoming upcoming(&desk.session(), path);
+    QSignalSpy started(&upcoming, &Upcoming::forecastStarted);
+    QSignalSpy ready(&upcoming, &Upcoming::forecastReady);
+    QVERIFY(waitFor(started));
+    desk.session().nextDay();
+    QVERIFY(waitFor(ready));
+    QCOMPARE(started.size(), 1);
+    // What the first run found, from the new date on.
+    QCOMPARE(datesOf(upcoming.model()).first(), firstDate.addDays(1));
+    QCOMPARE(datesOf(upcoming.model()).last(), firstDate.addDays(Upcoming::Days));
+    QCOMPARE(upcoming.texts(firstDate.addDays(3), Upcoming::TextColumn).value(0), QString::fromUtf8("Ala ma dziś urodziny ! "));
+    QVERIFY(upcoming.isWorking());
+
+    QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, HangBound);
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(datesOf(upcoming.model()).first(), firstDate.addDays(1));
+    QCOMPARE(datesOf(upcoming.model()).last(), firstDate.addDays(1 + Upcoming::Days));
+    QVERIFY(upcoming.status().startsWith("From 2026-12-21 08:00:00 "));
+    QVERIFY(!upcoming.isWorking());
+}
+
+void tst_Upcoming::keepsUpWithADayPerTenSeconds_data()
+{
+    QTest::addColumn<int>("contacts");
+    QTest::addColumn<int>("age");   // days the session has run before
+    QTest::addColumn<int>("dates"); // new dates to come
+    QTest::newRow("1,000 contacts") << 1000 << 0 << 1;
+    QTest::newRow("12 contacts, six weeks on") << 12 << 42 << 2;
+}
+
+// At a day per ten seconds a new date comes every ten seconds: each one's
+// forecast, to its last date, is there well before the next, and no run is
+// thrown away on the way. The session starts ten minutes before midnight,
+// so that the first new date comes at once.
+void tst_Upcoming::keepsUpWithADayPerTenSeconds()
+{
+    QFETCH(int, contacts);
+    QFETCH(int, age);
+    QFETCH(int, dates);
+    DeskFixture desk(world(manyContacts(contacts), R"("start": "2026-12-20T23:50:00", "end": "2027-12-20T08:00:00",
+                              "actions": [{"at": "2026-12-20T23:50:00", "do": "load"}],
+                              "settings": {"chkb_grupa": true, "chkb_bday": true, "auto_send_wish": true})"));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    for (int day = 0; day < age; ++day)
+        desk.session().nextDay();
+    Upcoming upcoming(&desk.session(), KELVO_SIM_PATH);
+    QSignalSpy started(&upcoming, &Upcoming::forecastStarted);
+    QSignalSpy ready(&upcoming, &Upcoming::forecastReady);
+    QVERIFY(waitFor(ready));
+    for (int date = 0; date < dates; ++date) {
+        const QDate today = desk.session().now().date().addDays(1);
+        desk.session().runUntil(QDateTime(today, QTime(0, 0, 10)));
+        QElapsedTimer timer;
+        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!upcoming.isWorking(), HangBound);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+        QCOMPARE(datesOf(upcoming.model()).first(), today);
+        QCOMPARE(datesOf(upcoming.model()).last(), today.addDays(Upcoming::Days));
+        QVERIFY2(upcoming.status().startsWith("From " + today.toString(Qt::ISODate)), qPrintable(upcoming.status()));
+    }
+    QCOMPARE(ready.size(), started.size());
+}
+
+// The world with its names and birthdays goes into a folder the user alone
+// may read, and the folder goes with the pane.
+void tst_Upcoming::runsInAFolderOfItsUsersOwn()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    // The world is the last argument, in the run's folder, in the desk's.
+    const QString path = script(dir, "run=$(dirname \"$9\"); desk=$(dirname \"$run\")\n"
+                                     "echo $(stat -c %a \"$run\" \"$desk\" \"$(dirname \"$desk\")\") >&2; exit 1");
+    const QString parent = dir.filePath("forecasts");
+    QScopedPointer<Upcoming> upcoming(new Upcoming(&desk.session(), path, nullptr, parent));
+    QSignalSpy failed(upcoming.data(), &Upcoming::forecastFailed);
+    QVERIFY(waitFor(failed));
+    // The child's last line of standard error: the modes of the run's
+    // folder, the desk's and their parent.
+    QCOMPARE(failed.first().first().toString(), QString("700 700 700"));
+    const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(entries.size(), 2);
+    QVERIFY2(entries.at(0).startsWith("desk-") && entries.at(1) == entries.at(0) + ".lock", qPrintable(entries.join(' ')));
+    upcoming.reset();
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_Upcoming::aFolderItCannotMakeIsShown()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    const QString parent = dir.filePath("forecasts");
+    QFile file(parent);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Upcoming upcoming(&desk.session(), KELVO_SIM_PATH, nullptr, parent);
+    QSignalSpy failed(&upcoming, &Upcoming::forecastFailed);
+    QVERIFY(waitFor(failed));
+    QCOMPARE(upcoming.status(), "No forecast: cannot make a folder to run it in: " + parent + " is not a folder");
+}
+
+// Times past 9999-12-31 have no ISO 8601 form: the simulator says so, and
+// the pane shows it.
+void tst_Upcoming::theLastYearsEndIsShown()
+{
+    DeskFixture desk(world("[]", R"("start": "9999-12-20T08:00:00", "end": "9999-12-22T08:00:00",
+                                     "actions": [{"at": "9999-12-20T08:00:00", "do": "load"}])"));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    Upcoming upcoming(&desk.session(), KELVO_SIM_PATH);
+    QSignalSpy failed(&upcoming, &Upcoming::forecastFailed);
+    QVERIFY(waitFor(failed));
+    QCOMPARE(upcoming.status(),
+             QString("No forecast: --upcoming: 30 date(s) after the world's end (9999-12-20) reach the year 10000, past "
+                     "the last date a time can be written for (9999-12-31); this world allows at most 11"));
+    QCOMPARE(upcoming.model()->rowCount(), 0);
 }
 
 void tst_Upcoming::simulatorFailureIsShown_data()

@@ -1,5 +1,6 @@
 #include "cp1250.h"
 #include "texts.h"
+#include "watchtexts.h"
 
 #include <qtcompat.h>
 

@@ -39,6 +39,8 @@ private slots:
     void steppingGivesTheStreamOfARunToTheEnd();
     void ticksFallEveryTenSecondsUpToTheEnd_data();
     void ticksFallEveryTenSecondsUpToTheEnd();
+    void skippingQuietTicksChangesNothingTheHostSees_data();
+    void skippingQuietTicksChangesNothingTheHostSees();
     void appliedActionRunsAtTheCurrentTime();
     void refusesActionsOnWhatTheHostLacks();
     void recordKeepsNothingWhileTheEngineRuns();
@@ -97,16 +99,28 @@ QDateTime at(const char *text)
                                QTime::fromString(QString::fromLatin1(text).mid(11), Qt::ISODate));
 }
 
+// The ticks a run delivered and those it left out.
+struct TickCount
+{
+    qint64 delivered = 0;
+    qint64 skipped = 0;
+};
+
 // The --json stream of a run that `drive` steps through, finished.
-QList<QByteArray> streamOf(const World &world, const Drive &drive)
+QList<QByteArray> streamOf(const World &world, const Drive &drive, bool skipQuiet = false, TickCount *ticks = nullptr)
 {
     QList<QByteArray> lines;
     Engine engine(world);
+    engine.setQuietTicksSkipped(skipQuiet);
     engine.setEventSink([&lines](const Event &event) { lines.append(KelvoSim::jsonLine(event)); });
     if (!engine.start(QStringLiteral(BONAVO_PLUGIN_PATH)))
         qFatal("%s", qPrintable(engine.errorString()));
     drive(engine);
     engine.finish();
+    if (ticks) {
+        ticks->delivered = engine.ticks();
+        ticks->skipped = engine.skippedTicks();
+    }
     return lines;
 }
 
@@ -238,6 +252,47 @@ void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd()
     engine.finish();
     QVERIFY(!engine.isRunning());
     QCOMPARE(engine.ticks(), ticks.size());
+}
+
+void tst_SimEngine::skippingQuietTicksChangesNothingTheHostSees_data()
+{
+    QTest::addColumn<Drive>("drive");
+    QTest::newRow("to the end") << Drive([](Engine &) {});
+    QTest::newRow("day by day") << Drive([](Engine &engine) {
+        for (int i = 0; i < 3; ++i)
+            engine.nextDay();
+    });
+    // Applied between steps, at odd times and at a tick's: each is a change
+    // the next tick must see.
+    QTest::newRow("actions applied on the way") << Drive([](Engine &engine) {
+        engine.runUntil(at("2026-12-20T00:00:10"));
+        engine.apply(minimumAge(40));
+        engine.runUntil(at("2026-12-20T09:00:03"));
+        engine.apply(minimumAge(7));
+        engine.runUntil(at("2026-12-20T10:00:00"));
+        engine.apply(hostRename("d", "Darek * urodziny za 7 dni"));
+        engine.nextTick();
+        engine.nextTick();
+        engine.runUntil(at("2026-12-20T23:59:59"));
+    });
+}
+
+// Left out, the ticks that call nothing change nothing in the stream: the
+// same calls at the same instants, the same roster at the end. Every tick
+// is delivered unless the skipping is asked for.
+void tst_SimEngine::skippingQuietTicksChangesNothingTheHostSees()
+{
+    QFETCH(Drive, drive);
+    const World world = readWorld(steppingWorld);
+    TickCount every;
+    const QList<QByteArray> whole = streamOf(world, drive, false, &every);
+    TickCount fewer;
+    const QList<QByteArray> skipping = streamOf(world, drive, true, &fewer);
+    QCOMPARE(skipping, whole);
+    QCOMPARE(every.delivered, world.start.secsTo(world.end) / 10);
+    QCOMPARE(every.skipped, qint64(0));
+    QCOMPARE(fewer.delivered + fewer.skipped, every.delivered);
+    QVERIFY2(fewer.delivered < 100, qPrintable(QString::number(fewer.delivered)));
 }
 
 void tst_SimEngine::appliedActionRunsAtTheCurrentTime()

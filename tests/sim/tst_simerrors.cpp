@@ -260,8 +260,22 @@ void tst_SimErrors::refuses_data()
     upcomingRow("upcoming days with a sign", "+5");
     upcomingRow("upcoming days with blanks", " 5");
     upcomingRow("upcoming days that are no number", "week");
-    upcomingRow("upcoming days with leading zeros", "0030");
+    upcomingRow("upcoming no days with leading zeros", "0000");
+    upcomingRow("upcoming too many days with leading zeros", "00000000000000000000367");
+    upcomingRow("upcoming days past an int", "99999999999999999999");
     upcomingRow("upcoming empty days", "");
+    // The times of the output have four-digit years.
+    const QByteArray lastYearWorld = R"({"start": "9999-12-20T10:00:00", "end": "9999-12-20T12:00:00",
+                                        "actions": [{"at": "9999-12-20T10:00:00", "do": "load"}]})";
+    QTest::newRow("upcoming into the year 10000")
+        << lastYearWorld << QStringList{"--upcoming", "30", "world.json"} << 2 << QByteArray()
+        << "--upcoming: 30 date(s) after the world's end (9999-12-20) reach the year 10000, past the last date a time "
+           "can be written for (9999-12-31); this world allows at most 11";
+    QTest::newRow("upcoming after the last date")
+        << QByteArray(R"({"start": "9999-12-31T10:00:00", "end": "9999-12-31T12:00:00"})")
+        << QStringList{"--json", "--upcoming", "1", "world.json"} << 2 << QByteArray()
+        << "--upcoming: 1 date(s) after the world's end (9999-12-31) reach the year 10000, past the last date a time "
+           "can be written for (9999-12-31); this world leaves no date to forecast";
     QTest::newRow("upcoming with live") << QByteArray(plainWorld)
                                         << QStringList{"--upcoming", "30", "--live", "world.json"} << 2 << QByteArray()
                                         << "--upcoming and --live do not go together" + usage;

@@ -1,0 +1,34 @@
+#ifndef BONAVO_PLUGINCONTEXT_H
+#define BONAVO_PLUGINCONTEXT_H
+
+#include "copymark.h"
+#include "watchcontext.h"
+
+class KelvoPlugin;
+
+namespace Bonavo {
+namespace Internal {
+
+// The plugin's side of the watch's context: the messenger's settings by the
+// keys the settings page registered, the plugin's log and its codec, and the
+// process's record of the wishes sent, kept where the one-copy mark is.
+class PluginContext : public WatchContext
+{
+public:
+    explicit PluginContext(KelvoPlugin &plugin) : m_plugin(plugin) {}
+
+    KelvoField setting(Setting which);
+    void writeLog(const char *line);
+    QString fromCp1250(const char *text);
+    bool wishSent(const QString &key) { return m_wishes.contains(key); }
+    void recordWish(const QString &key) { m_wishes.insert(key); }
+
+private:
+    KelvoPlugin &m_plugin;
+    SentWishes m_wishes;
+};
+
+} // namespace Internal
+} // namespace Bonavo
+
+#endif // BONAVO_PLUGINCONTEXT_H

@@ -1,0 +1,47 @@
+#ifndef BONAVO_WATCHCONTEXT_H
+#define BONAVO_WATCHCONTEXT_H
+
+#include <kelvofield.h>
+
+#include <QtCore/QString>
+
+namespace Bonavo {
+namespace Internal {
+
+// What the watch takes from the plugin around it: the user's settings, the
+// diagnostic log and the decoding of its Polish texts. The plugin shell
+// keeps the settings page, the log and the codec; the watch asks for them
+// here and knows nothing more of the shell.
+class WatchContext
+{
+public:
+    // The settings the watch reads, as the settings page offers them.
+    enum Setting { Groups, Marks, AutoSend, Wish, MinAge };
+
+    // The setting as the messenger holds it now: read afresh at every use,
+    // so that a change takes effect at the next contact. A host call.
+    virtual KelvoField setting(Setting which) = 0;
+    // One whole line for the diagnostic log: a literal ending in "\n".
+    virtual void writeLog(const char *line) = 0;
+    // A text of Windows-1250 bytes as the user sees it.
+    virtual QString fromCp1250(const char *text) = 0;
+    // Every wish sent in this process, by date, account id and contact id:
+    // a clock put back brings no date's wish twice, an account object the
+    // messenger makes anew keeps its id, and another copy of the library
+    // sees the wishes this one sent.
+    virtual bool wishSent(const QString &key) = 0;
+    virtual void recordWish(const QString &key) = 0;
+
+protected:
+    WatchContext() {}
+    ~WatchContext() {}
+
+private:
+    WatchContext(const WatchContext &);
+    WatchContext &operator=(const WatchContext &);
+};
+
+} // namespace Internal
+} // namespace Bonavo
+
+#endif // BONAVO_WATCHCONTEXT_H

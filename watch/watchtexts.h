@@ -1,0 +1,28 @@
+#ifndef BONAVO_WATCHTEXTS_H
+#define BONAVO_WATCHTEXTS_H
+
+// The watch's texts: the marks on display names and the words of its
+// notifications. The Polish ones are Windows-1250 bytes, decoded where they
+// are used (see WatchContext::fromCp1250()); ASCII texts are written in
+// place.
+
+namespace Bonavo {
+namespace Internal {
+namespace Cp1250 {
+
+// " ma dziś urodziny ! "
+const char todayTail[] = " ma dzi\x9c urodziny ! ";
+// "Wysłano życzenia do "
+const char wishesSentHead[] = "Wys\xb3" "ano \xbfyczenia do ";
+// " * DZIŚ MA URODZINY"
+const char todayMark[] = " * DZI\x8c MA URODZINY";
+
+} // namespace Cp1250
+
+const char mark14[] = " * urodziny za 14 dni";
+const char mark7[] = " * urodziny za 7 dni";
+
+} // namespace Internal
+} // namespace Bonavo
+
+#endif // BONAVO_WATCHTEXTS_H
