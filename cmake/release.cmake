@@ -21,8 +21,8 @@ function(bonavo_release_code target)
     # GCC takes the last matching map: the build folder may lie inside the
     # source folder.
     target_compile_options(${target} PRIVATE
-        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=bonavo"
-        "-ffile-prefix-map=${CMAKE_BINARY_DIR}=bonavo/build")
+        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/bonavo"
+        "-ffile-prefix-map=${CMAKE_BINARY_DIR}=/bonavo/build")
 endfunction()
 
 function(bonavo_release_library target)
