@@ -42,16 +42,18 @@ endif()
 # The files go into a folder of their own, readable by all and with the
 # commit's time; zip stores just that (-X: no owner, no other times).
 set(stage "${OUT}/${NAME}")
-file(REMOVE_RECURSE "${stage}")
+file(REMOVE_RECURSE "${stage}" "${stage}-sums")
 file(REMOVE "${OUT}/${NAME}.zip" "${OUT}/${NAME}.dll.debug")
 file(MAKE_DIRECTORY "${stage}")
 string(REPLACE "|" ";" guides "${GUIDES}")
-file(COPY "${LIBRARY}" ${guides} DESTINATION "${stage}"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 get_filename_component(library_name "${LIBRARY}" NAME)
 file(SHA256 "${LIBRARY}" sum)
-file(WRITE "${stage}/SHA256SUMS" "${sum}  ${library_name}\n")
-file(CHMOD "${stage}/SHA256SUMS" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Written beside the folder, so that it is copied in with the same mode as
+# the others, whatever the umask.
+file(WRITE "${stage}-sums/SHA256SUMS" "${sum}  ${library_name}\n")
+file(COPY "${LIBRARY}" ${guides} "${stage}-sums/SHA256SUMS" DESTINATION "${stage}"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(REMOVE_RECURSE "${stage}-sums")
 
 set(entries ${library_name} SHA256SUMS)
 foreach(guide IN LISTS guides)
@@ -74,7 +76,11 @@ endif()
 file(REMOVE_RECURSE "${stage}")
 set(made "${OUT}/${NAME}.zip")
 if(DEBUG_FILE)
-    file(COPY_FILE "${DEBUG_FILE}" "${OUT}/${NAME}.dll.debug")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy "${DEBUG_FILE}" "${OUT}/${NAME}.dll.debug"
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        fail("No package: cannot copy ${DEBUG_FILE}")
+    endif()
     string(APPEND made " and ${OUT}/${NAME}.dll.debug")
 endif()
 message(STATUS "Made ${made}")
