@@ -169,7 +169,7 @@ done
 # The release: only from builds whose tests all passed.
 release=build-qt4-release
 if [ "${windows[*]}" != "win32 win64" ]; then
-    add_result "release: not made, the tests of a Windows build failed" 0 1
+    add_result "release: not made, a Windows build or its tests failed" 0 1
 else
     # Run through step; shellcheck takes its body for unreachable.
     # shellcheck disable=SC2317
