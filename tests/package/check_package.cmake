@@ -1,11 +1,18 @@
-# Makes the user's package with cpack into WORK and checks it:
-#   cmake -DCPACK=… -DCONFIG=<build>/CPackConfig.cmake -DWORK=<folder>
-#         -DARCHIVE=<expected file name> -DLIBRARY=<the plugin library>
-#         -DGUIDES=<guide>|<guide>… [-DREFUSAL=<message>] -P check_package.cmake
-# The archive must hold exactly the plugin library, byte for byte the one
-# the tests load, the user guides, byte for byte as in the tree, and
-# SHA256SUMS with the library's line as sha256sum writes it. With REFUSAL,
-# cpack must refuse to make a package, make none, and say exactly that.
+# Makes the user's package as the package target does, into WORK, and checks
+# it and the DLL it ships:
+#   cmake -DMAKE_PACKAGE=<cmake/makepackage.cmake> -DZIP=… -DGIT=… -DTOUCH=…
+#         -DWORK=<folder> -DNAME=bonavo-<version>-<system>
+#         -DLIBRARY=<the plugin DLL> [-DDEBUG_FILE=<its debug file>]
+#         -DOBJDUMP=<objdump> -DSOURCE_DIR=<source tree> -DBINARY_DIR=<build>
+#         -DGUIDES=<guide>|<guide>… -P check_package.cmake
+# The archive must hold exactly the DLL, byte for byte the one the tests
+# load, the user guides, byte for byte as in the tree, and SHA256SUMS with
+# the DLL's line as sha256sum writes it. The DLL must carry no debug
+# information but a link to its debug file, which lies beside the archive
+# and holds it; no time stamp in its PE header; and no path of the source
+# or build folder.
+
+cmake_policy(VERSION 3.16)
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -14,34 +21,25 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CPACK}" -G ZIP --config "${CONFIG}" -B "${WORK}"
+execute_process(COMMAND "${CMAKE_COMMAND}" -DLIBRARY=${LIBRARY} -DDEBUG_FILE=${DEBUG_FILE}
+    "-DGUIDES=${GUIDES}" -DNAME=${NAME} -DSOURCE_DIR=${SOURCE_DIR}
+    -DZIP=${ZIP} -DGIT=${GIT} -DTOUCH=${TOUCH} -DOUT=${WORK} -P "${MAKE_PACKAGE}"
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-
-if(DEFINED REFUSAL)
-    if(status EQUAL 0)
-        fail("cpack made a package where it should refuse:\n${output}")
-    endif()
-    # CMake wraps a message's lines: compare the words.
-    string(REGEX REPLACE "[ \t\r\n]+" " " words "${output}")
-    string(FIND "${words}" "${REFUSAL}" at)
-    if(at EQUAL -1)
-        fail("cpack failed without saying \"${REFUSAL}\":\n${output}")
-    endif()
-    file(GLOB made "${WORK}/*.zip")
-    if(made)
-        fail("cpack refused but left ${made}")
-    endif()
-    return()
-endif()
-
 if(NOT status EQUAL 0)
-    fail("cpack failed (${status}):\n${output}")
+    fail("the package was not made (${status}):\n${output}")
 endif()
-file(GLOB made RELATIVE "${WORK}" "${WORK}/*.zip")
-if(NOT made STREQUAL ARCHIVE)
-    fail("cpack made \"${made}\", expected \"${ARCHIVE}\"")
+set(archive ${NAME}.zip)
+file(GLOB made RELATIVE "${WORK}" "${WORK}/*")
+set(expected ${archive})
+if(DEBUG_FILE)
+    list(APPEND expected ${NAME}.dll.debug)
 endif()
-set(zip "${WORK}/${ARCHIVE}")
+list(SORT made)
+list(SORT expected)
+if(NOT made STREQUAL expected)
+    fail("the package made \"${made}\", expected \"${expected}\"")
+endif()
+set(zip "${WORK}/${archive}")
 
 string(REPLACE "|" ";" guides "${GUIDES}")
 get_filename_component(library_name "${LIBRARY}" NAME)
@@ -59,11 +57,10 @@ if(NOT status EQUAL 0)
 endif()
 string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
-list(SORT entries)
 if(NOT entries STREQUAL expected)
     string(REPLACE ";" " " entries "${entries}")
     string(REPLACE ";" " " expected "${expected}")
-    fail("${ARCHIVE} holds: ${entries}\nexpected exactly: ${expected}")
+    fail("${archive} holds: ${entries}\nexpected exactly, in this order: ${expected}")
 endif()
 
 set(unpacked "${WORK}/unpacked")
@@ -77,7 +74,7 @@ endif()
 file(SHA256 "${LIBRARY}" built)
 file(SHA256 "${unpacked}/${library_name}" packed)
 if(NOT packed STREQUAL built)
-    fail("${library_name} in ${ARCHIVE} is not the built ${LIBRARY}: sha256 ${packed}, built ${built}")
+    fail("${library_name} in ${archive} is not the built ${LIBRARY}: sha256 ${packed}, built ${built}")
 endif()
 file(READ "${unpacked}/SHA256SUMS" sums)
 if(NOT sums STREQUAL "${built}  ${library_name}\n")
@@ -88,7 +85,53 @@ foreach(guide IN LISTS guides)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${guide}" "${unpacked}/${name}"
         RESULT_VARIABLE differ)
     if(differ)
-        fail("${name} in ${ARCHIVE} differs from ${guide}")
+        fail("${name} in ${archive} differs from ${guide}")
     endif()
 endforeach()
-message(STATUS "${ARCHIVE}: ${listing}; ${library_name} sha256 ${built}")
+
+# The DLL as shipped.
+function(sections file variable)
+    execute_process(COMMAND "${OBJDUMP}" -h "${file}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+        fail("${OBJDUMP} -h ${file} failed:\n${output}")
+    endif()
+    string(REGEX MATCHALL "\n +[0-9]+ +[.][a-z_]+" found "${output}")
+    list(TRANSFORM found REPLACE "^\n +[0-9]+ +" "")
+    set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+sections("${LIBRARY}" shipped)
+list(FILTER shipped INCLUDE REGEX "^[.]debug_")
+if(shipped)
+    fail("${library_name} carries debug information: ${shipped}")
+endif()
+if(DEBUG_FILE)
+    sections("${LIBRARY}" shipped)
+    if(NOT ".gnu_debuglink" IN_LIST shipped)
+        fail("${library_name} has no .gnu_debuglink to its debug file")
+    endif()
+    file(STRINGS "${LIBRARY}" link REGEX "^${library_name}[.]debug$")
+    if(NOT link)
+        fail("${library_name} does not name ${library_name}.debug")
+    endif()
+    sections("${WORK}/${NAME}.dll.debug" kept)
+    if(NOT ".debug_info" IN_LIST kept OR NOT ".debug_line" IN_LIST kept)
+        fail("${NAME}.dll.debug holds no debug information: ${kept}")
+    endif()
+endif()
+# objdump tells the time in the machine's time zone.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 "${OBJDUMP}" -p "${LIBRARY}"
+    OUTPUT_VARIABLE headers ERROR_QUIET)
+if(NOT headers MATCHES "\nTime/Date[ \t]+Thu Jan  1 00:00:00 1970\n")
+    string(REGEX MATCH "\nTime/Date[^\n]*" stamp "${headers}")
+    fail("${library_name} has a time stamp in its PE header:${stamp}")
+endif()
+foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${dir}")
+    file(STRINGS "${LIBRARY}" paths REGEX "${pattern}")
+    if(paths)
+        list(GET paths 0 first)
+        fail("${library_name} names the build machine's ${dir}: \"${first}\"")
+    endif()
+endforeach()
+message(STATUS "${archive}: ${listing}; ${library_name} sha256 ${built}")

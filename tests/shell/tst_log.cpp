@@ -198,8 +198,11 @@ void tst_Log::linkAtTheNameIsNotFollowed()
 void tst_Log::otherThanAFileAtTheNameIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
-    foreach (const QString &kind, NameTrap::kinds())
-        QTest::newRow(qPrintable(kind)) << kind;
+    // An index, not Qt's foreach, which Qt 4 built by GCC 9 or later runs
+    // for the first kind only.
+    const QStringList kinds = NameTrap::kinds();
+    for (int i = 0; i < kinds.size(); ++i)
+        QTest::newRow(qPrintable(kinds.at(i))) << kinds.at(i);
     QTest::newRow("directory") << "directory";
 }
 

@@ -1,0 +1,86 @@
+# Makes the user's package into the folder OUT:
+#   cmake -DLIBRARY=<the plugin DLL> [-DDEBUG_FILE=<its debug file>]
+#         -DGUIDES=<guide>|<guide>… -DNAME=bonavo-<version>-<system>
+#         -DSOURCE_DIR=<the source tree> -DZIP=<zip> -DGIT=<git> -DTOUCH=<touch>
+#         -DOUT=<folder> -P makepackage.cmake
+# OUT/NAME.zip holds the DLL, the guides and SHA256SUMS, each file with the
+# same time and in the same order every time; OUT/NAME.dll.debug is a copy
+# of the debug file. The time is SOURCE_DATE_EPOCH where that is set, else
+# the time of the source tree's last commit, else the time of its top
+# CMakeLists.txt (a tree unpacked from an archive).
+
+function(fail)
+    string(JOIN "" text ${ARGN})
+    message(FATAL_ERROR "${text}")
+endfunction()
+
+foreach(tool ZIP TOUCH)
+    if(NOT ${tool} OR ${tool} MATCHES "-NOTFOUND$")
+        string(TOLOWER ${tool} name)
+        fail("No package: ${name} not found (apt-get install ${name}), then configure again")
+    endif()
+endforeach()
+
+set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(epoch STREQUAL "" AND GIT AND NOT GIT MATCHES "-NOTFOUND$")
+    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct
+        RESULT_VARIABLE status OUTPUT_VARIABLE epoch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        set(epoch "")
+    endif()
+endif()
+if(epoch STREQUAL "")
+    file(TIMESTAMP "${SOURCE_DIR}/CMakeLists.txt" epoch "%s" UTC)
+endif()
+if(NOT OUT)
+    fail("No package: no folder (OUT) to make it in")
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+    fail("No package: \"${epoch}\" is no time in seconds since 1970 (SOURCE_DATE_EPOCH)")
+endif()
+
+# The files go into a folder of their own, readable by all and with the
+# commit's time; zip stores just that (-X: no owner, no other times).
+set(stage "${OUT}/${NAME}")
+file(REMOVE_RECURSE "${stage}" "${stage}-sums")
+file(REMOVE "${OUT}/${NAME}.zip" "${OUT}/${NAME}.dll.debug")
+file(MAKE_DIRECTORY "${stage}")
+string(REPLACE "|" ";" guides "${GUIDES}")
+get_filename_component(library_name "${LIBRARY}" NAME)
+file(SHA256 "${LIBRARY}" sum)
+# Written beside the folder, so that it is copied in with the same mode as
+# the others, whatever the umask.
+file(WRITE "${stage}-sums/SHA256SUMS" "${sum}  ${library_name}\n")
+file(COPY "${LIBRARY}" ${guides} "${stage}-sums/SHA256SUMS" DESTINATION "${stage}"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(REMOVE_RECURSE "${stage}-sums")
+
+set(entries ${library_name} SHA256SUMS)
+foreach(guide IN LISTS guides)
+    get_filename_component(name "${guide}" NAME)
+    list(APPEND entries ${name})
+endforeach()
+list(SORT entries)
+execute_process(COMMAND "${TOUCH}" -d @${epoch} ${entries}
+    WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+    fail("No package: cannot set the files' time:\n${output}")
+endif()
+# zip writes local times: UTC, so that the archive does not depend on the
+# machine's time zone.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 "${ZIP}" -X -q -D "${OUT}/${NAME}.zip" ${entries}
+    WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+    fail("No package: zip failed (${status}):\n${output}")
+endif()
+file(REMOVE_RECURSE "${stage}")
+set(made "${OUT}/${NAME}.zip")
+if(DEBUG_FILE)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy "${DEBUG_FILE}" "${OUT}/${NAME}.dll.debug"
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        fail("No package: cannot copy ${DEBUG_FILE}")
+    endif()
+    string(APPEND made " and ${OUT}/${NAME}.dll.debug")
+endif()
+message(STATUS "Made ${made}")
