@@ -6,6 +6,14 @@
 set(bonavo_wanted_qt "a Qt 4")
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(bonavo_wanted_qt "a Qt 4 built for Windows")
+endif()
+# The presets take the Qt's folder from an environment variable and name it
+# here; unset, it would leave "/bin/qmake", which on Debian is Qt 5's.
+if(BONAVO_QT4_ENV AND "$ENV{${BONAVO_QT4_ENV}}" STREQUAL "")
+    message(FATAL_ERROR "set the environment variable ${BONAVO_QT4_ENV} to the folder of ${bonavo_wanted_qt} "
+        "(the one holding bin/qmake) and configure again")
+endif()
+if(WIN32 AND CMAKE_CROSSCOMPILING)
     if(NOT QT_QMAKE_EXECUTABLE)
         message(FATAL_ERROR "set QT_QMAKE_EXECUTABLE to the qmake of ${bonavo_wanted_qt} "
             "(see docs/windows.md)")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan) and runs
-# it for a bounded time; any finding fails the run and leaves its input as
-# build-fuzz/findings/crash-* (or leak-*, timeout-*); FUZZ_BUILD_DIR names
-# another folder than build-fuzz/.
+# Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan; the
+# presets "fuzz") and runs it for a bounded time; any finding fails the run
+# and leaves its input as build-fuzz/findings/crash-* (or leak-*,
+# timeout-*); FUZZ_BUILD_DIR names another folder than build-fuzz/.
 #
 #   scripts/fuzz.sh            # 60 seconds
 #   scripts/fuzz.sh 3600       # an hour
@@ -19,8 +19,17 @@ build=$(cd "$build" && pwd)
 
 "$root/scripts/deps.sh" clang libclang-rt-14-dev llvm-14
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBONAVO_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_world -j "${BONAVO_JOBS:-$(nproc)}"
+configure=(cmake --preset fuzz)
+build_fuzzer=(cmake --build --preset fuzz)
+if [ -n "${FUZZ_BUILD_DIR:-}" ]; then
+    # The build presets know only the configure preset's folder.
+    configure+=(-B "$build")
+    build_fuzzer=(cmake --build "$build" --target fuzz_world)
+fi
+# The presets are read from the top directory.
+cd "$root" || exit 1
+"${configure[@]}" >/dev/null
+"${build_fuzzer[@]}" -j "${BONAVO_JOBS:-$(nproc)}"
 
 # The seeds stay as they are in the repository; what the fuzzer learns goes
 # into a working corpus in the build folder.

@@ -10,13 +10,15 @@
 #
 # The Qt 4 archives are those of ../shared/qt4 beside the repository, or of
 # the folder that BONAVO_QT4_ARCHIVES names; they are unpacked once, into
-# build-qt4-sdk/. The builds: build-qt4/, build-win32/, build-win64/ and
-# build-win32-again/. A line per run, the last line "N passed, M failed".
+# build-qt4-sdk/. The builds are the presets qt4, win32 and win64 (in
+# build-qt4/, build-win32/, build-win64/), with QT4, QT32 and QT64 naming
+# those Qts, and the preset win32 once more in build-win32-again/. A line
+# per run, the last line "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
-log=$(new_log qt4-check)
+start_run qt4-check
 echo "Set-up output goes to $log"
 
 archives=${BONAVO_QT4_ARCHIVES:-$PWD/../shared/qt4}
@@ -70,18 +72,20 @@ unpack() {
 if ! step "$log" "Unpacking Qt 4 from $archives into $sdk/ (once)" unpack; then
     give_up "Qt 4 builds: the archives in $archives were not unpacked ($log)"
 fi
+# Where the presets take the Qts from.
+export QT4=$sdk/qt-4.6.4-linux-x86_64 QT32=$sdk/qt-4.6.4-mingw-i686 QT64=$sdk/qt-4.6.4-mingw-x86_64
 
 # How many QtTest programs each build's first run had, for the later ones.
 declare -A programs=()
 
-# build_qt4 LABEL NAME DIR CMAKE-ARGS...: configures and builds DIR.
+# build_qt4 LABEL NAME PRESET: configures and builds with the presets PRESET.
 build_qt4() {
-    local label=$1 name=$2 dir=$3
-    shift 3
+    local label=$1 name=$2 preset=$3 dir
+    dir=$(preset_dir "$preset")
     local build_log=$logs/$name-build.log started=$SECONDS
     : >"$build_log"
-    if ! step "$build_log" "Building the $label build in $dir/" \
-        configure_and_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBONAVO_QT=4 "$@"; then
+    if ! step "$build_log" "Building the $label build in $dir/ (preset $preset)" \
+        configure_and_build "$preset"; then
         # What Qt 4 or C++98 refused, by file and line, ahead of the notes
         # the compiler adds.
         if grep -qE ':[0-9]+:[0-9]+: (fatal )?error' "$build_log"; then
@@ -94,17 +98,19 @@ build_qt4() {
     add_result "$label: built in $((SECONDS - started)) s ($build_log)" 0 0
 }
 
-# run_tests LABEL NAME DIR VERSION [VARIABLE=VALUE...]: runs every test of DIR
-# with the variables set. Every QtTest program must say that it ran on
-# Qt VERSION ("Config: Using QTest library 4.8.7, Qt 4.8.7"), the QtTest and
-# the QtCore loaded, and as many programs must say it as in DIR's first run.
+# run_tests LABEL NAME PRESET VERSION [VARIABLE=VALUE...]: runs every test of
+# the preset's build with the variables set. Every QtTest program must say
+# that it ran on Qt VERSION ("Config: Using QTest library 4.8.7, Qt 4.8.7"),
+# the QtTest and the QtCore loaded, and as many programs must say it as in
+# that build's first run.
 run_tests() {
-    local label=$1 name=$2 dir=$3 version=$4
+    local label=$1 name=$2 preset=$3 version=$4 dir
+    dir=$(preset_dir "$preset")
     shift 4
     local tests_log=$logs/$name-tests.log junit=$PWD/$logs/$name-tests.xml status=0 started=$SECONDS counts
     echo "Running the tests of $dir/ on Qt $version"
     rm -f "$junit"
-    env "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$junit" \
+    env "$@" ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
         >"$tests_log" 2>&1 || status=$?
     local ran=$((SECONDS - started))
     counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
@@ -142,11 +148,10 @@ run_tests() {
 version=$(project_version)
 
 # Linux.
-if build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux build-qt4 \
-    -DQT_QMAKE_EXECUTABLE="$sdk/qt-4.6.4-linux-x86_64/bin/qmake"; then
-    run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 build-qt4 4.6.4
+if build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4; then
+    run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 qt4 4.6.4
     for qt in 4.7.4 4.8.7; do
-        run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" build-qt4 "$qt" LD_LIBRARY_PATH="$runtimes/linux-$qt"
+        run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 "$qt" LD_LIBRARY_PATH="$runtimes/linux-$qt"
     done
 fi
 
@@ -155,12 +160,10 @@ windows=()
 for system in win32 win64; do
     arch=i686
     [ "$system" = win32 ] || arch=x86_64
-    if build_qt4 "Qt 4.6.4 $system" "qt4-$system" "build-$system" \
-        -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/mingw-w64-$arch.cmake" \
-        -DQT_QMAKE_EXECUTABLE="$sdk/qt-4.6.4-mingw-$arch/bin/qmake"; then
+    if build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system"; then
         failed_before=$failed_total
-        run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "build-$system" 4.6.4
-        run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "build-$system" 4.8.7 \
+        run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "$system" 4.6.4
+        run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "$system" 4.8.7 \
             BONAVO_QT_RUNTIME="$runtimes/mingw-$arch-4.8.7"
         [ "$failed_total" -ne "$failed_before" ] || windows+=("$system")
     fi
@@ -177,7 +180,7 @@ else
         rm -rf "$release" && mkdir -p "$release"
         local system
         for system in win32 win64; do
-            cmake --build "build-$system" --target package &&
+            cmake --build --preset "$system" --target package &&
                 cp "build-$system/bonavo-$version-$system.zip" "build-$system/bonavo-$version-$system.dll.debug" \
                     "$release/" || return
         done
@@ -187,9 +190,7 @@ else
     # shellcheck disable=SC2317
     make_again() {
         rm -rf build-win32-again &&
-            cmake -S . -B build-win32-again -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBONAVO_QT=4 \
-                -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-                -DQT_QMAKE_EXECUTABLE="$sdk/qt-4.6.4-mingw-i686/bin/qmake" &&
+            cmake --preset win32 -B build-win32-again &&
             cmake --build build-win32-again -j "$jobs" --target package
     }
     release_log=$logs/qt4-release.log

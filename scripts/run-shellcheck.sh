@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
-log=$(new_log shellcheck)
+start_run shellcheck
 echo "Set-up output goes to $log"
 if ! scripts/deps.sh --log "$log" shellcheck; then
     give_up "shellcheck: not installed ($log)"

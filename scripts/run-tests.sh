@@ -4,20 +4,21 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer for a
 # bounded time. A line per step, the output of whatever failed, then a
 # summary whose last line is the whole run's count, "N passed, M failed".
-# Build output, the tests' output and the fuzzer's statistics go to
-# build/logs/. Exits 1 when anything failed.
+# Build output, the tests' output and the fuzzer's statistics go to a folder
+# of the run's own, build/logs/run-tests-DATE-TIME/. Exits 1 when anything
+# failed.
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
-log=$(new_log run-tests)
-echo "Set-up output goes to $log"
+start_run run-tests
+echo "Set-up output goes to $log; this run's other logs beside it"
 if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-dev llvm-14; then
     give_up "set-up: packages not installed ($log)"
 fi
 
-run_stage suite_stage "plain suite" plain build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_stage suite_stage "sanitized suite" sanitized build-sanitize -DBONAVO_SANITIZE=ON
+run_stage suite_stage "plain suite" plain plain
+run_stage suite_stage "sanitized suite" sanitized sanitize
 run_stage fuzz_stage "${FUZZ_SECONDS:-60}"
 summary
 exit "$(run_status)"

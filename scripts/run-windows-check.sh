@@ -4,14 +4,16 @@
 # shell/ownfile.cpp and shell/ownfile_win.cpp with their test
 # tests/shell/tst_ownfile.cpp (no Qt), lays out from the Linux side what a
 # Windows program under Wine cannot make (symbolic links, a named pipe), and
-# runs the test under Wine in a Wine prefix of its own. Everything lands in build-windows-check/; the test's
-# output in build/logs/windows-check.log. Last line: "N passed, M failed".
+# runs the test under Wine in a Wine prefix of its own. Everything lands in
+# build-windows-check/; the test's output in
+# build/logs/windows-check-DATE-TIME/windows-check-test.log. Last line:
+# "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 
 dir=build-windows-check
-log=$(new_log windows-check)
+start_run windows-check
 test_log=$logs/windows-check-test.log
 : >"$test_log"
 echo "Set-up output goes to $log"

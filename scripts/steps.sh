@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the set-up commands, from the repository's top directory: each
-# step is one line on the terminal, its own output goes to a log file under
-# build/logs/, and a step that fails shows the end of its log.
+# step is one line on the terminal, its own output goes to a log file of the
+# run's under build/logs/, and a step that fails shows the end of its log.
+# The builds are the presets of CMakePresets.json.
 
 logs=build/logs
 jobs=${BONAVO_JOBS:-$(nproc)}
@@ -11,11 +12,29 @@ project_version() {
     sed -nE 's/^project\([A-Za-z_]+ VERSION ([0-9.]+).*/\1/p' CMakeLists.txt
 }
 
-# new_log NAME: an empty build/logs/NAME.log; prints its path.
-new_log() {
-    mkdir -p "$logs"
-    : >"$logs/$1.log"
-    echo "$logs/$1.log"
+# start_run NAME: a folder for this run's logs, build/logs/NAME-DATE-TIME/
+# (with -2, -3, ... for a second run in the same second), so that running a
+# command again keeps the logs of the runs before. Sets logs to the folder
+# and log to the run's own log in it, NAME.log, where the steps' output goes.
+start_run() {
+    local stamp dir n=1
+    stamp=$(date +%Y%m%d-%H%M%S)
+    dir=build/logs/$1-$stamp
+    while [ -e "$dir" ]; do
+        n=$((n + 1))
+        dir=build/logs/$1-$stamp-$n
+    done
+    mkdir -p "$dir"
+    logs=$dir
+    log=$dir/$1.log
+    : >"$log"
+}
+
+# preset_dir PRESET: the build folder of a configure preset, relative to the
+# top directory, as CMakePresets.json gives it.
+preset_dir() {
+    sed -nE "/\"name\": \"$1\"/,/\"binaryDir\"/ s|.*\"binaryDir\": \"[$][{]sourceDir[}]/([^\"]*)\".*|\1|p" \
+        CMakePresets.json | head -n 1
 }
 
 # show_tail LOG [LINES]: the end of a log, indented, on standard error.
@@ -49,10 +68,10 @@ add_result() {
     failed_total=$((failed_total + $3))
 }
 
+# configure_and_build PRESET: configures and builds with the configure and
+# build presets of that name.
 configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j "$jobs"
+    cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"
 }
 
 # The output of every test that did not pass, from a log of
@@ -68,21 +87,22 @@ show_ctest_failures() {
     echo "  (the whole output: $1)" >&2
 }
 
-# suite_stage LABEL NAME DIR CMAKE-ARGS...: builds DIR and runs its tests.
+# suite_stage LABEL NAME PRESET: builds with the presets PRESET and runs
+# their tests.
 suite_stage() {
-    local label=$1 name=$2 dir=$3
-    shift 3
+    local label=$1 name=$2 preset=$3 dir
+    dir=$(preset_dir "$preset")
     local build_log=$logs/$name-build.log tests_log=$logs/$name-tests.log status=0 counts
     local started=$SECONDS built ran
     mkdir -p "$logs"
     : >"$build_log"
-    if ! step "$build_log" "Building the $label in $dir/" configure_and_build "$dir" "$@"; then
+    if ! step "$build_log" "Building the $label in $dir/ (preset $preset)" configure_and_build "$preset"; then
         add_result "$label: not built ($build_log)" 0 1
         return 0
     fi
     built=$((SECONDS - started))
     echo "Running the $label"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$tests_log" 2>&1 || status=$?
+    ctest --preset "$preset" -j "$jobs" >"$tests_log" 2>&1 || status=$?
     ran=$((SECONDS - started - built))
     # ctest's own summary: "97% tests passed, 1 tests failed out of 29".
     counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
@@ -104,7 +124,7 @@ suite_stage() {
 
 # fuzz_stage SECONDS: builds and runs the fuzzer (scripts/fuzz.sh).
 fuzz_stage() {
-    local seconds=$1 log=$logs/fuzz.log fuzz_build=${FUZZ_BUILD_DIR:-build-fuzz} status=0 started=$SECONDS
+    local seconds=$1 log=$logs/fuzz.log fuzz_build=${FUZZ_BUILD_DIR:-$(preset_dir fuzz)} status=0 started=$SECONDS
     local findings=$fuzz_build/findings
     mkdir -p "$logs" "$findings"
     local stamp
