@@ -11,6 +11,9 @@ namespace Bonavo {
 namespace Internal {
 namespace Cp1250 {
 
+// One text a line, below its readable form; a literal is split where a
+// hex escape would take in the next letter.
+// clang-format off
 // Zespół Bonavo
 const char author[] = "Zesp\xf3\xb3 Bonavo";
 // Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów
@@ -33,6 +36,7 @@ const char group14Name[] = "Kontakty maj\xb9" "ce urodziny za 14 dni";
 const char group7Name[] = "Kontakty maj\xb9" "ce urodziny za 7 dni";
 // Kontakty mające urodziny dziś
 const char groupTodayName[] = "Kontakty maj\xb9" "ce urodziny dzi\x9c";
+// clang-format on
 
 } // namespace Cp1250
 

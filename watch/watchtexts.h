@@ -10,12 +10,16 @@ namespace Bonavo {
 namespace Internal {
 namespace Cp1250 {
 
+// One text a line, below its readable form; a literal is split where a
+// hex escape would take in the next letter.
+// clang-format off
 // " ma dziś urodziny ! "
 const char todayTail[] = " ma dzi\x9c urodziny ! ";
 // "Wysłano życzenia do "
 const char wishesSentHead[] = "Wys\xb3" "ano \xbfyczenia do ";
 // " * DZIŚ MA URODZINY"
 const char todayMark[] = " * DZI\x8c MA URODZINY";
+// clang-format on
 
 } // namespace Cp1250
 
