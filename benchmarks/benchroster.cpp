@@ -8,7 +8,7 @@ namespace {
 
 const ContactKind cycle[] = {
     Birthday, TextFields, NoFields, BirthdayAmongOthers, OneTextField, NoFields,
-    Child, NearMiss, NoFields, BirthdayThenText, NullBirthday, TextFields,
+    Child,    NearMiss,   NoFields, BirthdayThenText,    NullBirthday, TextFields,
 };
 const int cycleLength = sizeof cycle / sizeof cycle[0];
 const int invalidEvery = 50;
@@ -72,8 +72,7 @@ StandIn::ContactSpec contactSpec(int index, const QDate &today)
         spec.extra << text("email", number + "@example.org");
         break;
     case Child:
-        spec.extra << KelvoField::dateInfo("birthday",
-                                           birthDate(index, today, today.year() - 1 - index % 5));
+        spec.extra << KelvoField::dateInfo("birthday", birthDate(index, today, today.year() - 1 - index % 5));
         break;
     case NearMiss:
         spec.extra << KelvoField::dateInfo("Birthday", birthDate(index, today, 1980))

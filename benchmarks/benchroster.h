@@ -18,16 +18,16 @@ class KelvoAccountConnection;
 namespace Bench {
 
 enum ContactKind {
-    Birthday,             // a birthday and nothing else
-    TextFields,           // city and nick
+    Birthday,   // a birthday and nothing else
+    TextFields, // city and nick
     NoFields,
-    BirthdayAmongOthers,  // city, e-mail, birthday
-    OneTextField,         // e-mail
-    Child,                // a birthday, below the default minimum age
-    NearMiss,             // "Birthday" in another letter case, and a phone
-    BirthdayThenText,     // birthday, then a nick
-    NullBirthday,         // a "birthday" field without a date, and a city
-    Invalid,              // an entry that is not a usable contact
+    BirthdayAmongOthers, // city, e-mail, birthday
+    OneTextField,        // e-mail
+    Child,               // a birthday, below the default minimum age
+    NearMiss,            // "Birthday" in another letter case, and a phone
+    BirthdayThenText,    // birthday, then a nick
+    NullBirthday,        // a "birthday" field without a date, and a city
+    Invalid,             // an entry that is not a usable contact
     KindCount
 };
 

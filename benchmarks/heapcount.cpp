@@ -26,8 +26,7 @@ void counted(void *block)
         return;
     const long long now = liveBytes += static_cast<long long>(malloc_usable_size(block));
     long long peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {}
 }
 
 void released(void *block)

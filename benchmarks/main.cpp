@@ -19,7 +19,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char **argv)
 {
     // The plugin's timer needs an application object before the library loads.

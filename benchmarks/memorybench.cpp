@@ -72,8 +72,8 @@ void residentOverTicks(benchmark::State &state, int contacts, int ticks)
     state.counters["rss_before_KiB"] = double(before);
     state.counters["rss_after_KiB"] = double(after);
     state.counters["growth_KiB"] = double(after - before);
-    std::printf("resident size over %d ticks of %d contacts: %lld KiB before, %lld KiB after\n", ticks,
-                contacts, before, after);
+    std::printf("resident size over %d ticks of %d contacts: %lld KiB before, %lld KiB after\n", ticks, contacts,
+                before, after);
     judge(state, after <= before);
 }
 
@@ -106,7 +106,6 @@ void heapInTick(benchmark::State &state, int contacts)
                 contacts, double(peak) / 1024, double(listCopy) / 1024);
     judge(state, peak <= listCopy);
 }
-
 
 } // namespace
 

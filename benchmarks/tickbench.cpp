@@ -50,8 +50,7 @@ QMap<TickCase, TickFigures> &figures()
     return map;
 }
 
-template <typename Work>
-double secondsOf(Work work)
+template <typename Work> double secondsOf(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -141,15 +140,15 @@ bool reportTickFigures(bool judgeTargets, double closedRatioBound)
     if (all.isEmpty())
         return true;
     std::printf("\nSteady-state tick against its floor (mean per tick)\n");
-    std::printf("%9s %9s %7s %11s %11s %11s %11s\n", "contacts", "register", "log", "tick ms", "floor ms",
-                "tick/floor", "ns/contact");
+    std::printf("%9s %9s %7s %11s %11s %11s %11s\n", "contacts", "register", "log", "tick ms", "floor ms", "tick/floor",
+                "ns/contact");
     double worstRatio = 0;
     for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
         const int contacts = it.key().contacts;
         const double ratio = it->tick / it->floor;
         worstRatio = qMax(worstRatio, ratio);
-        std::printf("%9d %9d %7s %11.3f %11.3f %11.2f %11.1f\n", contacts, it.key().registered,
-                    logName(it.key().log), it->tick * 1e3, it->floor * 1e3, ratio, it->tick / contacts * 1e9);
+        std::printf("%9d %9d %7s %11.3f %11.3f %11.2f %11.1f\n", contacts, it.key().registered, logName(it.key().log),
+                    it->tick * 1e3, it->floor * 1e3, ratio, it->tick / contacts * 1e9);
     }
 
     bool met = true;

@@ -22,10 +22,7 @@ const int WallClockMilliseconds = 1000;
 class ElidedLabel : public QLabel
 {
 public:
-    QSize minimumSizeHint() const override
-    {
-        return QSize(0, QLabel::minimumSizeHint().height());
-    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
 protected:
     void paintEvent(QPaintEvent *) override

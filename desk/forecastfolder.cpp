@@ -133,7 +133,8 @@ void ForecastFolder::clearTheDead()
                                                   .arg(QRegularExpression::escape(QLatin1String(LockSuffix))));
     const QDir parent(m_parent);
     QStringList names;
-    for (const QString &entry : parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &entry :
+         parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QRegularExpressionMatch match = deskEntry.match(entry);
         if (match.hasMatch() && !names.contains(match.captured(1)))
             names.append(match.captured(1));

@@ -34,7 +34,6 @@ private:
     bool m_following = true;
     bool m_changing = false;
     int m_leftAt = 0; // where the pane stood after its last change or scroll
-
 };
 
 } // namespace KelvoDesk

@@ -67,7 +67,8 @@ QTreeView *listView(QAbstractItemModel *model)
 MainWindow::MainWindow(Session *session, const QString &worldName, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_player(new Player(session, this))
 {
-    setWindowTitle(QStringLiteral("kelvo-desk: %1%2").arg(worldName, session->isLive() ? QStringLiteral(" (live)") : QString()));
+    setWindowTitle(
+        QStringLiteral("kelvo-desk: %1%2").arg(worldName, session->isLive() ? QStringLiteral(" (live)") : QString()));
 
     QWidget *central = new QWidget;
     QVBoxLayout *layout = new QVBoxLayout(central);
@@ -194,10 +195,8 @@ QWidget *MainWindow::buildPluginSide()
 QWidget *MainWindow::buildFeed()
 {
     QSplitter *feed = new QSplitter(Qt::Vertical);
-    feed->addWidget(box(QStringLiteral("Notifications, newest first"),
-                                  listView(m_session->feed()->notifications())));
-    feed->addWidget(box(QStringLiteral("Messages sent, newest first"),
-                                  listView(m_session->feed()->messages())));
+    feed->addWidget(box(QStringLiteral("Notifications, newest first"), listView(m_session->feed()->notifications())));
+    feed->addWidget(box(QStringLiteral("Messages sent, newest first"), listView(m_session->feed()->messages())));
     feed->addWidget(buildUpcoming());
     feed->setStretchFactor(0, 2);
     feed->setStretchFactor(1, 1);
@@ -221,7 +220,8 @@ QWidget *MainWindow::buildUpcoming()
     // the dates' decoration, and its text inside the style's margins: the
     // column is as wide as they and the widest time take, a character more
     // to spare, and as its heading.
-    const int margins = 2 * (m_upcomingView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_upcomingView) + 1);
+    const int margins
+        = 2 * (m_upcomingView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_upcomingView) + 1);
     int widestTime = 0;
     for (const QChar digit : QStringLiteral("0123456789"))
         widestTime = qMax(widestTime, metrics.horizontalAdvance(QString(6, digit)));
@@ -262,8 +262,7 @@ void MainWindow::fitToScreen()
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QSize size = PreferredSize.boundedTo(available.size() - FrameAllowance)
-                           .expandedTo(minimumSizeHint());
+    const QSize size = PreferredSize.boundedTo(available.size() - FrameAllowance).expandedTo(minimumSizeHint());
     resize(size);
     const QSize outer = size + FrameAllowance;
     move(available.x() + qMax(0, (available.width() - outer.width()) / 2),

@@ -8,8 +8,7 @@
 namespace KelvoDesk {
 
 Session::Session(const KelvoSim::World &world, QObject *parent)
-    : QObject(parent),
-      m_engine(world),
+    : QObject(parent), m_engine(world),
       m_feed([this](const QString &account, const QString &contact) { return m_roster.hostName(account, contact); },
              [this](const QString &text) { return m_roster.hostNameIn(text); })
 {

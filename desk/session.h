@@ -37,7 +37,7 @@ public:
     // The world as it stands now, to go on from in another process (see
     // Engine::present); simulated only.
     KelvoSim::World present() const;
-    QString pluginPath() const; // the library start() loaded
+    QString pluginPath() const;  // the library start() loaded
     KelvoPlugin *plugin() const; // null unless running
     bool isRunning() const;
     bool isLive() const;
@@ -70,11 +70,11 @@ public:
     void refreshLog();
 
 signals:
-    void changed();         // after sync()
+    void changed(); // after sync()
     void logChanged(KelvoDesk::LogReader::Change change);
-    void settingsChanged(); // a setting's stored value changed
-    void hostActed();       // a host action ran: the world's or one applied
-    void finished();        // the library is unloaded
+    void settingsChanged();            // a setting's stored value changed
+    void hostActed();                  // a host action ran: the world's or one applied
+    void finished();                   // the library is unloaded
     void warning(const QString &text); // host-side trouble that does not stop the run
 
 private:

@@ -50,9 +50,10 @@ void setStoredValue(QSpinBox *box, const KelvoField &field)
 {
     const int value = field.getIntValue();
     box->setValue(value);
-    box->setToolTip(value < box->minimum() || value > box->maximum()
-                        ? QStringLiteral("The host holds %1, outside the field's range; it shows the nearest.").arg(value)
-                        : QString());
+    box->setToolTip(
+        value < box->minimum() || value > box->maximum()
+            ? QStringLiteral("The host holds %1, outside the field's range; it shows the nearest.").arg(value)
+            : QString());
 }
 
 } // namespace
@@ -110,8 +111,8 @@ void SettingsPage::build()
         }
         case KelvoField::TextEdit: {
             QPlainTextEdit *edit = new QPlainTextEdit;
-            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * WishTextLines
-                                 + 2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin()));
+            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * WishTextLines + 2 * edit->frameWidth()
+                                 + 2 * static_cast<int>(edit->document()->documentMargin()));
             connect(edit, &QPlainTextEdit::textChanged, this,
                     [this, id, edit]() { m_session->setSetting(id, edit->toPlainText()); });
             layout->addWidget(fieldLabel(field.getLabel(), edit));
@@ -133,7 +134,8 @@ void SettingsPage::build()
             break;
         }
         default:
-            layout->addWidget(new QLabel(field.getLabel() + QStringLiteral(" (a kind of field this host does not show)")));
+            layout->addWidget(
+                new QLabel(field.getLabel() + QStringLiteral(" (a kind of field this host does not show)")));
             continue;
         }
         if (field.getKind() != KelvoField::SpinBox)

@@ -84,8 +84,7 @@ QString lastMessage(const QByteArray &errors, int exitCode)
 } // namespace
 
 Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent, const QString &folderParent)
-    : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_folderParent(folderParent),
-      m_model(0, 3)
+    : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_folderParent(folderParent), m_model(0, 3)
 {
     m_model.setHorizontalHeaderLabels({QStringLiteral("Date, time"), QStringLiteral("What"), QStringLiteral("Text")});
     m_delay.setSingleShot(true);
@@ -308,7 +307,8 @@ bool Upcoming::take(const QByteArray &output, QString *error)
             sayNothing(day);
     }
     setStatus(QStringLiteral("From %1 to the end of %2, if the host does nothing more.")
-                  .arg(m_launchedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), until.toString(QStringLiteral("yyyy-MM-dd"))));
+                  .arg(m_launchedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       until.toString(QStringLiteral("yyyy-MM-dd"))));
     return true;
 }
 

@@ -48,12 +48,12 @@ void removeLogDirectory()
     delete logDirectory;
     logDirectory = nullptr;
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static int qtArgc = 1;
-    static char *qtArgv[] = { (*argv)[0], nullptr };
+    static char *qtArgv[] = {(*argv)[0], nullptr};
     (void)argc;
     new QCoreApplication(qtArgc, qtArgv);
     logDirectory = new QTemporaryDir;

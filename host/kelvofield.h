@@ -24,12 +24,11 @@ public:
     KelvoField &operator=(const KelvoField &other);
     ~KelvoField();
 
-    static KelvoField checkBox(const QString &label, const QString &id, bool checked,
-                               const QString &hint, const QStringList &options);
-    static KelvoField textEdit(const QString &label, const QString &id, const QString &text,
-                               const QString &hint);
-    static KelvoField spinBox(const QString &label, const QString &id, int maximum, int minimum,
-                              int value, const QString &prefix, const QString &suffix);
+    static KelvoField checkBox(const QString &label, const QString &id, bool checked, const QString &hint,
+                               const QStringList &options);
+    static KelvoField textEdit(const QString &label, const QString &id, const QString &text, const QString &hint);
+    static KelvoField spinBox(const QString &label, const QString &id, int maximum, int minimum, int value,
+                              const QString &prefix, const QString &suffix);
 
     // Extra information of a contact.
     static KelvoField textInfo(const QString &id, const QString &text);

@@ -61,9 +61,8 @@ public:
     // plugin whose id is source.
     bool slotConnect(const QString &source, const QString &signal, KelvoSignalHandler handler);
 
-    void postNotification(const QString &type, const QString &title, const QString &text,
-                          const QString &text4, const QString &text5,
-                          const KelvoPluginAction &action, const QList<KelvoArg> &args);
+    void postNotification(const QString &type, const QString &title, const QString &text, const QString &text4,
+                          const QString &text5, const KelvoPluginAction &action, const QList<KelvoArg> &args);
 
 protected:
     KelvoPlugin();

@@ -17,8 +17,9 @@ public:
     virtual void disconnectAccount(KelvoAccountConnection *account);
     virtual void addContact(KelvoAccountConnection *account, const QString &contactId);
     virtual void removeContact(KelvoAccountConnection *account, const QString &contactId);
-    virtual void sendMessage(KelvoAccountConnection *account, const QString &contactId,
-                             const QString &text, const QString &client, const QString &extra) = 0;
+    virtual void sendMessage(KelvoAccountConnection *account, const QString &contactId, const QString &text,
+                             const QString &client, const QString &extra)
+        = 0;
 
 protected:
     KelvoProtocol();

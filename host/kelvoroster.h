@@ -29,9 +29,9 @@ public:
 
     KelvoBuddyGroup addGroup(const QString &name);
 
-    KelvoBuddyCustom addCustom(const QString &display, const QString &group, const QString &text3,
-                               const QString &owner, const QHash<QString, KelvoArg> &args,
-                               const QString &text6, const QString &text7, const QString &text8);
+    KelvoBuddyCustom addCustom(const QString &display, const QString &group, const QString &text3, const QString &owner,
+                               const QHash<QString, KelvoArg> &args, const QString &text6, const QString &text7,
+                               const QString &text8);
     QList<KelvoBuddyCustom> getCustomBuddiesByOwner(const QString &owner) const;
     void removeCustom(const KelvoBuddyCustom &custom);
 

@@ -6,9 +6,9 @@
 // The library exports its two entry points and nothing else; everything else
 // is built with hidden visibility.
 #if defined(BONAVO_BUILD_LIBRARY)
-#  define BONAVO_EXPORT Q_DECL_EXPORT
+#define BONAVO_EXPORT Q_DECL_EXPORT
 #else
-#  define BONAVO_EXPORT Q_DECL_IMPORT
+#define BONAVO_EXPORT Q_DECL_IMPORT
 #endif
 
 #endif // BONAVO_EXPORT_H

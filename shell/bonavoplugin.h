@@ -72,14 +72,23 @@ private:
     // messenger made from inside its host calls is at work now. That load
     // came later and wins whole: its log stays open, its mark on the
     // process stays, and the unload ends where it is.
-    bool loadedFromInside() const { return loaded || loading; }
+    bool loadedFromInside() const
+    {
+        return loaded || loading;
+    }
     void releaseCopyMark();
 
     // The load empties the register; see BirthdayWatch.
-    void ClearBDB() { watch.ClearBDB(); }
+    void ClearBDB()
+    {
+        watch.ClearBDB();
+    }
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.
-    bool resetSince(int count) const { return watch.resetSince(count); }
+    bool resetSince(int count) const
+    {
+        return watch.resetSince(count);
+    }
 
     // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
     // timer does nothing outside it.

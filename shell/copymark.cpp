@@ -77,8 +77,7 @@ CopyMark::~CopyMark()
 
 bool CopyMark::heldByAnother() const
 {
-    return namesAnother(QCoreApplication::instance(), m_identity)
-           || namesAnother(QThread::currentThread(), m_identity);
+    return namesAnother(QCoreApplication::instance(), m_identity) || namesAnother(QThread::currentThread(), m_identity);
 }
 
 void CopyMark::take()

@@ -105,8 +105,8 @@ bool BonavoPlugin::loadPlugin()
         KelvoRoster *roster = KelvoRoster::getInstance();
         if (resetSince(resetCount))
             return result;
-        const char *const names[] = { Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName };
-        KelvoBuddyGroup *const groups[] = { &group14, &group7, &groupToday };
+        const char *const names[] = {Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName};
+        KelvoBuddyGroup *const groups[] = {&group14, &group7, &groupToday};
         for (int i = 0; i < 3; ++i) {
             *groups[i] = roster->addGroup(fromCp1250(codec, names[i]));
             if (resetSince(resetCount))

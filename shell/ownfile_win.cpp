@@ -30,8 +30,8 @@ bool wideNameOf(const char *name, std::wstring &wideName)
 // the file is left alone.
 HANDLE openAt(const std::wstring &name, DWORD disposition)
 {
-    return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                       0, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, 0);
+    return CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, 0, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, 0);
 }
 
 // Vista's; looked up so that the library still loads where it is missing
@@ -78,8 +78,8 @@ bool isAtItsName(HANDLE file, const std::wstring &name)
     if (!function)
         return true;
     const HANDLE directory = CreateFileW(L".", FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, 0);
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, 0);
     std::wstring directoryPath;
     std::wstring filePath;
     const bool known = directory != INVALID_HANDLE_VALUE && finalPath(function, directory, directoryPath)

@@ -13,8 +13,7 @@ const QString &settingKey(WatchContext::Setting setting)
 {
     // In the order of WatchContext::Setting.
     static const QString keys[] = {
-        QString("chkb_grupa"), QString("chkb_bday"), QString("auto_send_wish"), QString("msg_wish"),
-        QString("min_age"),
+        QString("chkb_grupa"), QString("chkb_bday"), QString("auto_send_wish"), QString("msg_wish"), QString("min_age"),
     };
     return keys[setting];
 }
@@ -32,19 +31,22 @@ void BonavoPlugin::registerSettings()
     options.append("");
     options.append("");
 
-    static const struct { const char *label; WatchContext::Setting setting; } checkBoxes[] = {
-        { Cp1250::labelGroups, WatchContext::Groups },
-        { Cp1250::labelMarks, WatchContext::Marks },
-        { Cp1250::labelAutoSend, WatchContext::AutoSend },
+    static const struct
+    {
+        const char *label;
+        WatchContext::Setting setting;
+    } checkBoxes[] = {
+        {Cp1250::labelGroups, WatchContext::Groups},
+        {Cp1250::labelMarks, WatchContext::Marks},
+        {Cp1250::labelAutoSend, WatchContext::AutoSend},
     };
     for (unsigned i = 0; i < sizeof checkBoxes / sizeof checkBoxes[0]; ++i) {
         addPluginSettingsField(KelvoField::checkBox(fromCp1250(codec, checkBoxes[i].label),
                                                     settingKey(checkBoxes[i].setting), false, "", options));
     }
-    addPluginSettingsField(KelvoField::textEdit(fromCp1250(codec, Cp1250::labelWish),
-                                                settingKey(WatchContext::Wish),
+    addPluginSettingsField(KelvoField::textEdit(fromCp1250(codec, Cp1250::labelWish), settingKey(WatchContext::Wish),
                                                 "Wszystkiego najlepszego z okazji urodzin", ""));
     // Maximum, minimum, preset: contacts of seven or more by default.
-    addPluginSettingsField(KelvoField::spinBox(fromCp1250(codec, Cp1250::labelMinAge),
-                                               settingKey(WatchContext::MinAge), 100, 0, 7, "", ""));
+    addPluginSettingsField(KelvoField::spinBox(fromCp1250(codec, Cp1250::labelMinAge), settingKey(WatchContext::MinAge),
+                                               100, 0, 7, "", ""));
 }

@@ -98,8 +98,7 @@ KelvoSim::HostProgram program()
                            "timeline of a world file."),
             QStringLiteral("Run on the system clock with the plugin's own timer until SIGINT, SIGTERM or SIGHUP; "
                            "the world's times and actions are not used."),
-            true,
-            true};
+            true, true};
 }
 
 // --upcoming: the world's own run is the past and shows nothing; what the
@@ -130,8 +129,7 @@ int runUpcoming(const KelvoSim::HostOptions &options, const KelvoSim::World &wor
 
     engine.runUntil(forecast.from());
     const bool loaded = engine.isPluginLoaded();
-    show(options.json ? KelvoSim::forecastJsonHeading(forecast, loaded)
-                      : text.heading(options.world, loaded).toUtf8());
+    show(options.json ? KelvoSim::forecastJsonHeading(forecast, loaded) : text.heading(options.world, loaded).toUtf8());
     showing = true;
     engine.runUntil(forecast.until());
     showing = false;

@@ -35,8 +35,7 @@ DateFunction clockDate()
     return &StandIn::ClockPrivate::date;
 }
 
-template <typename T>
-T *at(HMODULE module, DWORD offset)
+template <typename T> T *at(HMODULE module, DWORD offset)
 {
     return reinterpret_cast<T *>(reinterpret_cast<char *>(module) + offset);
 }
@@ -50,8 +49,7 @@ DateFunction *importSlot(HMODULE module)
     if (dos->e_magic != IMAGE_DOS_SIGNATURE)
         return 0;
     const IMAGE_NT_HEADERS *nt = at<IMAGE_NT_HEADERS>(module, DWORD(dos->e_lfanew));
-    if (nt->Signature != IMAGE_NT_SIGNATURE
-        || nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
+    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
         return 0;
     const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)

@@ -30,18 +30,18 @@ public:
     bool loadPlugin() override { return true; }
     void unloadPlugin() override {}
 
-    void sendMessage(KelvoAccountConnection *account, const QString &contactId,
-                     const QString &text, const QString &client, const QString &extra) override
+    void sendMessage(KelvoAccountConnection *account, const QString &contactId, const QString &text,
+                     const QString &client, const QString &extra) override
     {
         StandIn::Record &record = StandIn::Record::instance();
         const QLatin1String ev("sendMessage");
         if (record.takes(ev)) {
             record.append(StandIn::Call{ev, {}}
-                          .with(QLatin1String("account"), account ? account->getId() : QString())
-                          .with(QLatin1String("to"), contactId)
-                          .with(QLatin1String("text"), text)
-                          .with(QLatin1String("text4"), client)
-                          .with(QLatin1String("text5"), extra));
+                              .with(QLatin1String("account"), account ? account->getId() : QString())
+                              .with(QLatin1String("to"), contactId)
+                              .with(QLatin1String("text"), text)
+                              .with(QLatin1String("text4"), client)
+                              .with(QLatin1String("text5"), extra));
         }
     }
 
@@ -137,8 +137,7 @@ void clearProtocols()
     hostProtocols().clear();
 }
 
-KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn,
-                                   MissingProtocol missing)
+KelvoAccountConnection *addAccount(const QString &id, const QString &protocol, bool loggedIn, MissingProtocol missing)
 {
     // The host's own question, not the plugin's.
     Record::instance().enterHostSide();

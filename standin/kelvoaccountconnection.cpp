@@ -7,10 +7,22 @@ KelvoAccountConnection::KelvoAccountConnection(const QString &id, const QString 
 {
 }
 
-QString KelvoAccountConnection::getId() const { return m_id; }
-bool KelvoAccountConnection::isLoggedIn() const { return m_loggedIn; }
-QString KelvoAccountConnection::getProtocolId() const { return m_protocolId; }
-void KelvoAccountConnection::setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+QString KelvoAccountConnection::getId() const
+{
+    return m_id;
+}
+bool KelvoAccountConnection::isLoggedIn() const
+{
+    return m_loggedIn;
+}
+QString KelvoAccountConnection::getProtocolId() const
+{
+    return m_protocolId;
+}
+void KelvoAccountConnection::setLoggedIn(bool loggedIn)
+{
+    m_loggedIn = loggedIn;
+}
 
 KelvoProtocol *KelvoAccountConnection::getProtocol() const
 {

@@ -18,8 +18,8 @@ KelvoField::KelvoField(const KelvoField &other) = default;
 KelvoField &KelvoField::operator=(const KelvoField &other) = default;
 KelvoField::~KelvoField() = default;
 
-KelvoField KelvoField::checkBox(const QString &label, const QString &id, bool checked,
-                                const QString &hint, const QStringList &options)
+KelvoField KelvoField::checkBox(const QString &label, const QString &id, bool checked, const QString &hint,
+                                const QStringList &options)
 {
     KelvoField f;
     f.d->kind = CheckBox;
@@ -30,8 +30,7 @@ KelvoField KelvoField::checkBox(const QString &label, const QString &id, bool ch
     return f;
 }
 
-KelvoField KelvoField::textEdit(const QString &label, const QString &id, const QString &text,
-                                const QString &hint)
+KelvoField KelvoField::textEdit(const QString &label, const QString &id, const QString &text, const QString &hint)
 {
     KelvoField f;
     f.d->kind = TextEdit;
@@ -42,8 +41,8 @@ KelvoField KelvoField::textEdit(const QString &label, const QString &id, const Q
     return f;
 }
 
-KelvoField KelvoField::spinBox(const QString &label, const QString &id, int maximum, int minimum,
-                               int value, const QString &prefix, const QString &suffix)
+KelvoField KelvoField::spinBox(const QString &label, const QString &id, int maximum, int minimum, int value,
+                               const QString &prefix, const QString &suffix)
 {
     KelvoField f;
     f.d->kind = SpinBox;
@@ -72,15 +71,48 @@ KelvoField KelvoField::dateInfo(const QString &id, const QDate &date)
     return f;
 }
 
-KelvoField::Kind KelvoField::getKind() const { return d->kind; }
-QString KelvoField::getId() const { return d->id; }
-QString KelvoField::getLabel() const { return d->label; }
-bool KelvoField::isChecked() const { return d->checked; }
-int KelvoField::getIntValue() const { return d->value; }
-QString KelvoField::getText() const { return d->text; }
-QDate KelvoField::getDate() const { return d->date; }
-QList<QVariant> KelvoField::getFactoryArgs() const { return d->factoryArgs; }
+KelvoField::Kind KelvoField::getKind() const
+{
+    return d->kind;
+}
+QString KelvoField::getId() const
+{
+    return d->id;
+}
+QString KelvoField::getLabel() const
+{
+    return d->label;
+}
+bool KelvoField::isChecked() const
+{
+    return d->checked;
+}
+int KelvoField::getIntValue() const
+{
+    return d->value;
+}
+QString KelvoField::getText() const
+{
+    return d->text;
+}
+QDate KelvoField::getDate() const
+{
+    return d->date;
+}
+QList<QVariant> KelvoField::getFactoryArgs() const
+{
+    return d->factoryArgs;
+}
 
-void KelvoField::setChecked(bool checked) { d->checked = checked; }
-void KelvoField::setIntValue(int value) { d->value = value; }
-void KelvoField::setText(const QString &text) { d->text = text; }
+void KelvoField::setChecked(bool checked)
+{
+    d->checked = checked;
+}
+void KelvoField::setIntValue(int value)
+{
+    d->value = value;
+}
+void KelvoField::setText(const QString &text)
+{
+    d->text = text;
+}

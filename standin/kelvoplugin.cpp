@@ -68,13 +68,31 @@ KelvoPlugin::~KelvoPlugin()
     delete d_kp;
 }
 
-QList<KelvoService> KelvoPlugin::getProvidedServices() { return QList<KelvoService>(); }
-QStringList KelvoPlugin::getSettingsTags() { return QStringList(); }
-QList<QPair<QString, QString> > KelvoPlugin::getSettingsLinks() { return QList<QPair<QString, QString> >(); }
-QStringList KelvoPlugin::getSearchPhrases() { return QStringList(); }
-QString KelvoPlugin::getLicenseName() { return QString(); }
+QList<KelvoService> KelvoPlugin::getProvidedServices()
+{
+    return QList<KelvoService>();
+}
+QStringList KelvoPlugin::getSettingsTags()
+{
+    return QStringList();
+}
+QList<QPair<QString, QString> > KelvoPlugin::getSettingsLinks()
+{
+    return QList<QPair<QString, QString> >();
+}
+QStringList KelvoPlugin::getSearchPhrases()
+{
+    return QStringList();
+}
+QString KelvoPlugin::getLicenseName()
+{
+    return QString();
+}
 void KelvoPlugin::setSttingsUi(QWidget *) {}
-KelvoPluginRosterHandler *KelvoPlugin::getRosterHandler() const { return nullptr; }
+KelvoPluginRosterHandler *KelvoPlugin::getRosterHandler() const
+{
+    return nullptr;
+}
 void KelvoPlugin::pluginPrefsUpdated() {}
 
 void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
@@ -89,10 +107,10 @@ void KelvoPlugin::addPluginSettingsField(const KelvoField &field)
     const QLatin1String ev("field");
     if (record.takes(ev)) {
         record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("kind"), fieldKindName(field.getKind()))
-                      .with(QLatin1String("id"), field.getId())
-                      .with(QLatin1String("label"), field.getLabel())
-                      .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
+                          .with(QLatin1String("kind"), fieldKindName(field.getKind()))
+                          .with(QLatin1String("id"), field.getId())
+                          .with(QLatin1String("label"), field.getLabel())
+                          .with(QLatin1String("args"), QVariant(field.getFactoryArgs())));
     }
 }
 
@@ -125,27 +143,26 @@ bool KelvoPlugin::slotConnect(const QString &source, const QString &signal, Kelv
     const QLatin1String ev("connect");
     if (record.takes(ev)) {
         record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("source"), source)
-                      .with(QLatin1String("signal"), signal)
-                      .with(QLatin1String("result"), known));
+                          .with(QLatin1String("source"), source)
+                          .with(QLatin1String("signal"), signal)
+                          .with(QLatin1String("result"), known));
     }
     return known;
 }
 
-void KelvoPlugin::postNotification(const QString &type, const QString &title, const QString &text,
-                                   const QString &text4, const QString &text5,
-                                   const KelvoPluginAction &action, const QList<KelvoArg> &args)
+void KelvoPlugin::postNotification(const QString &type, const QString &title, const QString &text, const QString &text4,
+                                   const QString &text5, const KelvoPluginAction &action, const QList<KelvoArg> &args)
 {
     StandIn::Record &record = StandIn::Record::instance();
     const QLatin1String ev("notify");
     if (record.takes(ev)) {
         record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("type"), type)
-                      .with(QLatin1String("title"), title)
-                      .with(QLatin1String("text"), text)
-                      .with(QLatin1String("text4"), text4)
-                      .with(QLatin1String("text5"), text5)
-                      .with(QLatin1String("action"), action.hasHandler())
-                      .with(QLatin1String("args"), args.size()));
+                          .with(QLatin1String("type"), type)
+                          .with(QLatin1String("title"), title)
+                          .with(QLatin1String("text"), text)
+                          .with(QLatin1String("text4"), text4)
+                          .with(QLatin1String("text5"), text5)
+                          .with(QLatin1String("action"), action.hasHandler())
+                          .with(QLatin1String("args"), args.size()));
     }
 }

@@ -2,9 +2,18 @@
 
 KelvoProtocol::KelvoProtocol() {}
 KelvoProtocol::~KelvoProtocol() {}
-QString KelvoProtocol::getProtocolName() { return getName(); }
-QString KelvoProtocol::getProtocolIcon() { return QString(); }
-QStringList KelvoProtocol::getStatusTexts() { return QStringList(); }
+QString KelvoProtocol::getProtocolName()
+{
+    return getName();
+}
+QString KelvoProtocol::getProtocolIcon()
+{
+    return QString();
+}
+QStringList KelvoProtocol::getStatusTexts()
+{
+    return QStringList();
+}
 void KelvoProtocol::setStatus(KelvoAccountConnection *, int) {}
 void KelvoProtocol::connectAccount(KelvoAccountConnection *) {}
 void KelvoProtocol::disconnectAccount(KelvoAccountConnection *) {}

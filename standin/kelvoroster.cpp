@@ -11,7 +11,10 @@ namespace {
 KelvoRosterPrivate *theRosterState = nullptr;
 }
 
-KelvoRoster::KelvoRoster() : d(new KelvoRosterPrivate) { theRosterState = d; }
+KelvoRoster::KelvoRoster() : d(new KelvoRosterPrivate)
+{
+    theRosterState = d;
+}
 KelvoRoster::~KelvoRoster()
 {
     theRosterState = nullptr;
@@ -49,11 +52,11 @@ bool KelvoRoster::renameBuddy(const KelvoBuddy &buddy, const QString &display)
     StandIn::Record &record = StandIn::Record::instance();
     const QLatin1String ev("rename");
     if (record.takes(ev)) {
-        record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("account"), isContact && data->account ? data->account->getId() : QString())
-                      .with(QLatin1String("contact"), isContact ? data->contactId : QString())
-                      .with(QLatin1String("display"), display)
-                      .with(QLatin1String("result"), accepted));
+        record.append(StandIn::Call{
+            ev, {}}.with(QLatin1String("account"), isContact && data->account ? data->account->getId() : QString())
+                          .with(QLatin1String("contact"), isContact ? data->contactId : QString())
+                          .with(QLatin1String("display"), display)
+                          .with(QLatin1String("result"), accepted));
     }
     return accepted;
 }
@@ -76,10 +79,9 @@ KelvoBuddyGroup KelvoRoster::addGroup(const QString &name)
     return group;
 }
 
-KelvoBuddyCustom KelvoRoster::addCustom(const QString &display, const QString &group,
-                                        const QString &text3, const QString &owner,
-                                        const QHash<QString, KelvoArg> &args, const QString &text6,
-                                        const QString &text7, const QString &text8)
+KelvoBuddyCustom KelvoRoster::addCustom(const QString &display, const QString &group, const QString &text3,
+                                        const QString &owner, const QHash<QString, KelvoArg> &args,
+                                        const QString &text6, const QString &text7, const QString &text8)
 {
     StandIn::Record &record = StandIn::Record::instance();
     const QLatin1String ev("addCustom");
@@ -88,14 +90,14 @@ KelvoBuddyCustom KelvoRoster::addCustom(const QString &display, const QString &g
         for (QHash<QString, KelvoArg>::const_iterator it = args.constBegin(); it != args.constEnd(); ++it)
             table.insert(it.key(), it.value().toInt());
         record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("display"), display)
-                      .with(QLatin1String("group"), group)
-                      .with(QLatin1String("text3"), text3)
-                      .with(QLatin1String("owner"), owner)
-                      .with(QLatin1String("args"), table)
-                      .with(QLatin1String("text6"), text6)
-                      .with(QLatin1String("text7"), text7)
-                      .with(QLatin1String("text8"), text8));
+                          .with(QLatin1String("display"), display)
+                          .with(QLatin1String("group"), group)
+                          .with(QLatin1String("text3"), text3)
+                          .with(QLatin1String("owner"), owner)
+                          .with(QLatin1String("args"), table)
+                          .with(QLatin1String("text6"), text6)
+                          .with(QLatin1String("text7"), text7)
+                          .with(QLatin1String("text8"), text8));
     }
     KelvoBuddyData *data = new KelvoBuddyData(KelvoBuddyData::Custom);
     data->display = display;
@@ -123,9 +125,9 @@ void KelvoRoster::removeCustom(const KelvoBuddyCustom &custom)
     const QLatin1String ev("removeCustom");
     if (record.takes(ev)) {
         record.append(StandIn::Call{ev, {}}
-                      .with(QLatin1String("display"), custom.getDisplay())
-                      .with(QLatin1String("group"), data ? data->group : QString())
-                      .with(QLatin1String("owner"), data ? data->owner : QString()));
+                          .with(QLatin1String("display"), custom.getDisplay())
+                          .with(QLatin1String("group"), data ? data->group : QString())
+                          .with(QLatin1String("owner"), data ? data->owner : QString()));
     }
     for (int i = 0; i < d->customs.size(); ++i) {
         if (d->customs.at(i).entry() == data) {

@@ -2,4 +2,7 @@
 
 KelvoService::KelvoService() {}
 KelvoService::KelvoService(const QString &name) : m_name(name) {}
-QString KelvoService::getName() const { return m_name; }
+QString KelvoService::getName() const
+{
+    return m_name;
+}

@@ -61,10 +61,22 @@ void PluginLibrary::unload()
     }
 }
 
-bool PluginLibrary::isLoaded() const { return m_handle != nullptr; }
-KelvoPlugin *PluginLibrary::plugin() const { return m_plugin; }
-int PluginLibrary::apiVersion() const { return m_apiVersion; }
-QString PluginLibrary::errorString() const { return m_error; }
+bool PluginLibrary::isLoaded() const
+{
+    return m_handle != nullptr;
+}
+KelvoPlugin *PluginLibrary::plugin() const
+{
+    return m_plugin;
+}
+int PluginLibrary::apiVersion() const
+{
+    return m_apiVersion;
+}
+QString PluginLibrary::errorString() const
+{
+    return m_error;
+}
 
 bool PluginLibrary::isResident(const QString &path)
 {

@@ -22,8 +22,7 @@ bool readAt(int fd, void *buffer, size_t size, off_t offset)
 
 // The end of the last byte that a program header of an ELF file of this
 // class asks the loader to map, or 0 when the headers cannot be read.
-template <typename Header, typename ProgramHeader>
-quint64 segmentsEnd(int fd)
+template <typename Header, typename ProgramHeader> quint64 segmentsEnd(int fd)
 {
     Header header;
     if (!readAt(fd, &header, sizeof header, 0) || header.e_phentsize != sizeof(ProgramHeader))
@@ -56,14 +55,16 @@ QString truncation(const QString &path)
     const unsigned char nativeOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && readAt(fd, ident, sizeof ident, 0)
         && std::memcmp(ident, ELFMAG, SELFMAG) == 0 && ident[EI_DATA] == nativeOrder) {
-        const quint64 end = ident[EI_CLASS] == ELFCLASS64 ? segmentsEnd<Elf64_Ehdr, Elf64_Phdr>(fd)
+        const quint64 end = ident[EI_CLASS] == ELFCLASS64   ? segmentsEnd<Elf64_Ehdr, Elf64_Phdr>(fd)
                             : ident[EI_CLASS] == ELFCLASS32 ? segmentsEnd<Elf32_Ehdr, Elf32_Phdr>(fd)
                                                             : 0;
         if (end > quint64(status.st_size)) {
-            problem = QString::fromLatin1("%1: the file is cut short: its program headers and segments run to byte %2, past its end at %3")
-                          .arg(path)
-                          .arg(end)
-                          .arg(qint64(status.st_size));
+            problem
+                = QString::fromLatin1(
+                      "%1: the file is cut short: its program headers and segments run to byte %2, past its end at %3")
+                      .arg(path)
+                      .arg(end)
+                      .arg(qint64(status.st_size));
         }
     }
     ::close(fd);

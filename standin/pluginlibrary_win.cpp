@@ -17,9 +17,9 @@ QString lastError(const QString &path)
 {
     const DWORD code = GetLastError();
     wchar_t *text = 0;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0,
-        reinterpret_cast<wchar_t *>(&text), 0, 0);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        0, code, 0, reinterpret_cast<wchar_t *>(&text), 0, 0);
     QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
                              : QString::fromLatin1("error %1").arg(code);
     LocalFree(text);

@@ -76,8 +76,8 @@ RosterSnapshot rosterSnapshot()
         RosterSnapshot::Account account{connection->getId(), connection->getProtocolId(), connection->isLoggedIn(), {}};
         for (const KelvoBuddy &buddy : roster->getBuddiesForAccount(connection)) {
             const KelvoBuddyContact contact(buddy);
-            account.contacts.append(
-                RosterSnapshot::Contact{contactId(buddy), buddy.getDisplay(), contact.isValid(), contact.getExtraInfo()});
+            account.contacts.append(RosterSnapshot::Contact{contactId(buddy), buddy.getDisplay(), contact.isValid(),
+                                                            contact.getExtraInfo()});
         }
         snapshot.accounts.append(account);
     }
@@ -131,8 +131,8 @@ void resetHost()
     // What the plugin keeps for the messenger's process, beyond the life of
     // its library: a messenger started anew has none of it. (The mark of the
     // working copy goes with the copy that holds it.)
-    for (QObject *object : {static_cast<QObject *>(QCoreApplication::instance()),
-                            static_cast<QObject *>(QThread::currentThread())}) {
+    for (QObject *object :
+         {static_cast<QObject *>(QCoreApplication::instance()), static_cast<QObject *>(QThread::currentThread())}) {
         if (object)
             object->setProperty("_bonavo_wishes_sent", QVariant());
     }

@@ -116,8 +116,7 @@ const char *const CoreId = "__KelvoPluginCore";
 // call lands on the plugin's object, whose dynamic type holds the member: well
 // defined, but GCC's vptr check compares the adjusted object with KelvoPlugin
 // and reports it.
-__attribute__((no_sanitize("vptr")))
-void emitSignal(const QString &source, const QString &signal, QList<KelvoArg> args)
+__attribute__((no_sanitize("vptr"))) void emitSignal(const QString &source, const QString &signal, QList<KelvoArg> args)
 {
     SignalBus &signalBus = bus();
     const SignalKey key(source, signal);

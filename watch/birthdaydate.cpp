@@ -10,7 +10,7 @@ namespace {
 const qint64 gregorianReform = 2299161;
 
 // Days of the year before the first of each month, February taken as 28 days.
-const int daysBeforeMonth[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+const int daysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // Next year's birthday may fall in the year after the latest one a QDate
 // holds, which QDate cannot judge; that far on, the Gregorian rule holds.

@@ -90,8 +90,8 @@ private:
                    const BirthdayCalendar &calendar, int resetCount);
     // A contact whose birthday is this many days away: not in the register,
     // and due a reminder today?
-    Step handOn(qint64 days, const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                const KelvoField &grupa, const KelvoField &bday);
+    Step handOn(qint64 days, const KelvoBuddyContact &contact, KelvoAccountConnection *account, const KelvoField &grupa,
+                const KelvoField &bday);
 
     // Shared steps of the three reminders.
     void notifyUser(const QString &text);
@@ -105,8 +105,8 @@ private:
     void remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
                          const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
                          const KelvoField &bday);
-    void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                        const QString &key, const KelvoField &grupa, const KelvoField &bday);
+    void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account, const QString &key,
+                        const KelvoField &grupa, const KelvoField &bday);
 
     // The register. A contact is in it by its display name or by its
     // account and id (see contactKey()); with an empty key, by its name

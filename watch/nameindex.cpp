@@ -16,10 +16,7 @@ const char seedAnchor = 0;
 const quint64 seed = quint64(reinterpret_cast<quintptr>(&seedAnchor)) * multiplier;
 } // namespace
 
-NameIndex::NameIndex()
-    : m_count(0)
-{
-}
+NameIndex::NameIndex() : m_count(0) {}
 
 // Four UTF-16 units at a time: a display name takes a few multiplications.
 uint NameIndex::hashOf(const QString &name)
@@ -48,7 +45,7 @@ bool NameIndex::contains(const QString &name) const
 
 NameIndex::Cost NameIndex::lookupCost(const QString &name) const
 {
-    Cost cost = { 0, 0 };
+    Cost cost = {0, 0};
     find(name, &cost);
     return cost;
 }

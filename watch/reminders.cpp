@@ -46,8 +46,8 @@ const AdvanceReminder reminder7 = {
 
 void BirthdayWatch::notifyUser(const QString &text)
 {
-    plugin.postNotification("info_notify", "Bonavo Plugin", text, plugin.getIndexedText(0), "",
-                            KelvoPluginAction(), QList<KelvoArg>());
+    plugin.postNotification("info_notify", "Bonavo Plugin", text, plugin.getIndexedText(0), "", KelvoPluginAction(),
+                            QList<KelvoArg>());
 }
 
 bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
@@ -61,8 +61,8 @@ bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString 
     return !resetSince(resetCount);
 }
 
-bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix,
-                                  const KelvoBuddyGroup &group, int resetCount)
+bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
+                                  int resetCount)
 {
     QString name = contact.getDisplay();
     name.remove(suffix, Qt::CaseInsensitive);
@@ -71,8 +71,8 @@ bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QStrin
     KelvoRoster *roster = KelvoRoster::getInstance();
     if (resetSince(resetCount))
         return false;
-    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(),
-                                                     customArgs, "", "", "");
+    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(), customArgs, "",
+                                                     "", "");
     if (!resetSince(resetCount))
         return true;
     // A messenger that runs its event loop before it adds the entry adds it
@@ -82,8 +82,8 @@ bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QStrin
 }
 
 void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
-                                    const KelvoBuddyContact &contact, const QString &key,
-                                    const KelvoField &grupa, const KelvoField &bday)
+                                    const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
+                                    const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.

@@ -131,9 +131,9 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     // an account that was logged out at a reset, say), and every kind found
     // comes off in this one pass.
     const Mark marks[markKinds] = {
-        { QString(mark14), "Found bdy14 modification .. clearing ...\n" },
-        { QString(mark7), "Found bdy7 modofication.. clearing ... \n" },
-        { context.fromCp1250(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n" },
+        {QString(mark14), "Found bdy14 modification .. clearing ...\n"},
+        {QString(mark7), "Found bdy7 modofication.. clearing ... \n"},
+        {context.fromCp1250(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
     };
 
     for (int a = 0; a < logged.size(); ++a) {
@@ -159,7 +159,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
             const QString name = entry.getDisplay();
             if (name.size() >= length || !hasMark(name, marks))
                 continue;
-            bool taken[markKinds] = { false, false, false };
+            bool taken[markKinds] = {false, false, false};
             const QString restored = withoutMarks(name, marks, taken);
             for (int m = 0; m < markKinds; ++m) {
                 if (taken[m])

@@ -36,8 +36,7 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
                    .arg(Forecast::MinDays)
                    .arg(Forecast::MaxDays),
                QStringLiteral("DAYS")),
-      plugin(QStringLiteral("plugin"),
-             QStringLiteral("The plugin library to load (default: %1).").arg(defaultPlugin),
+      plugin(QStringLiteral("plugin"), QStringLiteral("The plugin library to load (default: %1).").arg(defaultPlugin),
              QStringLiteral("PATH")),
       workdir(QStringLiteral("workdir"),
               QStringLiteral("Directory made current before the library is loaded, created if missing; "
@@ -115,8 +114,8 @@ bool parseHostOptions(const HostProgram &program, const QStringList &arguments, 
     }
     options->json = program.json && line.parser.isSet(line.json);
     options->live = line.parser.isSet(line.live);
-    options->plugin = QFileInfo(line.parser.isSet(line.plugin) ? line.parser.value(line.plugin) : defaultPlugin)
-                          .absoluteFilePath();
+    options->plugin
+        = QFileInfo(line.parser.isSet(line.plugin) ? line.parser.value(line.plugin) : defaultPlugin).absoluteFilePath();
     options->world = worlds.first();
     options->workdir = line.parser.value(line.workdir);
     return true;
@@ -131,7 +130,8 @@ QString hostHelpText(const HostProgram &program, const QString &defaultPlugin)
 QString hostUsageLine(const HostProgram &program)
 {
     return QStringLiteral("Usage: ") + program.name + (program.json ? QStringLiteral(" [--json]") : QString())
-           + (program.upcoming ? QStringLiteral(" [--upcoming DAYS]") : QString()) + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
+           + (program.upcoming ? QStringLiteral(" [--upcoming DAYS]") : QString())
+           + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
 }
 
 } // namespace KelvoSim

@@ -12,10 +12,10 @@ enum ExitStatus { Success = 0, BadInput = 2, PluginFailure = 3, OutputFailure = 
 // A host program that runs a world: kelvo-sim, kelvo-desk.
 struct HostProgram
 {
-    QString name;        // as in its messages: "kelvo-sim"
-    QString description; // the first lines of --help
-    QString liveHelp;    // what --live does in this program
-    bool json = false;   // whether it offers --json
+    QString name;          // as in its messages: "kelvo-sim"
+    QString description;   // the first lines of --help
+    QString liveHelp;      // what --live does in this program
+    bool json = false;     // whether it offers --json
     bool upcoming = false; // whether it offers --upcoming
 };
 
@@ -26,9 +26,9 @@ struct HostOptions
     bool json = false;
     bool live = false;
     int upcoming = 0; // --upcoming: the number of dates after the world's end; 0 for a plain run
-    QString plugin;  // absolute: the current directory moves before the library loads
-    QString workdir; // empty: stay in the current directory
-    QString world;   // as given: it is read before the current directory moves
+    QString plugin;   // absolute: the current directory moves before the library loads
+    QString workdir;  // empty: stay in the current directory
+    QString world;    // as given: it is read before the current directory moves
 };
 
 // Reads arguments (the program's name first). False with *error set, one

@@ -9,8 +9,8 @@ namespace KelvoSim {
 // A key that an object of a JSON text holds twice.
 struct DuplicateKey
 {
-    QString key;   // decoded
-    QString place; // the object's place, as "actions[0]"; empty at the top
+    QString key;    // decoded
+    QString place;  // the object's place, as "actions[0]"; empty at the top
     int offset = 0; // of the second key's opening quote, in bytes
     int line = 0;   // of the same, from 1
     int column = 0; // in bytes, from 1

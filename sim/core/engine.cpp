@@ -72,8 +72,7 @@ QVariant customsAtEnd(const StandIn::RosterSnapshot &roster)
 }
 } // namespace
 
-Engine::Engine(const World &world)
-    : m_world(world), m_length(world.start.secsTo(world.end))
+Engine::Engine(const World &world) : m_world(world), m_length(world.start.secsTo(world.end))
 {
     m_actionSeconds.reserve(m_world.actions.size());
     for (const Action &action : m_world.actions)
@@ -321,8 +320,9 @@ bool Engine::loadLibrary(const QString &pluginPath)
     // The plugin has registered its fields while its library was loaded.
     for (const QPair<QString, QVariant> &setting : m_world.settings) {
         if (!StandIn::setSetting(plugin, setting.first, setting.second))
-            warn(QStringLiteral("the plugin registered no setting \"%1\" of that type; the world's value is not applied")
-                     .arg(setting.first));
+            warn(
+                QStringLiteral("the plugin registered no setting \"%1\" of that type; the world's value is not applied")
+                    .arg(setting.first));
     }
     m_running = true;
     return true;
@@ -450,7 +450,8 @@ void Engine::carryOut(const Action &action)
         break;
     case Action::Set:
         if (!StandIn::setSetting(plugin, action.key, action.value))
-            warn(QStringLiteral("the plugin registered no setting \"%1\" of that type; it is not changed").arg(action.key));
+            warn(QStringLiteral("the plugin registered no setting \"%1\" of that type; it is not changed")
+                     .arg(action.key));
         break;
     case Action::Rename:
         StandIn::setDisplay(StandIn::findContact(findAccount(action.account), action.contact), action.display);

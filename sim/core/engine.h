@@ -163,8 +163,8 @@ private:
     qint64 m_skipped = 0;
     // The last tick called nothing, and no action or new date came since.
     bool m_quiet = false;
-    quint64 m_calls = 0; // plugin calls so far
-    QList<Action> m_history; // carried out, simulated, at the times present() gives them
+    quint64 m_calls = 0;             // plugin calls so far
+    QList<Action> m_history;         // carried out, simulated, at the times present() gives them
     QVector<qint64> m_actionSeconds; // each action's time, in seconds after start
     bool m_holding = false;          // while the library loads
     QVector<Event> m_held;

@@ -13,8 +13,7 @@ QString dateText(const QDate &date)
 } // namespace
 
 Forecast::Forecast(const World &world, int days)
-    : m_world(world), m_days(days),
-      m_until(localTime(world.end.date().addDays(days + 1), QTime(0, 0)).addSecs(-1))
+    : m_world(world), m_days(days), m_until(localTime(world.end.date().addDays(days + 1), QTime(0, 0)).addSecs(-1))
 {
 }
 

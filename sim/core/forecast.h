@@ -63,7 +63,7 @@ private:
 
     const Forecast &m_forecast;
     Timeline m_timeline;
-    QDate m_day;         // the date last headed
+    QDate m_day; // the date last headed
     bool m_dayHasEvents = false;
 };
 

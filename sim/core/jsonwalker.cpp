@@ -127,7 +127,7 @@ bool JsonWalker::onlyKeys(const QJsonObject &object, const QString &place, const
 }
 
 bool JsonWalker::fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
-                   QJsonValue *value)
+                       QJsonValue *value)
 {
     *value = object.value(key);
     if (value->isUndefined() && need == Required)
@@ -143,8 +143,7 @@ bool JsonWalker::textValue(const QJsonValue &value, const QString &place, QStrin
     return true;
 }
 
-bool JsonWalker::text(const QJsonObject &object, const QString &place, const QString &key, Need need,
-                  QString *out)
+bool JsonWalker::text(const QJsonObject &object, const QString &place, const QString &key, Need need, QString *out)
 {
     QJsonValue value;
     if (!fetch(object, place, key, need, &value))

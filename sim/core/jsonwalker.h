@@ -26,9 +26,9 @@ QString item(const QString &place, int index);
 // times, and Qt's parser with a format costs some ten microseconds a time.
 enum TimeFault {
     TimeRead,
-    TimeMisshapen,     // not in either form, or no such date or time of day
-    TimeOffsetTooFar,  // an offset beyond 14 hours
-    TimeBeyondYears,   // an instant whose local time falls outside the years 1 to 9999
+    TimeMisshapen,    // not in either form, or no such date or time of day
+    TimeOffsetTooFar, // an offset beyond 14 hours
+    TimeBeyondYears,  // an instant whose local time falls outside the years 1 to 9999
 };
 TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out);
 // The time, or an invalid one for any fault.
@@ -49,11 +49,9 @@ protected:
 
     bool onlyKeys(const QJsonObject &object, const QString &place, const QStringList &allowed);
     // The value under key, or Undefined when an optional key is absent.
-    bool fetch(const QJsonObject &object, const QString &place, const QString &key, Need need,
-               QJsonValue *value);
+    bool fetch(const QJsonObject &object, const QString &place, const QString &key, Need need, QJsonValue *value);
 
-    bool text(const QJsonObject &object, const QString &place, const QString &key, Need need,
-              QString *out);
+    bool text(const QJsonObject &object, const QString &place, const QString &key, Need need, QString *out);
     bool flag(const QJsonObject &object, const QString &place, const QString &key, bool *out);
     // given, when not null, is the text as the file gives it, for messages.
     bool time(const QJsonObject &object, const QString &place, const QString &key, QDateTime *out,
@@ -63,8 +61,8 @@ protected:
 
     bool textValue(const QJsonValue &value, const QString &place, QString *out);
     bool dateValue(const QJsonValue &value, const QString &place, QDate *out);
-    bool integerValue(const QJsonValue &value, const QString &place, int minimum, int maximum,
-                      const QString &rangeNote, int *out);
+    bool integerValue(const QJsonValue &value, const QString &place, int minimum, int maximum, const QString &rangeNote,
+                      int *out);
 
 private:
     QString m_fileName;

@@ -36,8 +36,7 @@ extern "C" void onTerminationSignal(int signalNumber)
 }
 } // namespace
 
-TerminationWatcher::TerminationWatcher(QObject *parent)
-    : QObject(parent), m_sockets{-1, -1}, m_notifier(nullptr)
+TerminationWatcher::TerminationWatcher(QObject *parent) : QObject(parent), m_sockets{-1, -1}, m_notifier(nullptr)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_sockets) != 0)
         qFatal("kelvo-sim: socketpair: %s", strerror(errno));

@@ -126,11 +126,12 @@ QString eventText(const Event &event)
                + quoted(value("group").toString());
     }
     if (ev == QLatin1String("removeCustom")) {
-        return QStringLiteral("roster: ") + quoted(value("display").toString())
-               + QStringLiteral(" removed from group ") + quoted(value("group").toString());
+        return QStringLiteral("roster: ") + quoted(value("display").toString()) + QStringLiteral(" removed from group ")
+               + quoted(value("group").toString());
     }
     if (ev == QLatin1String("sendMessage")) {
-        return QStringLiteral("MESSAGE to contact %1 of %2: ").arg(quotedValue(event, "to"), quotedValue(event, "account"))
+        return QStringLiteral("MESSAGE to contact %1 of %2: ")
+                   .arg(quotedValue(event, "to"), quotedValue(event, "account"))
                + quoted(value("text").toString());
     }
     QStringList parts(escaped(ev));

@@ -49,10 +49,8 @@ const QList<SettingKey> &settingKeys()
 {
     // In the order the plugin registers its fields.
     static const QList<SettingKey> keys = {
-        {"chkb_grupa", QMetaType::Bool, 0, 0},
-        {"chkb_bday", QMetaType::Bool, 0, 0},
-        {"auto_send_wish", QMetaType::Bool, 0, 0},
-        {"msg_wish", QMetaType::QString, 0, 0},
+        {"chkb_grupa", QMetaType::Bool, 0, 0},     {"chkb_bday", QMetaType::Bool, 0, 0},
+        {"auto_send_wish", QMetaType::Bool, 0, 0}, {"msg_wish", QMetaType::QString, 0, 0},
         {"min_age", QMetaType::Int, 0, 100},
     };
     return keys;

@@ -54,12 +54,12 @@ struct Action
 
     QDateTime at;
     Kind kind = Load;
-    QString account;  // login, logout, rename
-    QString contact;  // rename
-    QString display;  // rename
-    QString key;      // set
-    QVariant value;   // set: bool, int or QString as the key takes
-    QString protocol; // protocol
+    QString account;        // login, logout, rename
+    QString contact;        // rename
+    QString display;        // rename
+    QString key;            // set
+    QVariant value;         // set: bool, int or QString as the key takes
+    QString protocol;       // protocol
     bool shortArgs = false; // protocol: "protocol_loaded" with one argument only
     bool worldEnd = false;  // quit: the host quits because the world ends
 

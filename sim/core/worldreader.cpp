@@ -38,8 +38,7 @@ public:
     bool readWorld(const QJsonObject &root, World *world);
 
 private:
-    bool settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
-                      QVariant *out);
+    bool settingValue(const SettingKey &key, const QJsonValue &value, const QString &place, QVariant *out);
 
     bool readSettings(const QJsonObject &root, World *world);
     bool readProtocols(const QJsonObject &root, World *world);
@@ -62,8 +61,7 @@ private:
     QString m_endText;
 };
 
-bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const QString &place,
-                          QVariant *out)
+bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const QString &place, QVariant *out)
 {
     switch (key.type) {
     case QMetaType::Bool:
@@ -93,19 +91,17 @@ bool Reader::settingValue(const SettingKey &key, const QJsonValue &value, const 
 bool Reader::readWorld(const QJsonObject &root, World *world)
 {
     static const QStringList keys = {
-        QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("pluginId"),
-        QStringLiteral("settings"), QStringLiteral("protocols"), QStringLiteral("accounts"),
-        QStringLiteral("actions"),
+        QStringLiteral("start"),     QStringLiteral("end"),      QStringLiteral("pluginId"), QStringLiteral("settings"),
+        QStringLiteral("protocols"), QStringLiteral("accounts"), QStringLiteral("actions"),
     };
-    if (!onlyKeys(root, QString(), keys)
-        || !time(root, QString(), QStringLiteral("start"), &world->start, &m_startText)
+    if (!onlyKeys(root, QString(), keys) || !time(root, QString(), QStringLiteral("start"), &world->start, &m_startText)
         || !time(root, QString(), QStringLiteral("end"), &world->end, &m_endText)) {
         return false;
     }
     if (world->end <= world->start)
         return fail(QStringLiteral("end"), m_endText + QStringLiteral(" is not after start ") + m_startText);
-    if (!text(root, QString(), QStringLiteral("pluginId"), Optional, &world->pluginId)
-        || !readSettings(root, world) || !readProtocols(root, world)) {
+    if (!text(root, QString(), QStringLiteral("pluginId"), Optional, &world->pluginId) || !readSettings(root, world)
+        || !readProtocols(root, world)) {
         return false;
     }
 
@@ -184,7 +180,9 @@ bool Reader::readProtocols(const QJsonObject &root, World *world)
 bool Reader::readAccount(const QJsonValue &value, const QString &place, Account *account)
 {
     static const QStringList keys = {
-        QStringLiteral("id"), QStringLiteral("protocol"), QStringLiteral("loggedIn"),
+        QStringLiteral("id"),
+        QStringLiteral("protocol"),
+        QStringLiteral("loggedIn"),
         QStringLiteral("contacts"),
     };
     QJsonObject object;
@@ -218,9 +216,9 @@ bool Reader::readAccount(const QJsonValue &value, const QString &place, Account 
         if (!readContact(contacts.at(i), contactPlace, &contact))
             return false;
         if (contactIds.contains(contact.id)) {
-            return fail(member(contactPlace, QStringLiteral("id")), QStringLiteral("duplicate contact id ")
-                                                                        + quoted(contact.id) + QStringLiteral(" in account ")
-                                                                        + quoted(account->id));
+            return fail(member(contactPlace, QStringLiteral("id")),
+                        QStringLiteral("duplicate contact id ") + quoted(contact.id) + QStringLiteral(" in account ")
+                            + quoted(account->id));
         }
         contactIds.insert(contact.id);
         account->contacts.append(contact);
@@ -231,8 +229,9 @@ bool Reader::readAccount(const QJsonValue &value, const QString &place, Account 
 bool Reader::readContact(const QJsonValue &value, const QString &place, Contact *contact)
 {
     static const QStringList keys = {
-        QStringLiteral("id"), QStringLiteral("display"), QStringLiteral("birthday"),
-        QStringLiteral("birthdayInDays"), QStringLiteral("extra"), QStringLiteral("valid"),
+        QStringLiteral("id"),        QStringLiteral("display"),
+        QStringLiteral("birthday"),  QStringLiteral("birthdayInDays"),
+        QStringLiteral("extra"),     QStringLiteral("valid"),
         QStringLiteral("renamable"),
     };
     QJsonObject object;
@@ -255,7 +254,8 @@ bool Reader::readContact(const QJsonValue &value, const QString &place, Contact 
     if (!inDays.isUndefined()) {
         for (const QString &other : {QStringLiteral("birthday"), QStringLiteral("extra")}) {
             if (object.contains(other))
-                return fail(place, QStringLiteral("give either birthdayInDays or ") + other + QStringLiteral(", not both"));
+                return fail(place,
+                            QStringLiteral("give either birthdayInDays or ") + other + QStringLiteral(", not both"));
         }
         ExtraField field;
         field.id = QStringLiteral("birthday");
@@ -307,15 +307,14 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
         return false;
     }
     if (!actionKind(name, &action->kind)) {
-        return fail(member(place, QStringLiteral("do")), QStringLiteral("unknown action ") + quoted(name)
-                                                             + QStringLiteral(" (known: ")
-                                                             + actionNames().join(QStringLiteral(", "))
-                                                             + QLatin1Char(')'));
+        return fail(member(place, QStringLiteral("do")),
+                    QStringLiteral("unknown action ") + quoted(name) + QStringLiteral(" (known: ")
+                        + actionNames().join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
     if (action->at < world.start || action->at > world.end) {
-        return fail(member(place, QStringLiteral("at")),
-                    atText + QStringLiteral(" is outside start..end (") + m_startText + QStringLiteral("..")
-                        + m_endText + QLatin1Char(')'));
+        return fail(member(place, QStringLiteral("at")), atText + QStringLiteral(" is outside start..end (")
+                                                             + m_startText + QStringLiteral("..") + m_endText
+                                                             + QLatin1Char(')'));
     }
 
     // The keys of the action's kind, beyond "at" and "do".
@@ -346,7 +345,8 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
             return false;
         account = m_contactIds.constFind(action->account);
         if (account == m_contactIds.constEnd())
-            return fail(member(place, QStringLiteral("account")), QStringLiteral("no account ") + quoted(action->account));
+            return fail(member(place, QStringLiteral("account")),
+                        QStringLiteral("no account ") + quoted(action->account));
     }
 
     switch (action->kind) {
@@ -367,9 +367,9 @@ bool Reader::readAction(const QJsonValue &value, const QString &place, const Wor
         if (!text(object, place, QStringLiteral("contact"), Required, &action->contact))
             return false;
         if (!account->contains(action->contact)) {
-            return fail(member(place, QStringLiteral("contact")), QStringLiteral("no contact ") + quoted(action->contact)
-                                                                      + QStringLiteral(" in account ")
-                                                                      + quoted(action->account));
+            return fail(member(place, QStringLiteral("contact")),
+                        QStringLiteral("no contact ") + quoted(action->contact) + QStringLiteral(" in account ")
+                            + quoted(action->account));
         }
         return text(object, place, QStringLiteral("display"), Required, &action->display);
     }

@@ -61,7 +61,7 @@ public:
     bool takesQuery(QLatin1String ev) const
     {
         return m_hostSide == 0
-            && ((m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev)));
+               && ((m_queriesKept && (m_kept != 0 || m_observer)) || (!m_inside.isEmpty() && hasActionFor(ev)));
     }
     // Between these two, the queries are the host's own (a snapshot of its
     // roster for a test or a host program), not the plugin's: they are

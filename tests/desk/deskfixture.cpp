@@ -24,8 +24,7 @@ QStringList texts(const QList<StandIn::Call> &calls)
 }
 } // namespace
 
-DeskFixture::DeskFixture(const QByteArray &world, bool live)
-    : m_dir(new QTemporaryDir), m_current(m_dir->path())
+DeskFixture::DeskFixture(const QByteArray &world, bool live) : m_dir(new QTemporaryDir), m_current(m_dir->path())
 {
     QJsonObject object = QJsonDocument::fromJson(BaseWorld).object();
     const QJsonObject overrides = QJsonDocument::fromJson(world).object();

@@ -44,8 +44,9 @@ public:
         if (!tempDir.isEmpty())
             environment.insert("TMPDIR", tempDir);
         const QString leaks = environment.value("LSAN_OPTIONS");
-        environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ":")
-                                               + "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" OFFSCREEN_SUPPRESSIONS);
+        environment.insert("LSAN_OPTIONS",
+                           (leaks.isEmpty() ? QString() : leaks + ":")
+                               + "fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" OFFSCREEN_SUPPRESSIONS);
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_dir.path());
         m_process.start(KELVO_DESK_PATH, args);
@@ -143,7 +144,8 @@ void tst_Command::refuses()
     Desk desk(world, args, screen);
     QVERIFY(desk.finish());
     const QString dir = QFileInfo(desk.path("world.json")).absolutePath();
-    QCOMPARE(QString::fromUtf8(desk.process().readAllStandardError()), "kelvo-desk: " + QString(err).replace("%1", dir) + "\n");
+    QCOMPARE(QString::fromUtf8(desk.process().readAllStandardError()),
+             "kelvo-desk: " + QString(err).replace("%1", dir) + "\n");
     QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.process().exitCode(), exitCode);
     QCOMPARE(desk.process().readAllStandardOutput(), QByteArray());
@@ -155,7 +157,7 @@ namespace {
 // A day: the window plays from the start, and the world must outlast the test.
 const char dayWorld[] = R"({"start": "2026-06-01T10:00:00", "end": "2026-06-02T10:00:00",
                             "actions": [{"at": "2026-06-01T10:00:00", "do": "load"}]})";
-}
+} // namespace
 
 void tst_Command::terminationQuitsThePlugin_data()
 {
@@ -228,7 +230,6 @@ void tst_Command::unwritableWorkdirWarnsAndRuns()
     QCOMPARE(desk.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(desk.process().exitCode(), 0);
 }
-
 
 // A desk killed without a word leaves its forecasts' folder, with the
 // world's names and birthdays in it; the next desk takes it away, and its

@@ -50,8 +50,12 @@ void tst_Feed::messagesNameTheRecipient_data()
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("recipient");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("a contact of the host's") << "gg/1" << "Celina" << "Celina\ncontact 3 of account gg/1";
-    QTest::newRow("a contact the host does not know") << "gg/2" << "3" << "contact 3 of account gg/2";
+    QTest::newRow("a contact of the host's") << "gg/1"
+                                             << "Celina"
+                                             << "Celina\ncontact 3 of account gg/1";
+    QTest::newRow("a contact the host does not know") << "gg/2"
+                                                      << "3"
+                                                      << "contact 3 of account gg/2";
 }
 
 void tst_Feed::messagesNameTheRecipient()
@@ -64,7 +68,7 @@ void tst_Feed::messagesNameTheRecipient()
         return account == "gg/1" && contact == "3" ? QString("Celina") : QString();
     });
     feed.take(makeEvent("2026-12-20T08:00:20", "sendMessage",
-                    {{"account", account}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
+                        {{"account", account}, {"to", "3"}, {"text", "Sto lat!"}, {"text4", "Kelvo"}, {"text5", ""}}));
 
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageTime), QStringList{"2026-12-20 08:00:20"});
     QCOMPARE(Feed::texts(*feed.messages(), Feed::MessageRecipient), QStringList{recipient});
@@ -94,9 +98,8 @@ void tst_Feed::namesInNotificationsDrawnInTheirOwnDirection()
     QFETCH(QString, drawn);
 
     const QString name = QChar(0x202E) + QString("abc");
-    Feed feed(Feed::ContactNames(), [name](const QString &text) {
-        return text.startsWith(name) || text.endsWith(name) ? name : QString();
-    });
+    Feed feed(Feed::ContactNames(),
+              [name](const QString &text) { return text.startsWith(name) || text.endsWith(name) ? name : QString(); });
     feed.take(notification("2026-12-20T08:00:10", text));
     QCOMPARE(feed.notifications()->item(0, Feed::NotificationText)->text(), drawn);
     QCOMPARE(Feed::texts(*feed.notifications(), Feed::NotificationText), QStringList{text});
@@ -106,10 +109,14 @@ void tst_Feed::otherEventsLeftOut_data()
 {
     QTest::addColumn<QString>("ev");
     QTest::addColumn<QString>("key");
-    QTest::newRow("a mark on a name") << "rename" << "display";
-    QTest::newRow("a group entry") << "addCustom" << "display";
-    QTest::newRow("a host action with a text") << "action" << "text";
-    QTest::newRow("a settings field") << "field" << "label";
+    QTest::newRow("a mark on a name") << "rename"
+                                      << "display";
+    QTest::newRow("a group entry") << "addCustom"
+                                   << "display";
+    QTest::newRow("a host action with a text") << "action"
+                                               << "text";
+    QTest::newRow("a settings field") << "field"
+                                      << "label";
 }
 
 void tst_Feed::otherEventsLeftOut()

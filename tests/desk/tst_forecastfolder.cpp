@@ -131,9 +131,12 @@ void tst_ForecastFolder::refusesAParentNotItsUsersOwn_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // %1: the parent
-    QTest::newRow("a link to a folder") << "link" << "%1 is not a folder";
-    QTest::newRow("a file") << "file" << "%1 is not a folder";
-    QTest::newRow("in a folder that is not there") << "missing" << "cannot make %1: No such file or directory";
+    QTest::newRow("a link to a folder") << "link"
+                                        << "%1 is not a folder";
+    QTest::newRow("a file") << "file"
+                            << "%1 is not a folder";
+    QTest::newRow("in a folder that is not there") << "missing"
+                                                   << "cannot make %1: No such file or directory";
     QTest::newRow("a folder others may read, made its user's") << "open" << QString();
 }
 
@@ -151,7 +154,8 @@ void tst_ForecastFolder::refusesAParentNotItsUsersOwn()
     else if (kind == "missing")
         parent = temp.filePath("gone/kelvo-desk-1000");
     else
-        QVERIFY(QDir(temp.path()).mkdir("kelvo-desk-1000") && ::chmod(QFile::encodeName(parent).constData(), 0755) == 0);
+        QVERIFY(QDir(temp.path()).mkdir("kelvo-desk-1000")
+                && ::chmod(QFile::encodeName(parent).constData(), 0755) == 0);
 
     ForecastFolder folder(parent);
     if (message.isEmpty()) {

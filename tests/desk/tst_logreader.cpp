@@ -116,13 +116,13 @@ void tst_LogReader::readsOnlyWhatChanged_data()
     QTest::newRow("nothing new") << 1000 << Nothing << LogReader::Unchanged << few;
     QTest::newRow("a line added") << 1000 << AddLine << LogReader::Appended << few;
     QTest::newRow("a line added to a log at the bound") << full << AddLine << LogReader::Appended << few;
-    QTest::newRow("more than the bound added at once") << 1000 << AddPastTheBound << LogReader::Replaced
-                                                       << int(LogReader::MaxBytes) + 1 + few;
+    QTest::newRow("more than the bound added at once")
+        << 1000 << AddPastTheBound << LogReader::Replaced << int(LogReader::MaxBytes) + 1 + few;
     QTest::newRow("emptied") << 1000 << Empty << LogReader::Replaced << few;
-    QTest::newRow("emptied and written past where it was") << 1000 << EmptyAndWriteMore << LogReader::Replaced
-                                                           << 2000 * otherLine.size() + few;
-    QTest::newRow("another file moved in its place") << 1000 << Replace << LogReader::Replaced
-                                                     << 1001 * line.size() + few;
+    QTest::newRow("emptied and written past where it was")
+        << 1000 << EmptyAndWriteMore << LogReader::Replaced << 2000 * otherLine.size() + few;
+    QTest::newRow("another file moved in its place")
+        << 1000 << Replace << LogReader::Replaced << 1001 * line.size() + few;
     QTest::newRow("a pipe in its place") << 1000 << PipeInstead << LogReader::Replaced << 0;
     QTest::newRow("removed") << 1000 << Remove << LogReader::Replaced << 0;
     QTest::newRow("told it was emptied") << 1000 << Restart << LogReader::Replaced << 1000 * line.size() + few;
@@ -178,7 +178,8 @@ void tst_LogReader::readsOnlyWhatChanged()
     }
 
     QCOMPARE(reader.refresh(), change);
-    QVERIFY2(reader.bytesRead() - firstLook <= mostBytesRead, qPrintable(QString::number(reader.bytesRead() - firstLook)));
+    QVERIFY2(reader.bytesRead() - firstLook <= mostBytesRead,
+             qPrintable(QString::number(reader.bytesRead() - firstLook)));
     const bool regular = step != PipeInstead && step != Remove;
     QCOMPARE(reader.text(), regular ? tail(contents(path)) : QString());
     switch (change) {

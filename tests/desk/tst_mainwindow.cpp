@@ -127,12 +127,11 @@ void tst_MainWindow::rosterDayByDay_data()
     // The host renamed Celina at noon; at midnight the marks went, and her day came.
     QTest::newRow("a birthday from midnight")
         << "2026-12-21T00:01:00"
-        << QStringList{"Ania Kowalska", "Bartek", "Celinka" + todayMark, "Darek", "Ewa (siostrzenica)"}
-        << xmppAsGiven << QStringList() << QStringList() << QStringList{"Celinka"};
+        << QStringList{"Ania Kowalska", "Bartek", "Celinka" + todayMark, "Darek", "Ewa (siostrzenica)"} << xmppAsGiven
+        << QStringList() << QStringList() << QStringList{"Celinka"};
     // Logged in again at nine; Ewa is younger than the world's minimum age.
     QTest::newRow("7 days ahead and a birthday, the last morning")
-        << "2026-12-22T09:01:00"
-        << QStringList{"Ania Kowalska", "Bartek", "Celinka", "Darek", "Ewa (siostrzenica)"}
+        << "2026-12-22T09:01:00" << QStringList{"Ania Kowalska", "Bartek", "Celinka", "Darek", "Ewa (siostrzenica)"}
         << QStringList{"Zosia Nowak" + mark7, grzegorz + todayMark, "Serwis", "Marta"} << QStringList()
         << QStringList{"Zosia Nowak"} << QStringList{grzegorz};
 }
@@ -163,14 +162,12 @@ void tst_MainWindow::notificationsNewestFirst()
 {
     ExampleDesk example("2026-12-22T09:01:00");
     QStandardItemModel &notifications = *example.desk.session().feed()->notifications();
-    QCOMPARE(Feed::texts(notifications, Feed::NotificationText),
-             (QStringList{QString::fromUtf8("Wysłano życzenia do ") + grzegorz,
-                          grzegorz + QString::fromUtf8(" ma dziś urodziny ! "),
-                          "Zosia Nowak ma za 7 dni urodziny !",
-                          QString::fromUtf8("Wysłano życzenia do Celinka"),
-                          QString::fromUtf8("Celinka ma dziś urodziny ! "),
-                          "Bartek ma za 7 dni urodziny !",
-                          "Ania Kowalska ma za 14 dni urodziny !"}));
+    QCOMPARE(
+        Feed::texts(notifications, Feed::NotificationText),
+        (QStringList{QString::fromUtf8("Wysłano życzenia do ") + grzegorz,
+                     grzegorz + QString::fromUtf8(" ma dziś urodziny ! "), "Zosia Nowak ma za 7 dni urodziny !",
+                     QString::fromUtf8("Wysłano życzenia do Celinka"), QString::fromUtf8("Celinka ma dziś urodziny ! "),
+                     "Bartek ma za 7 dni urodziny !", "Ania Kowalska ma za 14 dni urodziny !"}));
     QCOMPARE(Feed::texts(notifications, Feed::NotificationTime),
              (QStringList{"2026-12-22 09:00:10", "2026-12-22 09:00:10", "2026-12-22 09:00:00", "2026-12-21 00:00:00",
                           "2026-12-21 00:00:00", "2026-12-20 08:00:20", "2026-12-20 08:00:10"}));
@@ -235,8 +232,10 @@ void tst_MainWindow::everyControlReachable()
     MainWindow &window = example.window;
     if (size.isEmpty())
         size = window.minimumSizeHint();
-    QVERIFY2(size.expandedTo(window.minimumSizeHint()) == size,
-             qPrintable(QString("at least %1x%2").arg(window.minimumSizeHint().width()).arg(window.minimumSizeHint().height())));
+    QVERIFY2(
+        size.expandedTo(window.minimumSizeHint()) == size,
+        qPrintable(
+            QString("at least %1x%2").arg(window.minimumSizeHint().width()).arg(window.minimumSizeHint().height())));
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -309,7 +308,10 @@ void tst_MainWindow::upcomingTimesAreNotCut()
     const int room = view->visualRect(time).width() - 2 * margin;
     for (const QString &text : {QString("00:00:10"), QString("08:00:10"), QString("23:59:50")}) {
         QVERIFY2(view->fontMetrics().elidedText(text, Qt::ElideRight, room) == text,
-                 qPrintable(QString("%1 pixels for %2, %3 wide").arg(room).arg(text).arg(view->fontMetrics().horizontalAdvance(text))));
+                 qPrintable(QString("%1 pixels for %2, %3 wide")
+                                .arg(room)
+                                .arg(text)
+                                .arg(view->fontMetrics().horizontalAdvance(text))));
     }
 }
 

@@ -106,9 +106,9 @@ void tst_RosterModel::details_data()
     QTest::newRow("contact without one") << loggedIn << 1 << "contact 2";
     QTest::newRow("not a valid contact") << loggedIn << 2 << "contact 3, not a valid contact";
     QTest::newRow("account logged in") << loggedIn << -1 << "gg, logged in";
-    QTest::newRow("account logged out")
-        << QByteArray(R"({"id": "gg/1", "protocol": "gg", "loggedIn": false, )" + contacts + "}") << -1
-        << "gg, logged out";
+    QTest::newRow("account logged out") << QByteArray(R"({"id": "gg/1", "protocol": "gg", "loggedIn": false, )"
+                                                      + contacts + "}")
+                                        << -1 << "gg, logged out";
     QTest::newRow("account of no protocol")
         << QByteArray(R"({"id": "gg/1", "protocol": null, )" + contacts + "}") << -1 << "no protocol, logged in";
 }
@@ -159,8 +159,7 @@ void tst_RosterModel::groupEntriesComeAndGo()
 
     desk.session().nextTick();
     QCOMPARE(roster.names(roster.find(groupToday)), QStringList{"Ania"});
-    QCOMPARE(roster.find(groupToday).data(RosterModel::DetailRole).toString(),
-             "group, 1 entry");
+    QCOMPARE(roster.find(groupToday).data(RosterModel::DetailRole).toString(), "group, 1 entry");
     const QModelIndex entry = roster.index(0, 0, roster.find(groupToday));
     QCOMPARE(entry.data(RosterModel::DetailRole).toString(), "entry of bonavo");
     QCOMPARE(entry.data(RosterModel::KindRole).toInt(), int(RosterModel::EntryRow));

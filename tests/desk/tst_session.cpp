@@ -197,7 +197,8 @@ void tst_Session::presentReadsBackToTheSameInstants()
 #endif
     const LocalZone local(zone);
     DeskFixture desk(R"({"start": ")" + start + R"(", "end": "2026-12-31T00:00:00",
-                         "actions": [{"at": ")" + start + R"(", "do": "load"}]})");
+                         "actions": [{"at": ")"
+                     + start + R"(", "do": "load"}]})");
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     desk.session().advance(minutes * 60);
     QVERIFY(desk.session().setSetting(QStringLiteral("chkb_bday"), true));

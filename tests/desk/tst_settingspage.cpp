@@ -95,15 +95,17 @@ void tst_SettingsPage::editors_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("label");
-    QTest::newRow("groups") << "chkb_grupa" << "QCheckBox"
+    QTest::newRow("groups") << "chkb_grupa"
+                            << "QCheckBox"
                             << QString::fromUtf8("Twórz specjalną grupę dla kontaktów mających urodziny");
-    QTest::newRow("marks") << "chkb_bday" << "QCheckBox"
-                           << QString::fromUtf8("Oznaczaj na liście kontaktów kontakty mające urodziny");
-    QTest::newRow("auto send") << "auto_send_wish" << "QCheckBox"
-                               << QString::fromUtf8("Wysyłać automatycznie życzenia");
-    QTest::newRow("wish text") << "msg_wish" << "QPlainTextEdit" << QString::fromUtf8("Wpisz życzenia jakie wysłać");
-    QTest::newRow("minimum age") << "min_age" << "QSpinBox"
-                                 << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień");
+    QTest::newRow("marks") << "chkb_bday"
+                           << "QCheckBox" << QString::fromUtf8("Oznaczaj na liście kontaktów kontakty mające urodziny");
+    QTest::newRow("auto send") << "auto_send_wish"
+                               << "QCheckBox" << QString::fromUtf8("Wysyłać automatycznie życzenia");
+    QTest::newRow("wish text") << "msg_wish"
+                               << "QPlainTextEdit" << QString::fromUtf8("Wpisz życzenia jakie wysłać");
+    QTest::newRow("minimum age") << "min_age"
+                                 << "QSpinBox" << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień");
 }
 
 void tst_SettingsPage::editors()
@@ -128,8 +130,8 @@ void tst_SettingsPage::showsTheStoredValues_data()
     QTest::addColumn<QString>("wish");
     QTest::addColumn<int>("minimumAge");
     QTest::newRow("as registered") << QByteArray("{}") << false << "Wszystkiego najlepszego z okazji urodzin" << 7;
-    QTest::newRow("as the world sets them") << QByteArray(R"({"chkb_bday": true, "min_age": 18, "msg_wish": "Sto lat!"})")
-                                            << true << "Sto lat!" << 18;
+    QTest::newRow("as the world sets them")
+        << QByteArray(R"({"chkb_bday": true, "min_age": 18, "msg_wish": "Sto lat!"})") << true << "Sto lat!" << 18;
 }
 
 void tst_SettingsPage::showsTheStoredValues()
@@ -163,17 +165,19 @@ void tst_SettingsPage::editReachesThePluginAtItsNextTick_data()
     const QString todayText = QString::fromUtf8("Ania ma dziś urodziny ! ");
     QTest::newRow("marks off") << QByteArray(R"({"chkb_bday": true})") << "chkb_bday" << QVariant(false) << "rename"
                                << "display" << QStringList();
-    QTest::newRow("marks on") << QByteArray("{}") << "chkb_bday" << QVariant(true) << "rename" << "display"
-                              << QStringList{"Ania" + todayMark};
+    QTest::newRow("marks on") << QByteArray("{}") << "chkb_bday" << QVariant(true) << "rename"
+                              << "display" << QStringList{"Ania" + todayMark};
     QTest::newRow("groups off") << QByteArray(R"({"chkb_grupa": true})") << "chkb_grupa" << QVariant(false)
-                                << "addCustom" << "display" << QStringList();
-    QTest::newRow("minimum age above Ania's") << QByteArray("{}") << "min_age" << QVariant(37) << "notify" << "text"
-                                              << QStringList();
-    QTest::newRow("minimum age down to Ania's") << QByteArray(R"({"min_age": 40})") << "min_age" << QVariant(36)
-                                                << "notify" << "text" << QStringList{todayText};
+                                << "addCustom"
+                                << "display" << QStringList();
+    QTest::newRow("minimum age above Ania's") << QByteArray("{}") << "min_age" << QVariant(37) << "notify"
+                                              << "text" << QStringList();
+    QTest::newRow("minimum age down to Ania's")
+        << QByteArray(R"({"min_age": 40})") << "min_age" << QVariant(36) << "notify"
+        << "text" << QStringList{todayText};
     QTest::newRow("wish text") << QByteArray(R"({"auto_send_wish": true})") << "msg_wish"
-                               << QVariant(QString::fromUtf8("Sto lat, Aniu!")) << "sendMessage" << "text"
-                               << QStringList{QString::fromUtf8("Sto lat, Aniu!")};
+                               << QVariant(QString::fromUtf8("Sto lat, Aniu!")) << "sendMessage"
+                               << "text" << QStringList{QString::fromUtf8("Sto lat, Aniu!")};
 }
 
 void tst_SettingsPage::editReachesThePluginAtItsNextTick()

@@ -136,7 +136,8 @@ void tst_Upcoming::minimumAgeChangesThePane()
     window.settingsPage()->spinBox("min_age")->setValue(29); // Ala turns 28
     QVERIFY(waitFor(ready));
     QCOMPARE(upcoming->texts(firstDate.addDays(3), Upcoming::TextColumn), QStringList());
-    QCOMPARE(upcoming->model()->item(3)->data(Upcoming::TextRole).toString(), QString("2026-12-23, Wednesday: nothing"));
+    QCOMPARE(upcoming->model()->item(3)->data(Upcoming::TextRole).toString(),
+             QString("2026-12-23, Wednesday: nothing"));
 
     ready.clear();
     window.settingsPage()->spinBox("min_age")->setValue(28);
@@ -158,8 +159,8 @@ void tst_Upcoming::settingChangesTheBirthday_data()
                                << QStringList{"notification", "wish to Ala", "notification", "name"};
     QTest::newRow("an empty wish text") << QByteArray(R"({"chkb_bday": true, "auto_send_wish": true})") << "msg_wish"
                                         << QVariant(QString()) << plain;
-    QTest::newRow("minimum age down to Ala's") << QByteArray(R"({"chkb_bday": true, "min_age": 40})") << "min_age"
-                                               << QVariant(28) << plain;
+    QTest::newRow("minimum age down to Ala's")
+        << QByteArray(R"({"chkb_bday": true, "min_age": 40})") << "min_age" << QVariant(28) << plain;
 }
 
 // What the birthday brings, before and after a setting changes.
@@ -225,7 +226,8 @@ void tst_Upcoming::forecastIsWhatTheRunThenDoes()
         const QString time = notifications->item(row, KelvoDesk::Feed::NotificationTime)->text();
         if (QDateTime::fromString(time, "yyyy-MM-dd HH:mm:ss") > from) {
             run.append(time + ' '
-                       + notifications->item(row, KelvoDesk::Feed::NotificationText)->data(KelvoDesk::Feed::TextRole)
+                       + notifications->item(row, KelvoDesk::Feed::NotificationText)
+                             ->data(KelvoDesk::Feed::TextRole)
                              .toString());
         }
     }
@@ -277,7 +279,8 @@ void tst_Upcoming::aChangeDuringARunStartsAgain()
     QCOMPARE(ready.size(), 1);
     QCOMPARE(upcoming.texts(firstDate.addDays(3), Upcoming::TextColumn), QStringList());
     QVERIFY(!upcoming.isWorking());
-    QCOMPARE(upcoming.status(), QString("From 2026-12-20 08:00:00 to the end of 2027-01-19, if the host does nothing more."));
+    QCOMPARE(upcoming.status(),
+             QString("From 2026-12-20 08:00:00 to the end of 2027-01-19, if the host does nothing more."));
 }
 
 // The window closes while the simulator is at work: the child is killed
@@ -320,7 +323,8 @@ void tst_Upcoming::aNewDateLeavesARunThatStillHolds()
     // What the first run found, from the new date on.
     QCOMPARE(datesOf(upcoming.model()).first(), firstDate.addDays(1));
     QCOMPARE(datesOf(upcoming.model()).last(), firstDate.addDays(Upcoming::Days));
-    QCOMPARE(upcoming.texts(firstDate.addDays(3), Upcoming::TextColumn).value(0), QString::fromUtf8("Ala ma dziś urodziny ! "));
+    QCOMPARE(upcoming.texts(firstDate.addDays(3), Upcoming::TextColumn).value(0),
+             QString::fromUtf8("Ala ma dziś urodziny ! "));
     QVERIFY(upcoming.isWorking());
 
     QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, HangBound);
@@ -392,7 +396,8 @@ void tst_Upcoming::runsInAFolderOfItsUsersOwn()
     QCOMPARE(failed.first().first().toString(), QString("700 700 700"));
     const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(entries.size(), 2);
-    QVERIFY2(entries.at(0).startsWith("desk-") && entries.at(1) == entries.at(0) + ".lock", qPrintable(entries.join(' ')));
+    QVERIFY2(entries.at(0).startsWith("desk-") && entries.at(1) == entries.at(0) + ".lock",
+             qPrintable(entries.join(' ')));
     upcoming.reset();
     QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -422,9 +427,10 @@ void tst_Upcoming::theLastYearsEndIsShown()
     Upcoming upcoming(&desk.session(), KELVO_SIM_PATH);
     QSignalSpy failed(&upcoming, &Upcoming::forecastFailed);
     QVERIFY(waitFor(failed));
-    QCOMPARE(upcoming.status(),
-             QString("No forecast: --upcoming: 30 date(s) after the world's end (9999-12-20) reach the year 10000, past "
-                     "the last date a time can be written for (9999-12-31); this world allows at most 11"));
+    QCOMPARE(
+        upcoming.status(),
+        QString("No forecast: --upcoming: 30 date(s) after the world's end (9999-12-20) reach the year 10000, past "
+                "the last date a time can be written for (9999-12-31); this world allows at most 11"));
     QCOMPARE(upcoming.model()->rowCount(), 0);
 }
 

@@ -84,18 +84,9 @@ bool holdsMark(const QString &name)
 }
 
 PromiseChecker::PromiseChecker(const QString &libraryPath, const QString &logDirectory, const QString &pluginId)
-    : m_libraryPath(libraryPath),
-      m_logPath(QDir(logDirectory).filePath(QStringLiteral("bvp_log.txt"))),
-      m_pluginId(pluginId),
-      m_pluginLoaded(false),
-      m_connected(false),
-      m_resetInside(false),
-      m_reentered(false),
-      m_insideEnd(-1),
-      m_logAtInsideEnd(0),
-      m_refusedLoad(false),
-      m_protectedLogSize(-1),
-      m_handled(0)
+    : m_libraryPath(libraryPath), m_logPath(QDir(logDirectory).filePath(QStringLiteral("bvp_log.txt"))),
+      m_pluginId(pluginId), m_pluginLoaded(false), m_connected(false), m_resetInside(false), m_reentered(false),
+      m_insideEnd(-1), m_logAtInsideEnd(0), m_refusedLoad(false), m_protectedLogSize(-1), m_handled(0)
 {
 }
 
@@ -147,17 +138,50 @@ int PromiseChecker::addContact(int account, const StandIn::ContactSpec &spec)
     return m_contacts.size() - 1;
 }
 
-int PromiseChecker::accountCount() const { return m_accounts.size(); }
-int PromiseChecker::contactCount() const { return m_contacts.size(); }
-KelvoPlugin *PromiseChecker::plugin() const { return m_library.plugin(); }
-int PromiseChecker::libraryPlaces() const { return m_places.size(); }
-QDate PromiseChecker::date() const { return m_date; }
-bool PromiseChecker::isPluginLoaded() const { return m_pluginLoaded; }
-QList<Wish> PromiseChecker::wishes() const { return m_wishes; }
-int PromiseChecker::handledCount() const { return m_handled; }
-QString PromiseChecker::display(int contact) const { return m_contacts.at(contact).buddy.getDisplay(); }
-bool PromiseChecker::ok() const { return m_failure.isEmpty(); }
-QString PromiseChecker::failure() const { return m_failure; }
+int PromiseChecker::accountCount() const
+{
+    return m_accounts.size();
+}
+int PromiseChecker::contactCount() const
+{
+    return m_contacts.size();
+}
+KelvoPlugin *PromiseChecker::plugin() const
+{
+    return m_library.plugin();
+}
+int PromiseChecker::libraryPlaces() const
+{
+    return m_places.size();
+}
+QDate PromiseChecker::date() const
+{
+    return m_date;
+}
+bool PromiseChecker::isPluginLoaded() const
+{
+    return m_pluginLoaded;
+}
+QList<Wish> PromiseChecker::wishes() const
+{
+    return m_wishes;
+}
+int PromiseChecker::handledCount() const
+{
+    return m_handled;
+}
+QString PromiseChecker::display(int contact) const
+{
+    return m_contacts.at(contact).buddy.getDisplay();
+}
+bool PromiseChecker::ok() const
+{
+    return m_failure.isEmpty();
+}
+QString PromiseChecker::failure() const
+{
+    return m_failure;
+}
 
 bool PromiseChecker::allLoggedIn() const
 {
@@ -346,7 +370,8 @@ bool PromiseChecker::tick(int count)
             } else if (call.ev == QLatin1String("sendMessage")) {
                 handled = true;
                 stoppedIn = account;
-            } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+            } else if (call.ev == QLatin1String("rename")
+                       && holdsMark(call.value(QStringLiteral("display")).toString())) {
                 marked.insert(account + QLatin1Char('/') + call.value(QStringLiteral("contact")).toString());
                 stoppedIn = account;
             }
@@ -357,8 +382,8 @@ bool PromiseChecker::tick(int count)
                 return false;
         } else if (newDate) {
             resetSeen();
-            if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(),
-                               marked, !handled))
+            if (!checkRestored(QStringLiteral("the first tick of ") + m_date.toString(Qt::ISODate), QSet<int>(), marked,
+                               !handled))
                 return false;
         } else if (!unseen.isEmpty() && !m_reentered) {
             // A tick that handled no one walked every account; one that did
@@ -437,7 +462,8 @@ bool PromiseChecker::quitHeard() const
     if (m_connections.contains(key))
         return true;
     for (const StandIn::Call &call : StandIn::Record::instance().callsOf(QStringLiteral("connect"))) {
-        if (call.value(QStringLiteral("source")).toString() + QLatin1Char(':') + call.value(QStringLiteral("signal")).toString()
+        if (call.value(QStringLiteral("source")).toString() + QLatin1Char(':')
+                + call.value(QStringLiteral("signal")).toString()
             == key)
             return true;
     }
@@ -477,7 +503,8 @@ bool PromiseChecker::loadSecond()
         return true;
     // Beside the log, so that whatever takes the log's folder away takes
     // this one too (the fuzzer never destroys its checker).
-    m_secondDirectory.reset(new QTemporaryDir(QFileInfo(m_logPath).dir().filePath(QStringLiteral("second-copy-XXXXXX"))));
+    m_secondDirectory.reset(
+        new QTemporaryDir(QFileInfo(m_logPath).dir().filePath(QStringLiteral("second-copy-XXXXXX"))));
     const QFileInfo original(m_libraryPath);
     const QString path = m_secondDirectory->filePath(original.completeBaseName() + QStringLiteral(" (1).")
                                                      + original.suffix());
@@ -687,10 +714,11 @@ bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList 
         }
     }
     if (notices > 1 || messages > 1 || customs > 1)
-        return fail(QStringLiteral("one tick handled more than one contact (%1 notifications, %2 wishes, %3 group entries)")
-                        .arg(notices)
-                        .arg(messages)
-                        .arg(customs));
+        return fail(
+            QStringLiteral("one tick handled more than one contact (%1 notifications, %2 wishes, %3 group entries)")
+                .arg(notices)
+                .arg(messages)
+                .arg(customs));
     if (notices)
         ++m_handled;
     return true;
@@ -763,7 +791,7 @@ QSet<int> PromiseChecker::loggedIn() const
 }
 
 bool PromiseChecker::checkRestored(const QString &step, const QSet<int> &accounts, const QSet<QString> &excused,
-                          bool entries)
+                                   bool entries)
 {
     for (const StandIn::RosterSnapshot::Entry &entry : StandIn::rosterSnapshot().entries) {
         if (entries && entry.owner == m_pluginId)

@@ -137,8 +137,8 @@ public:
     QDate date() const;
     bool isPluginLoaded() const;
     bool allLoggedIn() const;
-    QList<Wish> wishes() const;       // every wish since restart()
-    int handledCount() const;         // contacts handled, since restart()
+    QList<Wish> wishes() const; // every wish since restart()
+    int handledCount() const;   // contacts handled, since restart()
     QString display(int contact) const;
 
     bool ok() const;

@@ -29,8 +29,7 @@ public:
     int below(int n) { return next() % n; }
     bool chance(int inN) { return below(inN) == 0; }
 
-    template <typename T>
-    T pick(const QList<T> &list) { return list.at(below(list.size())); }
+    template <typename T> T pick(const QList<T> &list) { return list.at(below(list.size())); }
 
 private:
     const QByteArray &m_bytes;
@@ -42,15 +41,15 @@ private:
 // that no log line holds.
 QStringList fragments()
 {
-    return QStringList()
-           << QString() << QStringLiteral("Anna") << QStringLiteral("anna") << QStringLiteral("Jan#1")
-           << QString::fromUtf8("Zo\u0161a@") << QStringLiteral(" * urodziny za 14 dni")
-           << QStringLiteral(" * URODZINY za 7 DNI") << QString::fromUtf8(" * dzi\u015b ma urodziny")
-           << QString::fromUtf8(" * DZI\u015a MA URODZINY") << QStringLiteral(" * urodziny za 1")
-           << QStringLiteral("4 dni") << QStringLiteral(" * urodziny za ") << QStringLiteral("7 dni")
-           << QStringLiteral(" * urodziny za 7 dni") << QString::fromUtf8("\u0416\u0435\u043d\u044f")
-           << QString::fromUtf8("\u674e\u96f7") << QStringLiteral("~x") << QStringLiteral(" ")
-           << QString::fromUtf8("\u0130") << QString::fromUtf8("\u00df") << QString::fromUtf8(" * DZI\u015a");
+    return QStringList() << QString() << QStringLiteral("Anna") << QStringLiteral("anna") << QStringLiteral("Jan#1")
+                         << QString::fromUtf8("Zo\u0161a@") << QStringLiteral(" * urodziny za 14 dni")
+                         << QStringLiteral(" * URODZINY za 7 DNI") << QString::fromUtf8(" * dzi\u015b ma urodziny")
+                         << QString::fromUtf8(" * DZI\u015a MA URODZINY") << QStringLiteral(" * urodziny za 1")
+                         << QStringLiteral("4 dni") << QStringLiteral(" * urodziny za ") << QStringLiteral("7 dni")
+                         << QStringLiteral(" * urodziny za 7 dni") << QString::fromUtf8("\u0416\u0435\u043d\u044f")
+                         << QString::fromUtf8("\u674e\u96f7") << QStringLiteral("~x") << QStringLiteral(" ")
+                         << QString::fromUtf8("\u0130") << QString::fromUtf8("\u00df")
+                         << QString::fromUtf8(" * DZI\u015a");
 }
 
 QString text(Bytes &bytes)
@@ -69,10 +68,9 @@ QString text(Bytes &bytes)
 
 QDate startDate(Bytes &bytes)
 {
-    static const QList<QDate> dates = QList<QDate>()
-                                      << QDate(2025, 12, 31) << QDate(2026, 12, 17) << QDate(2027, 2, 13)
-                                      << QDate(2028, 2, 14) << QDate(2028, 2, 28) << QDate(2026, 1, 1)
-                                      << QDate(2027, 12, 24);
+    static const QList<QDate> dates = QList<QDate>() << QDate(2025, 12, 31) << QDate(2026, 12, 17) << QDate(2027, 2, 13)
+                                                     << QDate(2028, 2, 14) << QDate(2028, 2, 28) << QDate(2026, 1, 1)
+                                                     << QDate(2027, 12, 24);
     if (bytes.chance(8))
         return QDate(2020 + bytes.below(20), 1, 1).addDays(bytes.next() + bytes.next());
     return bytes.pick(dates);
@@ -110,11 +108,10 @@ QDate birthDate(Bytes &bytes, const QDate &start)
 
 KelvoField extraField(Bytes &bytes, const QDate &start)
 {
-    static const QStringList ids = QStringList()
-                                   << QStringLiteral("birthday") << QStringLiteral("birthday")
-                                   << QStringLiteral("birthday") << QStringLiteral("Birthday")
-                                   << QStringLiteral("birthday ") << QStringLiteral("BIRTHDAY")
-                                   << QStringLiteral("nick");
+    static const QStringList ids = QStringList() << QStringLiteral("birthday") << QStringLiteral("birthday")
+                                                 << QStringLiteral("birthday") << QStringLiteral("Birthday")
+                                                 << QStringLiteral("birthday ") << QStringLiteral("BIRTHDAY")
+                                                 << QStringLiteral("nick");
     const QString id = bytes.pick(ids);
     if (bytes.chance(5))
         return KelvoField::textInfo(id, text(bytes));
@@ -157,7 +154,7 @@ void buildRoster(PromiseChecker &world, Bytes &bytes, const QDate &start)
 // One of the five settings, by its place in the settings page.
 void chooseSetting(PromiseChecker &world, Bytes &bytes, int which)
 {
-    static const char *const checkBoxes[] = { "chkb_grupa", "chkb_bday" };
+    static const char *const checkBoxes[] = {"chkb_grupa", "chkb_bday"};
     switch (which) {
     case 0:
     case 1:
@@ -337,23 +334,22 @@ void actFurther(PromiseChecker &world, Bytes &bytes)
     static const QStringList loadCalls = QStringList()
                                          << QStringLiteral("getRegisteredProtocols") << QStringLiteral("connect")
                                          << QStringLiteral("getPluginPref") << QStringLiteral("addGroup");
-    static const QStringList branchCalls = QStringList()
-                                           << QStringLiteral("notify") << QStringLiteral("rename")
-                                           << QStringLiteral("addCustom") << QStringLiteral("sendMessage")
-                                           << QStringLiteral("getPluginPref");
-    static const QStringList copySteps = QStringList()
-                                         << QStringLiteral("load") << QStringLiteral("tick") << QStringLiteral("unload");
+    static const QStringList branchCalls = QStringList() << QStringLiteral("notify") << QStringLiteral("rename")
+                                                         << QStringLiteral("addCustom") << QStringLiteral("sendMessage")
+                                                         << QStringLiteral("getPluginPref");
+    static const QStringList copySteps = QStringList() << QStringLiteral("load") << QStringLiteral("tick")
+                                                       << QStringLiteral("unload");
     switch (bytes.below(3)) {
     case 0: {
         // Inside a load: no tick after a load there, which a load's call
         // would see as a tick of the plugin it loaded.
-        static const QList<QStringList> inside = QList<QStringList>()
-                                                 << (QStringList() << QStringLiteral("unload"))
-                                                 << (QStringList() << QStringLiteral("quit"))
-                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("tick"))
-                                                 << (QStringList() << QStringLiteral("quit") << QStringLiteral("tick"))
-                                                 << (QStringList() << QStringLiteral("load"))
-                                                 << (QStringList() << QStringLiteral("unload") << QStringLiteral("load"));
+        static const QList<QStringList> inside
+            = QList<QStringList>() << (QStringList() << QStringLiteral("unload"))
+                                   << (QStringList() << QStringLiteral("quit"))
+                                   << (QStringList() << QStringLiteral("unload") << QStringLiteral("tick"))
+                                   << (QStringList() << QStringLiteral("quit") << QStringLiteral("tick"))
+                                   << (QStringList() << QStringLiteral("load"))
+                                   << (QStringList() << QStringLiteral("unload") << QStringLiteral("load"));
         const QString call = bytes.pick(loadCalls);
         const int nth = 1 + bytes.below(3);
         world.reenterFrom(call, nth, bytes.pick(inside));
@@ -384,17 +380,17 @@ void actFurther(PromiseChecker &world, Bytes &bytes)
 // once the first is unloaded, and a log made read-only.
 void actNewer(PromiseChecker &world, Bytes &bytes)
 {
-    static const QStringList questions = QStringList()
-                                         << QStringLiteral("rosterInstance") << QStringLiteral("accountManagerInstance");
+    static const QStringList questions = QStringList() << QStringLiteral("rosterInstance")
+                                                       << QStringLiteral("accountManagerInstance");
     static const QStringList restorationCalls = QStringList()
                                                 << QStringLiteral("rosterInstance") << QStringLiteral("removeCustom")
                                                 << QStringLiteral("accountManagerInstance")
                                                 << QStringLiteral("getLoggedInAccounts") << QStringLiteral("rename");
-    static const QList<QStringList> loadsInside = QList<QStringList>()
-                                                  << (QStringList() << QStringLiteral("load"))
-                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("tick"))
-                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("unload"))
-                                                  << (QStringList() << QStringLiteral("load") << QStringLiteral("quit"));
+    static const QList<QStringList> loadsInside
+        = QList<QStringList>() << (QStringList() << QStringLiteral("load"))
+                               << (QStringList() << QStringLiteral("load") << QStringLiteral("tick"))
+                               << (QStringList() << QStringLiteral("load") << QStringLiteral("unload"))
+                               << (QStringList() << QStringLiteral("load") << QStringLiteral("quit"));
     switch (bytes.below(6)) {
     case 0: {
         // The day's first tick asks for the roster three times before the
@@ -406,10 +402,9 @@ void actNewer(PromiseChecker &world, Bytes &bytes)
         break;
     }
     case 1: {
-        static const QList<QStringList> inside = QList<QStringList>()
-                                                 << (QStringList() << QStringLiteral("unload"))
-                                                 << (QStringList() << QStringLiteral("quit"))
-                                                 << (QStringList() << QStringLiteral("load"));
+        static const QList<QStringList> inside = QList<QStringList>() << (QStringList() << QStringLiteral("unload"))
+                                                                      << (QStringList() << QStringLiteral("quit"))
+                                                                      << (QStringList() << QStringLiteral("load"));
         world.reenterFrom(QStringLiteral("rosterInstance"), 1, bytes.pick(inside));
         world.loadPlugin();
         world.tick(1 + bytes.below(3));

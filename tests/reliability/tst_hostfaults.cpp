@@ -78,10 +78,9 @@ void addFillers(PluginFixture &host, KelvoAccountConnection *account, int count)
 // Birthdays today, in 7 days and in 14 days, in this order on the roster.
 void addBirthdays(PluginFixture &host, KelvoAccountConnection *account, bool renamable = true)
 {
-    const QList<QPair<QString, int> > people = QList<QPair<QString, int> >()
-                                               << qMakePair(QStringLiteral("Ewa"), 0)
-                                               << qMakePair(QStringLiteral("Jan"), 7)
-                                               << qMakePair(QStringLiteral("Ola"), 14);
+    const QList<QPair<QString, int> > people = QList<QPair<QString, int> >() << qMakePair(QStringLiteral("Ewa"), 0)
+                                                                             << qMakePair(QStringLiteral("Jan"), 7)
+                                                                             << qMakePair(QStringLiteral("Ola"), 14);
     for (const auto &person : people) {
         StandIn::ContactSpec spec;
         spec.id = person.first.toLower();
@@ -111,11 +110,10 @@ QStringList texts(const QList<StandIn::Call> &calls, const QString &key)
 // contact per tick, whatever went wrong around them.
 void verifyBirthdaysHandled(PluginFixture &host)
 {
-    QCOMPARE(texts(host.calls("notify"), "text"),
-             QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ")
-                           << decoded("Wys\u0142ano \u017cyczenia do Ewa")
-                           << "Jan ma za 7 dni urodziny !"
-                           << "Ola ma za 14 dni urodziny !");
+    QCOMPARE(texts(host.calls("notify"), "text"), QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ")
+                                                                << decoded("Wys\u0142ano \u017cyczenia do Ewa")
+                                                                << "Jan ma za 7 dni urodziny !"
+                                                                << "Ola ma za 14 dni urodziny !");
     const QList<StandIn::Call> messages = host.calls("sendMessage");
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.at(0).value("to").toString(), QString("ewa"));
@@ -155,11 +153,16 @@ void tst_HostFaults::refusedRenamesLoseNothing()
     host.tick(5);
     verifyBirthdaysHandled(host);
     const QList<StandIn::Call> renames = host.calls("rename");
-    QCOMPARE(texts(renames, "contact"), QStringList() << "stuck" << "ewa" << "jan" << "ola");
+    QCOMPARE(texts(renames, "contact"), QStringList() << "stuck"
+                                                      << "ewa"
+                                                      << "jan"
+                                                      << "ola");
     for (const StandIn::Call &rename : renames)
         QCOMPARE(rename.value("result").toBool(), false);
     // The group entries do not depend on the rename.
-    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa" << "Jan" << "Ola");
+    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa"
+                                                                      << "Jan"
+                                                                      << "Ola");
     QCOMPARE(host.roster(), before);
 
     host.unload();
@@ -272,7 +275,8 @@ void tst_HostFaults::accountWithoutProtocol()
     QCOMPARE(host.calls("sendMessage").size(), 0);
     QCOMPARE(texts(host.calls("notify"), "text"),
              QStringList() << decoded("Ewa ma dzi\u015b urodziny ! ") << decoded("Ola ma dzi\u015b urodziny ! "));
-    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa" << "Ola");
+    QCOMPARE(texts(host.calls("addCustom"), "display"), QStringList() << "Ewa"
+                                                                      << "Ola");
 
     // Once the protocol is there the wish goes out: nothing was recorded as
     // sent before.
@@ -355,7 +359,7 @@ void tst_HostFaults::invalidEntries()
     flawed.display = "Flawed";
     flawed.valid = valid;
     flawed.extra << (value.userType() == QMetaType::QDate ? KelvoField::dateInfo(fieldId, value.toDate())
-                                                           : KelvoField::textInfo(fieldId, value.toString()));
+                                                          : KelvoField::textInfo(fieldId, value.toString()));
     host.addContact(account, flawed);
     addBirthdays(host, account);
     switchEverythingOn(host);
@@ -372,13 +376,14 @@ void tst_HostFaults::marksHiddenInNames_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("restored");
-    QTest::newRow("14-day mark closed up by taking out a 7-day mark")
-        << "Ala * urodziny za 1 * urodziny za 7 dni4 dni" << "Ala";
-    QTest::newRow("14-day mark closed up by taking out another")
-        << "Ala * urodziny za 1 * urodziny za 14 dni4 dni" << "Ala";
+    QTest::newRow("14-day mark closed up by taking out a 7-day mark") << "Ala * urodziny za 1 * urodziny za 7 dni4 dni"
+                                                                      << "Ala";
+    QTest::newRow("14-day mark closed up by taking out another") << "Ala * urodziny za 1 * urodziny za 14 dni4 dni"
+                                                                 << "Ala";
     QTest::newRow("7-day mark closed up by taking out the today mark")
         << decoded("Ala * urodziny za  * dzi\u015b ma urodziny7 dni") << "Ala";
-    QTest::newRow("mark text inside a longer name") << "Ala * URODZINY ZA 7 DNI Nowak" << "Ala Nowak";
+    QTest::newRow("mark text inside a longer name") << "Ala * URODZINY ZA 7 DNI Nowak"
+                                                    << "Ala Nowak";
 }
 
 // A name the host gave that holds mark texts loses them all at the unload,
@@ -408,19 +413,26 @@ void tst_HostFaults::hostReentersFromItsCall_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("entries");
     const QString marked = decoded("Yga * DZI\u015a MA URODZINY");
-    QTest::newRow("tick inside the send") << "Yga" << "sendMessage" << QStringList{"tick"} << 1 << marked << 1;
-    QTest::newRow("quitting inside the send") << "Yga" << "sendMessage" << QStringList{"quit"} << 1 << "Yga" << 0;
-    QTest::newRow("unload inside the send") << "Yga" << "sendMessage" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the send") << "Yga"
+                                          << "sendMessage" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the send") << "Yga"
+                                              << "sendMessage" << QStringList{"quit"} << 1 << "Yga" << 0;
+    QTest::newRow("unload inside the send") << "Yga"
+                                            << "sendMessage" << QStringList{"unload"} << 1 << "Yga" << 0;
     QTest::newRow("reload and tick inside the send")
-        << "Yga" << "sendMessage" << QStringList{"unload", "load", "tick"} << 1 << "Yga" << 0;
-    QTest::newRow("tick inside the notification") << "Yga" << "notify" << QStringList{"tick"} << 1 << marked << 1;
-    QTest::newRow("quitting inside the notification")
-        << "Yga" << "notify" << QStringList{"quit"} << 0 << "Yga" << 0;
-    QTest::newRow("unload inside the mark") << "Yga" << "rename" << QStringList{"unload"} << 1 << "Yga" << 0;
-    QTest::newRow("tick inside the mark") << "Yga" << "rename" << QStringList{"tick"} << 1 << marked << 1;
+        << "Yga"
+        << "sendMessage" << QStringList{"unload", "load", "tick"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the notification") << "Yga"
+                                                  << "notify" << QStringList{"tick"} << 1 << marked << 1;
+    QTest::newRow("quitting inside the notification") << "Yga"
+                                                      << "notify" << QStringList{"quit"} << 0 << "Yga" << 0;
+    QTest::newRow("unload inside the mark") << "Yga"
+                                            << "rename" << QStringList{"unload"} << 1 << "Yga" << 0;
+    QTest::newRow("tick inside the mark") << "Yga"
+                                          << "rename" << QStringList{"tick"} << 1 << marked << 1;
     // The day's first tick takes an old mark off first.
-    QTest::newRow("quitting inside the reset's rename")
-        << "Yga * urodziny za 7 dni" << "rename" << QStringList{"quit"} << 0 << "Yga" << 0;
+    QTest::newRow("quitting inside the reset's rename") << "Yga * urodziny za 7 dni"
+                                                        << "rename" << QStringList{"quit"} << 0 << "Yga" << 0;
 }
 
 // A messenger may run its event loop inside a call (a dialog, a wait for the
@@ -466,18 +478,22 @@ void tst_HostFaults::resetInsideABranch_data()
     // reads three settings before it hands the contact on; the birthday
     // reads two more. The mark and the group entry ask for the roster each.
     const QList<QPair<QString, int> > tick = {
-        {"rosterInstance", 1}, {"accountManagerInstance", 1}, {"rosterInstance", 2}, {"rosterInstance", 3},
-        {"accountManagerInstance", 2}, {"getLoggedInAccounts", 1}, {"getLoggedInAccounts", 2},
+        {"rosterInstance", 1},         {"accountManagerInstance", 1}, {"rosterInstance", 2},      {"rosterInstance", 3},
+        {"accountManagerInstance", 2}, {"getLoggedInAccounts", 1},    {"getLoggedInAccounts", 2},
     };
-    const QList<QPair<QString, int> > advance = tick + QList<QPair<QString, int> >{
-        {"getPluginPref", 1}, {"getPluginPref", 3}, {"notify", 1}, {"rosterInstance", 4}, {"rename", 1},
-        {"rosterInstance", 5}, {"addCustom", 1},
-    };
-    const QList<QPair<QString, int> > today = tick + QList<QPair<QString, int> >{
-        {"getPluginPref", 3}, {"notify", 1}, {"getPluginPref", 4}, {"getPluginPref", 5},
-        {"sendMessage", 1}, {"notify", 2}, {"rosterInstance", 4}, {"rename", 1}, {"rosterInstance", 5},
-        {"addCustom", 1},
-    };
+    const QList<QPair<QString, int> > advance = tick
+                                                + QList<QPair<QString, int> >{
+                                                    {"getPluginPref", 1},  {"getPluginPref", 3}, {"notify", 1},
+                                                    {"rosterInstance", 4}, {"rename", 1},        {"rosterInstance", 5},
+                                                    {"addCustom", 1},
+                                                };
+    const QList<QPair<QString, int> > today = tick
+                                              + QList<QPair<QString, int> >{
+                                                  {"getPluginPref", 3},  {"notify", 1},      {"getPluginPref", 4},
+                                                  {"getPluginPref", 5},  {"sendMessage", 1}, {"notify", 2},
+                                                  {"rosterInstance", 4}, {"rename", 1},      {"rosterInstance", 5},
+                                                  {"addCustom", 1},
+                                              };
     const QList<QStringList> resets = {
         {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
     };

@@ -125,22 +125,25 @@ bool liveDay(Reliability::PromiseChecker &world, int day)
         int tick;
         std::function<bool()> act;
     };
-    const QList<Event> events = QList<Event>()
-        << Event{ 1000, [&] { return world.rename(day % Contacts, displayOf(day % Contacts) + QStringLiteral(" v%1").arg(day)); } }
-        << Event{ 2000, [&] { return world.logOut(Work); } }
-        << Event{ 2600, [&] { return world.logIn(Work); } }
-        << Event{ 3000, [&] { return world.unloadPlugin(); } }
-        << Event{ 3050, [&] { return world.loadPlugin(); } }
-        << Event{ 5000, [&] {
-               world.quit();
-               world.unloadLibrary();
-               return world.loadLibrary() && world.loadPlugin();
-           } }
-        << Event{ 6000, [&] {
-               if (day % 2)
-                   return world.protocolLoaded(QList<KelvoArg>() << KelvoArg(QStringLiteral("half")));
-               return world.protocolLoadedWithPlugin(QStringLiteral("proto#%1").arg(day % 3));
-           } };
+    const QList<Event> events
+        = QList<Event>()
+          << Event{1000,
+                   [&] {
+                       return world.rename(day % Contacts, displayOf(day % Contacts) + QStringLiteral(" v%1").arg(day));
+                   }}
+          << Event{2000, [&] { return world.logOut(Work); }} << Event{2600, [&] { return world.logIn(Work); }}
+          << Event{3000, [&] { return world.unloadPlugin(); }} << Event{3050, [&] { return world.loadPlugin(); }}
+          << Event{5000,
+                   [&] {
+                       world.quit();
+                       world.unloadLibrary();
+                       return world.loadLibrary() && world.loadPlugin();
+                   }}
+          << Event{6000, [&] {
+                       if (day % 2)
+                           return world.protocolLoaded(QList<KelvoArg>() << KelvoArg(QStringLiteral("half")));
+                       return world.protocolLoadedWithPlugin(QStringLiteral("proto#%1").arg(day % 3));
+                   }};
     int done = 0;
     for (const Event &event : events) {
         if (!world.tick(event.tick - done) || !event.act())
@@ -169,9 +172,9 @@ void tst_Soak::livesThroughTheDays()
     Reliability::PromiseChecker world(QStringLiteral(BONAVO_PLUGIN_PATH), m_directory.path());
     QVERIFY2(world.restart(Start), qPrintable(world.failure()));
     const QList<Person> people = roster(days);
-    const int accounts[] = { world.addAccount(QStringLiteral("gg#main"), QStringLiteral("gg"), true),
-                             world.addAccount(QStringLiteral("xmpp#work"), QStringLiteral("xmpp"), true),
-                             world.addAccount(QStringLiteral("old#none"), QString(), true) };
+    const int accounts[] = {world.addAccount(QStringLiteral("gg#main"), QStringLiteral("gg"), true),
+                            world.addAccount(QStringLiteral("xmpp#work"), QStringLiteral("xmpp"), true),
+                            world.addAccount(QStringLiteral("old#none"), QString(), true)};
     for (const Person &person : people)
         world.addContact(accounts[person.account], person.spec);
     world.setSetting(QStringLiteral("chkb_grupa"), true);

@@ -177,7 +177,9 @@ void tst_Copies::secondCopyStaysIdle()
         StandIn::deliverTick(second.plugin());
         host.tick();
     }
-    QCOMPARE(host.events(), (QStringList() << "notify" << "rename" << "addCustom"));
+    QCOMPARE(host.events(), (QStringList() << "notify"
+                                           << "rename"
+                                           << "addCustom"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
 
     // Its unload takes nothing off: the marks and entries are the first's.
@@ -218,8 +220,12 @@ void tst_Copies::eitherLoadsOnceTheFirstIsGone()
     host.clearCalls();
     QCOMPARE(second.plugin()->loadPlugin(), true);
     StandIn::deliverTick(second.plugin());
-    QCOMPARE(deeds(host),
-             (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
+    QCOMPARE(deeds(host), (QStringList() << "addGroup"
+                                         << "addGroup"
+                                         << "addGroup"
+                                         << "notify"
+                                         << "rename"
+                                         << "addCustom"));
     QCOMPARE(host.logLines().first(), QString(ProjectVersion::logStarted));
     if (end != "free") {
         // Now the first one waits.
@@ -252,7 +258,8 @@ void tst_Copies::idleCopyConnectsNothing()
     QVERIFY(host.load());
     host.clearCalls();
     KelvoProtocol *irc = StandIn::registerProtocol("irc");
-    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded", QList<KelvoArg>() << KelvoArg(QString("irc")) << KelvoArg(irc));
+    StandIn::emitSignal(StandIn::CoreId, "protocol_loaded",
+                        QList<KelvoArg>() << KelvoArg(QString("irc")) << KelvoArg(irc));
     QCOMPARE(host.calls("connect").size(), 1);
     QCOMPARE(host.logLines().count("Singal handler - proto loaded is beeing processed ... \n"), 1);
     host.unload();
@@ -306,9 +313,10 @@ void tst_Copies::withoutApplicationObject()
 {
     QByteArray errors;
     const QString outcome = runChild(withoutApplicationArgument, &errors);
-    QVERIFY2(outcome == "first loads: true; second loads: false; notifications: 1; "
-                        "second loads after the first's unload: true; "
-                        "first loads after the second's library went: true",
+    QVERIFY2(outcome
+                 == "first loads: true; second loads: false; notifications: 1; "
+                    "second loads after the first's unload: true; "
+                    "first loads after the second's library went: true",
              qPrintable(outcome + "\n" + QString::fromLocal8Bit(errors)));
 }
 

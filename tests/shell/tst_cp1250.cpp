@@ -36,7 +36,7 @@ void tst_Cp1250::everyByteDecodesAsTheCodecDoes()
 {
     QStringList differences;
     for (int byte = 0; byte < 256; ++byte) {
-        const char text[] = { char(byte), 0 };
+        const char text[] = {char(byte), 0};
         const QString own = fromCp1250(0, text);
         const QString qts = m_codec->toUnicode(text);
         // The five bytes the code page leaves undefined: Qt's own table, as

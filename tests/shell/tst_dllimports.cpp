@@ -15,7 +15,7 @@ QString directoryOf(HMODULE module)
     return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
 }
 
-QString systemDirectory(UINT (WINAPI *query)(LPWSTR, UINT))
+QString systemDirectory(UINT(WINAPI *query)(LPWSTR, UINT))
 {
     wchar_t path[MAX_PATH];
     const UINT length = query(path, MAX_PATH);

@@ -13,20 +13,17 @@
 #include <initializer_list>
 
 namespace {
-const QStringList loadLines = QStringList()
-    << ProjectVersion::logStarted
-    << "Kelvo Plugin Manager \n"
-    << "Signals connected \n"
-    << "ClearBDB()\n"
-    << "Checking if group option is active \n";
+const QStringList loadLines = QStringList() << ProjectVersion::logStarted << "Kelvo Plugin Manager \n"
+                                            << "Signals connected \n"
+                                            << "ClearBDB()\n"
+                                            << "Checking if group option is active \n";
 const QString loadedLine = "plugin loaded successfully\n";
 const QStringList groupLines = QStringList() << "Grouping option is active - creating contacts groups \n";
 // The restoration with no account logged in and nothing to restore.
-const QStringList emptyReset = QStringList()
-    << "Clear_grupy()\n"
-    << "Clearing all changes made by plugin.... \n"
-    << "Kelvo Roster Kelvo Account Manager..\n"
-    << "ClearBDB()\n";
+const QStringList emptyReset = QStringList() << "Clear_grupy()\n"
+                                             << "Clearing all changes made by plugin.... \n"
+                                             << "Kelvo Roster Kelvo Account Manager..\n"
+                                             << "ClearBDB()\n";
 
 QString connection(const StandIn::Call &call)
 {
@@ -84,12 +81,15 @@ void tst_Lifecycle::loadConnectsEveryProtocolInOrder_data()
 {
     QTest::addColumn<QStringList>("protocols");
     QTest::addColumn<QStringList>("expected");
-    const QStringList core = QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded";
+    const QStringList core = QStringList() << "__KelvoPluginCore:app_quitting"
+                                           << "__KelvoPluginCore:protocol_loaded";
     QTest::newRow("no protocol") << QStringList() << core;
     QTest::newRow("one") << (QStringList() << "gg") << (QStringList() << "gg:account_logged_in") + core;
-    QTest::newRow("two, in list order")
-        << (QStringList() << "xmpp" << "gg")
-        << (QStringList() << "xmpp:account_logged_in" << "gg:account_logged_in") + core;
+    QTest::newRow("two, in list order") << (QStringList() << "xmpp"
+                                                          << "gg")
+                                        << (QStringList() << "xmpp:account_logged_in"
+                                                          << "gg:account_logged_in")
+                                               + core;
 }
 
 void tst_Lifecycle::loadConnectsEveryProtocolInOrder()
@@ -110,10 +110,12 @@ void tst_Lifecycle::loadAnswersProtocolLoadedConnection_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("every connection made") << "" << "" << true;
+    QTest::newRow("every connection made") << ""
+                                           << "" << true;
     QTest::newRow("protocol_loaded refused") << StandIn::CoreId << "protocol_loaded" << false;
     QTest::newRow("app_quitting refused") << StandIn::CoreId << "app_quitting" << true;
-    QTest::newRow("a protocol's account_logged_in refused") << "gg" << "account_logged_in" << true;
+    QTest::newRow("a protocol's account_logged_in refused") << "gg"
+                                                            << "account_logged_in" << true;
 }
 
 void tst_Lifecycle::loadAnswersProtocolLoadedConnection()
@@ -148,9 +150,9 @@ void tst_Lifecycle::groupsCreatedOnlyWhenCheckedAtLoad()
     QStringList names;
     for (const StandIn::Call &call : host.calls("addGroup"))
         names << call.value("name").toString();
-    const QStringList expected = checked
-        ? (QStringList() << UserTexts::group14() << UserTexts::group7() << UserTexts::groupToday())
-        : QStringList();
+    const QStringList expected = checked ? (QStringList()
+                                            << UserTexts::group14() << UserTexts::group7() << UserTexts::groupToday())
+                                         : QStringList();
     QCOMPARE(names, expected);
     host.unload();
     QCOMPARE(host.logLines().mid(0, checked ? 7 : 6),
@@ -226,25 +228,48 @@ void tst_Lifecycle::eachSignalConnectedOnce_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("refuseProtocolLoaded");
     QTest::addColumn<QStringList>("expected");
-    const QStringList atLoad = QStringList() << "gg:account_logged_in" << "__KelvoPluginCore:app_quitting"
-                                << "__KelvoPluginCore:protocol_loaded";
+    const QStringList atLoad = QStringList() << "gg:account_logged_in"
+                                             << "__KelvoPluginCore:app_quitting"
+                                             << "__KelvoPluginCore:protocol_loaded";
     const QStringList irc = QStringList() << "irc:account_logged_in";
     QTest::newRow("one load") << (QStringList() << "load") << false << atLoad;
-    QTest::newRow("loads and unloads") << (QStringList() << "load" << "unload" << "load" << "unload" << "load")
-        << false << atLoad;
-    QTest::newRow("quit, load again") << (QStringList() << "load" << "quit" << "load") << false << atLoad;
-    QTest::newRow("two loads") << (QStringList() << "load" << "load") << false << atLoad;
-    QTest::newRow("a later protocol loaded again and again")
-        << (QStringList() << "load" << "irc" << "irc" << "unload" << "load" << "irc") << false << atLoad + irc;
-    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load" << "gg") << false
-        << atLoad;
+    QTest::newRow("loads and unloads") << (QStringList() << "load"
+                                                         << "unload"
+                                                         << "load"
+                                                         << "unload"
+                                                         << "load")
+                                       << false << atLoad;
+    QTest::newRow("quit, load again") << (QStringList() << "load"
+                                                        << "quit"
+                                                        << "load")
+                                      << false << atLoad;
+    QTest::newRow("two loads") << (QStringList() << "load"
+                                                 << "load")
+                               << false << atLoad;
+    QTest::newRow("a later protocol loaded again and again") << (QStringList() << "load"
+                                                                               << "irc"
+                                                                               << "irc"
+                                                                               << "unload"
+                                                                               << "load"
+                                                                               << "irc")
+                                                             << false << atLoad + irc;
+    QTest::newRow("protocol_loaded of a protocol connected at load") << (QStringList() << "load"
+                                                                                       << "gg")
+                                                                     << false << atLoad;
     // Connected by the next load, with the protocols registered then.
-    QTest::newRow("a protocol loaded while unloaded") << (QStringList() << "load" << "unload" << "irc" << "load")
-        << false << atLoad + irc;
-    QTest::newRow("a protocol loaded while unloaded, never loaded again")
-        << (QStringList() << "load" << "unload" << "irc") << false << atLoad;
-    QTest::newRow("refused, every load answers so") << (QStringList() << "load" << "unload" << "load") << true
-        << atLoad;
+    QTest::newRow("a protocol loaded while unloaded") << (QStringList() << "load"
+                                                                        << "unload"
+                                                                        << "irc"
+                                                                        << "load")
+                                                      << false << atLoad + irc;
+    QTest::newRow("a protocol loaded while unloaded, never loaded again") << (QStringList() << "load"
+                                                                                            << "unload"
+                                                                                            << "irc")
+                                                                          << false << atLoad;
+    QTest::newRow("refused, every load answers so") << (QStringList() << "load"
+                                                                      << "unload"
+                                                                      << "load")
+                                                    << true << atLoad;
 }
 
 // The messenger has no disconnect and calls a handler once per connection:
@@ -329,7 +354,8 @@ void tst_Lifecycle::loadWhileLoaded()
     QStringList notified;
     for (const StandIn::Call &call : host.calls("notify"))
         notified << call.value("text").toString();
-    QCOMPARE(notified, (QStringList() << "Ania ma za 14 dni urodziny !" << "Ania ma za 14 dni urodziny !"));
+    QCOMPARE(notified, (QStringList() << "Ania ma za 14 dni urodziny !"
+                                      << "Ania ma za 14 dni urodziny !"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 14 dni");
     QCOMPARE(StandIn::customs().size(), 1);
     QCOMPARE(StandIn::customs().first().getDisplay(), QString("Ania"));
@@ -440,19 +466,25 @@ void tst_Lifecycle::resetInsideLoad_data()
     // first, then the core's "app_quitting" and "protocol_loaded"; the
     // roster is asked for before the groups are made.
     const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
-        << qMakePair(QString("getRegisteredProtocols"), 1) << qMakePair(QString("connect"), 1)
-        << qMakePair(QString("connect"), 2) << qMakePair(QString("connect"), 3)
-        << qMakePair(QString("getPluginPref"), 1) << qMakePair(QString("rosterInstance"), 1)
-        << qMakePair(QString("addGroup"), 1)
-        << qMakePair(QString("addGroup"), 2) << qMakePair(QString("addGroup"), 3);
-    const QList<QStringList> resets = QList<QStringList>()
-        << (QStringList() << "unload") << (QStringList() << "unload" << "tick")
-        << (QStringList() << "quit") << (QStringList() << "quit" << "tick");
+                                              << qMakePair(QString("getRegisteredProtocols"), 1)
+                                              << qMakePair(QString("connect"), 1) << qMakePair(QString("connect"), 2)
+                                              << qMakePair(QString("connect"), 3)
+                                              << qMakePair(QString("getPluginPref"), 1)
+                                              << qMakePair(QString("rosterInstance"), 1)
+                                              << qMakePair(QString("addGroup"), 1) << qMakePair(QString("addGroup"), 2)
+                                              << qMakePair(QString("addGroup"), 3);
+    const QList<QStringList> resets = QList<QStringList>() << (QStringList() << "unload")
+                                                           << (QStringList() << "unload"
+                                                                             << "tick")
+                                                           << (QStringList() << "quit")
+                                                           << (QStringList() << "quit"
+                                                                             << "tick");
     for (const auto &call : calls) {
         for (const QStringList &inside : resets) {
             // The library's first load connects "app_quitting" second: a quit
             // before that is not heard (quitInsideTheFirstConnectionIsNotHeard).
-            const bool unheard = call.first == "getRegisteredProtocols" || (call.first == "connect" && call.second == 1);
+            const bool unheard = call.first == "getRegisteredProtocols"
+                                 || (call.first == "connect" && call.second == 1);
             if (inside.first() == "quit" && unheard)
                 continue;
             const QString closing = inside.first() == "quit" ? "App Quiting - LOGGING STOPPED.\n"
@@ -528,8 +560,12 @@ void tst_Lifecycle::quitInsideTheFirstConnectionIsNotHeard()
     host.actInside(call, 1, QStringList() << "quit");
     QCOMPARE(host.load(), true);
     host.tick();
-    QCOMPARE(deeds(host),
-             (QStringList() << "addGroup" << "addGroup" << "addGroup" << "notify" << "rename" << "addCustom"));
+    QCOMPARE(deeds(host), (QStringList() << "addGroup"
+                                         << "addGroup"
+                                         << "addGroup"
+                                         << "notify"
+                                         << "rename"
+                                         << "addCustom"));
     QVERIFY2(host.logLines().contains(loadedLine), host.log().constData());
 }
 
@@ -541,7 +577,9 @@ void tst_Lifecycle::quitInsideALaterLoad()
     host.load();
     host.unload();
     host.clearCalls();
-    host.actInside("getRegisteredProtocols", 1, QStringList() << "quit" << "tick");
+    host.actInside("getRegisteredProtocols", 1,
+                   QStringList() << "quit"
+                                 << "tick");
     QCOMPARE(host.load(), true);
     host.tick(2);
     QCOMPARE(host.events(), QStringList());
@@ -555,8 +593,12 @@ void tst_Lifecycle::loadInsideLoad_data()
     QTest::addColumn<QStringList>("inside");
     QTest::newRow("load inside getRegisteredProtocols") << "getRegisteredProtocols" << 1 << (QStringList() << "load");
     QTest::newRow("load inside the first addGroup") << "addGroup" << 1 << (QStringList() << "load");
-    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3 << (QStringList() << "load" << "tick");
-    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1 << (QStringList() << "unload" << "load");
+    QTest::newRow("load and a tick inside the last addGroup") << "addGroup" << 3
+                                                              << (QStringList() << "load"
+                                                                                << "tick");
+    QTest::newRow("unload, load inside getPluginPref") << "getPluginPref" << 1
+                                                       << (QStringList() << "unload"
+                                                                         << "load");
 }
 
 // A load from inside a load's call: the one under way ends there, as an
@@ -594,14 +636,23 @@ void tst_Lifecycle::loadInsideUnload_data()
     // The restoration's host calls, in its order: the group entries come off
     // first, then the marks.
     const QList<QPair<QString, int> > calls = QList<QPair<QString, int> >()
-        << qMakePair(QString("rosterInstance"), 1) << qMakePair(QString("removeCustom"), 1)
-        << qMakePair(QString("rosterInstance"), 2) << qMakePair(QString("accountManagerInstance"), 1)
-        << qMakePair(QString("getLoggedInAccounts"), 1) << qMakePair(QString("rename"), 1);
-    const QList<QStringList> steps = QList<QStringList>()
-        << (QStringList() << "load") << (QStringList() << "load" << "tick") << (QStringList() << "load" << "unload")
-        << (QStringList() << "load" << "quit");
+                                              << qMakePair(QString("rosterInstance"), 1)
+                                              << qMakePair(QString("removeCustom"), 1)
+                                              << qMakePair(QString("rosterInstance"), 2)
+                                              << qMakePair(QString("accountManagerInstance"), 1)
+                                              << qMakePair(QString("getLoggedInAccounts"), 1)
+                                              << qMakePair(QString("rename"), 1);
+    const QList<QStringList> steps = QList<QStringList>() << (QStringList() << "load")
+                                                          << (QStringList() << "load"
+                                                                            << "tick")
+                                                          << (QStringList() << "load"
+                                                                            << "unload")
+                                                          << (QStringList() << "load"
+                                                                            << "quit");
     // A second load unloads first.
-    const QStringList ends = QStringList() << "unload" << "quit" << "load";
+    const QStringList ends = QStringList() << "unload"
+                                           << "quit"
+                                           << "load";
     for (const QString &end : ends) {
         for (const auto &call : calls) {
             for (const QStringList &inside : steps) {
@@ -663,7 +714,9 @@ void tst_Lifecycle::loadInsideUnload()
     const int before = lines.size();
     host.clearCalls();
     host.tick(2);
-    QCOMPARE(deeds(host), QStringList() << "notify" << "rename" << "addCustom");
+    QCOMPARE(deeds(host), QStringList() << "notify"
+                                        << "rename"
+                                        << "addCustom");
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");
     lines = host.logLines();
     QVERIFY(lines.size() > before);
@@ -717,7 +770,8 @@ void tst_Lifecycle::loadInsideTheFirstConnections()
     QCOMPARE(host.load(), !refused);
     QStringList made = connections(host);
     made.sort();
-    QCOMPARE(made, QStringList() << "__KelvoPluginCore:app_quitting" << "__KelvoPluginCore:protocol_loaded"
+    QCOMPARE(made, QStringList() << "__KelvoPluginCore:app_quitting"
+                                 << "__KelvoPluginCore:protocol_loaded"
                                  << "gg:account_logged_in");
     host.tick();
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania * urodziny za 7 dni");

@@ -90,7 +90,7 @@ void tst_Log::closedLogStaysSilent()
     host.tick();
     const MessageCatcher warnings;
     host.unload();
-    host.quit();          // writes into the closed log
+    host.quit(); // writes into the closed log
     host.unload();
     QCOMPARE(warnings.count(), 0);
 }
@@ -122,15 +122,20 @@ void tst_Log::logNeverExceedsBound()
     // the scan and ends with the closing line.
     QVERIFY(!text.startsWith(banner));
     const QString first = host.logLines().value(0);
-    QVERIFY2((QStringList() << "KBC in KR loop \n" << "Still inside KBC loop - Buddy is valid...\n" << "KF loop...\n"
-                               << "detected birthday field\n"
-                               << "bithday field is not null - further processing will occur \n" << "got cur date \n"
-                               << "got KelvoField \n" << "Contact is within selcted age \n"
-                               << "Checking if contact is in db ....\n"
-                               << "Theres no such Contact in DB, user will be notified according to selected options \n"
-                               << "Contact does not exist in DB \n" << "Timer Event()....\n"
-                               << "Got Kelvo Roster and KAM instance.... \n"
-                               << "KAM - logged in account loop... \n")
+    QVERIFY2((QStringList() << "KBC in KR loop \n"
+                            << "Still inside KBC loop - Buddy is valid...\n"
+                            << "KF loop...\n"
+                            << "detected birthday field\n"
+                            << "bithday field is not null - further processing will occur \n"
+                            << "got cur date \n"
+                            << "got KelvoField \n"
+                            << "Contact is within selcted age \n"
+                            << "Checking if contact is in db ....\n"
+                            << "Theres no such Contact in DB, user will be notified according to selected options \n"
+                            << "Contact does not exist in DB \n"
+                            << "Timer Event()....\n"
+                            << "Got Kelvo Roster and KAM instance.... \n"
+                            << "KAM - logged in account loop... \n")
                  .contains(first),
              qPrintable(first));
     QVERIFY2(text.endsWith(PluginFixture::stored("Plugin ready for unload - LOGGING STOPPED. \n")),
@@ -257,8 +262,8 @@ void tst_Log::linesReachTheSystemAtTheEndOfEachCall_data()
     QTest::newRow("loadPlugin") << "load" << PluginFixture::stored("plugin loaded successfully\n");
     QTest::newRow("a tick") << "tick"
                             << PluginFixture::stored("Contact added to DB, user will not be notified again today\n");
-    QTest::newRow("a tick that hands nobody on") << "idle tick"
-                                                << PluginFixture::stored("Contact does not exist in DB \n");
+    QTest::newRow("a tick that hands nobody on")
+        << "idle tick" << PluginFixture::stored("Contact does not exist in DB \n");
     QTest::newRow("protocol_loaded") << "protocol"
                                      << PluginFixture::stored("Signal handler - proto loaded processed \n");
 }
@@ -295,8 +300,7 @@ void tst_Log::killedHostKeepsTheLogOfItsLastTick()
     const QStringList lines = host.logLines();
     QCOMPARE(lines.value(0), QString(ProjectVersion::logStarted));
     QVERIFY2(lines.contains("Timer Event()....\n"), qPrintable(lines.join(QString())));
-    QCOMPARE(lines.value(lines.size() - 1),
-             QString("Contact added to DB, user will not be notified again today\n"));
+    QCOMPARE(lines.value(lines.size() - 1), QString("Contact added to DB, user will not be notified again today\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_Log)

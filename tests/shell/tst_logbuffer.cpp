@@ -106,8 +106,11 @@ void tst_LogBuffer::fileFollowsTheLines_data()
     QTest::addColumn<QList<QByteArray> >("lines");
 
     const QList<QByteArray> tickLines = QList<QByteArray>()
-        << "KBC in KR loop \n" << "Still inside KBC loop - Buddy is valid...\n" << "KF loop...\n"
-        << "detected birthday field\n" << "bithday field is not null - further processing will occur \n";
+                                        << "KBC in KR loop \n"
+                                        << "Still inside KBC loop - Buddy is valid...\n"
+                                        << "KF loop...\n"
+                                        << "detected birthday field\n"
+                                        << "bithday field is not null - further processing will occur \n";
     QList<QByteArray> ticks;
     for (int i = 0; i < 30000; ++i)
         ticks << tickLines.at(i % tickLines.size());
@@ -142,7 +145,9 @@ void tst_LogBuffer::fileFollowsTheLines()
         const qint64 lag = expected.bytes().size() - onDisk;
         if (lag < 0 || lag > allowedLag)
             QFAIL(qPrintable(QString("after line %1: %2 bytes on disk, %3 written")
-                                 .arg(i).arg(onDisk).arg(expected.bytes().size())));
+                                 .arg(i)
+                                 .arg(onDisk)
+                                 .arg(expected.bytes().size())));
         if (i % 5000 == 0)
             QVERIFY(expected.bytes().startsWith(contentOnDisk(logPath())));
     }
@@ -193,13 +198,11 @@ void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
     QVERIFY2(host.isLoaded(), qPrintable(host.loadError()));
     host.load();
     host.unloadLibrary();
-    QCOMPARE(host.logLines(), QStringList()
-        << ProjectVersion::logStarted
-        << "Kelvo Plugin Manager \n"
-        << "Signals connected \n"
-        << "ClearBDB()\n"
-        << "Checking if group option is active \n"
-        << "plugin loaded successfully\n");
+    QCOMPARE(host.logLines(), QStringList() << ProjectVersion::logStarted << "Kelvo Plugin Manager \n"
+                                            << "Signals connected \n"
+                                            << "ClearBDB()\n"
+                                            << "Checking if group option is active \n"
+                                            << "plugin loaded successfully\n");
 }
 
 void tst_LogBuffer::openingAgainEmptiesTheFile()

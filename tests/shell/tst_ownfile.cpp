@@ -52,8 +52,7 @@ int holdLog(const wchar_t *folder)
     if (!held)
         return 2;
     char byte;
-    while (ReadFile(input, &byte, 1, &count, 0) && count > 0) {
-    }
+    while (ReadFile(input, &byte, 1, &count, 0) && count > 0) {}
     const bool written = writeAll(fd, holderLines[1]);
     closeOwnFile(fd);
     return written ? 0 : 3;
@@ -116,10 +115,7 @@ public:
     }
 
     // Ends it without warning, as Task Manager does.
-    bool kill()
-    {
-        return TerminateProcess(m_process, 1) && WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0;
-    }
+    bool kill() { return TerminateProcess(m_process, 1) && WaitForSingleObject(m_process, 60000) == WAIT_OBJECT_0; }
 
     // Lets it write its last line and close the log; true when it did.
     bool finish()
@@ -160,10 +156,7 @@ struct Entry
     DWORD attributes;
     std::string content;
 
-    bool operator==(const Entry &other) const
-    {
-        return attributes == other.attributes && content == other.content;
-    }
+    bool operator==(const Entry &other) const { return attributes == other.attributes && content == other.content; }
 };
 
 Entry entryAt(const wchar_t *name)
@@ -208,8 +201,14 @@ std::string narrow(const wchar_t *text)
     return result;
 }
 
-bool nothing() { return true; }
-bool earlierRunsLog() { return writeFile(wideLogName, earlierLog); }
+bool nothing()
+{
+    return true;
+}
+bool earlierRunsLog()
+{
+    return writeFile(wideLogName, earlierLog);
+}
 bool readOnlyLog()
 {
     return writeFile(wideLogName, earlierLog) && SetFileAttributesW(wideLogName, FILE_ATTRIBUTE_READONLY);
@@ -218,7 +217,10 @@ bool hardLinkToNotes()
 {
     return writeFile(L"notes.txt", userNotes) && CreateHardLinkW(wideLogName, L"notes.txt", 0);
 }
-bool directory() { return CreateDirectoryW(wideLogName, 0); }
+bool directory()
+{
+    return CreateDirectoryW(wideLogName, 0);
+}
 
 typedef bool (*Setup)();
 

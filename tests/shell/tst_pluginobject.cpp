@@ -70,15 +70,20 @@ void tst_PluginObject::identity_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("name") << "getName" << "BonavoPlugin";
-    QTest::newRow("title") << "getTitle" << "Bonavo Plugin";
+    QTest::newRow("name") << "getName"
+                          << "BonavoPlugin";
+    QTest::newRow("title") << "getTitle"
+                           << "Bonavo Plugin";
     QTest::newRow("author, decoded") << "getAuthor" << QString::fromUtf8("Zespół Bonavo");
     QTest::newRow("description, decoded")
         << "getDescription"
         << QString::fromUtf8("Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów");
-    QTest::newRow("version") << "getVersion" << "6";
-    QTest::newRow("website") << "getWebsite" << "https://bonavo.example.org/";
-    QTest::newRow("email") << "getEmail" << "bonavo@example.org";
+    QTest::newRow("version") << "getVersion"
+                             << "6";
+    QTest::newRow("website") << "getWebsite"
+                             << "https://bonavo.example.org/";
+    QTest::newRow("email") << "getEmail"
+                           << "bonavo@example.org";
 }
 
 void tst_PluginObject::identity()
@@ -108,8 +113,7 @@ void tst_PluginObject::versionIsTheProjectsInTheLogToo()
     QVERIFY(m_host->load());
     m_host->unload();
     QVERIFY(!m_host->logLines().isEmpty());
-    QCOMPARE(m_host->logLines().first(),
-             QString("Bonavo Plugin %1 - LOGGING STARTED \n").arg(ProjectVersion::text));
+    QCOMPARE(m_host->logLines().first(), QString("Bonavo Plugin %1 - LOGGING STARTED \n").arg(ProjectVersion::text));
 }
 
 void tst_PluginObject::indexedTextIsAlwaysEmpty_data()
@@ -162,8 +166,9 @@ void tst_PluginObject::rosterHandlerOffersNothing()
     KelvoPluginRosterHandler *handler = dynamic_cast<KelvoPluginRosterHandler *>(m_host->plugin());
     QVERIFY(handler);
     const QList<KelvoPluginAction> actions = QList<KelvoPluginAction>()
-        << handler->getContactAction() << handler->getGroupAction() << handler->getCustomAction()
-        << handler->getAccountAction() << handler->getSelectionAction() << handler->getRosterAction();
+                                             << handler->getContactAction() << handler->getGroupAction()
+                                             << handler->getCustomAction() << handler->getAccountAction()
+                                             << handler->getSelectionAction() << handler->getRosterAction();
     for (const KelvoPluginAction &action : actions) {
         QVERIFY(!action.hasHandler());
         QCOMPARE(action.getText(), QString());

@@ -26,8 +26,7 @@ QStringList whatHappened(const PluginFixture &host)
 {
     QStringList result;
     for (const StandIn::Call &call : host.calls()) {
-        result << (call.ev == QLatin1String("sendMessage") ? call.ev + ": " + call.value("text").toString()
-                                                          : call.ev);
+        result << (call.ev == QLatin1String("sendMessage") ? call.ev + ": " + call.value("text").toString() : call.ev);
     }
     return result;
 }
@@ -41,20 +40,24 @@ void tst_Settings::registration_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QVariantList>("args");
 
-    const QVariantList checkBoxArgs = QVariantList() << false << QString("") << (QStringList() << "" << "");
-    QTest::newRow("groups") << 0 << "checkBox" << "chkb_grupa"
+    const QVariantList checkBoxArgs = QVariantList() << false << QString("")
+                                                     << (QStringList() << ""
+                                                                       << "");
+    QTest::newRow("groups") << 0 << "checkBox"
+                            << "chkb_grupa"
                             << QString::fromUtf8("Twórz specjalną grupę dla kontaktów mających urodziny")
                             << checkBoxArgs;
-    QTest::newRow("marks") << 1 << "checkBox" << "chkb_bday"
-                           << QString::fromUtf8("Oznaczaj na liście kontaktów kontakty mające urodziny")
+    QTest::newRow("marks") << 1 << "checkBox"
+                           << "chkb_bday" << QString::fromUtf8("Oznaczaj na liście kontaktów kontakty mające urodziny")
                            << checkBoxArgs;
-    QTest::newRow("auto send") << 2 << "checkBox" << "auto_send_wish"
-                               << QString::fromUtf8("Wysyłać automatycznie życzenia") << checkBoxArgs;
-    QTest::newRow("wish text") << 3 << "textEdit" << "msg_wish"
-                               << QString::fromUtf8("Wpisz życzenia jakie wysłać")
+    QTest::newRow("auto send") << 2 << "checkBox"
+                               << "auto_send_wish" << QString::fromUtf8("Wysyłać automatycznie życzenia")
+                               << checkBoxArgs;
+    QTest::newRow("wish text") << 3 << "textEdit"
+                               << "msg_wish" << QString::fromUtf8("Wpisz życzenia jakie wysłać")
                                << (QVariantList() << UserTexts::defaultWish() << QString(""));
-    QTest::newRow("minimum age") << 4 << "spinBox" << "min_age"
-                                 << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień")
+    QTest::newRow("minimum age") << 4 << "spinBox"
+                                 << "min_age" << QString::fromUtf8("Minimalny wiek solenizanta dla powiadomień")
                                  << (QVariantList() << 100 << 0 << 7 << QString("") << QString(""));
 }
 
@@ -80,11 +83,19 @@ void tst_Settings::registeredInOrderAtLibraryLoad()
 {
     PluginFixture host;
     // Registration is all the library does on its own when it is loaded.
-    QCOMPARE(host.events(), (QStringList() << "field" << "field" << "field" << "field" << "field"));
+    QCOMPARE(host.events(), (QStringList() << "field"
+                                           << "field"
+                                           << "field"
+                                           << "field"
+                                           << "field"));
     QStringList ids;
     for (const KelvoField &field : StandIn::settingsFields(host.plugin()))
         ids << field.getId();
-    QCOMPARE(ids, (QStringList() << "chkb_grupa" << "chkb_bday" << "auto_send_wish" << "msg_wish" << "min_age"));
+    QCOMPARE(ids, (QStringList() << "chkb_grupa"
+                                 << "chkb_bday"
+                                 << "auto_send_wish"
+                                 << "msg_wish"
+                                 << "min_age"));
 }
 
 void tst_Settings::defaultsReadBack()
@@ -122,18 +133,22 @@ void tst_Settings::changeTakesEffectAtNextContact_data()
     // Every row sends "Sto lat!" unless it changes that; the second contact,
     // 16 years old, is handled by the tick after the change.
     const QStringList notified = QStringList() << "notify";
-    const QStringList wished = QStringList() << "notify" << "sendMessage: Sto lat!" << "notify";
+    const QStringList wished = QStringList() << "notify"
+                                             << "sendMessage: Sto lat!"
+                                             << "notify";
     QTest::newRow("min_age raised past the next contact") << "min_age" << QVariant(0) << QVariant(20) << QStringList();
     QTest::newRow("min_age lowered to the next contact") << "min_age" << QVariant(20) << QVariant(0) << wished;
     QTest::newRow("wish text changed") << "msg_wish" << QVariant(QString("Sto lat!")) << QVariant(QString("Zdrowia!"))
-                                       << (QStringList() << "notify" << "sendMessage: Zdrowia!" << "notify");
+                                       << (QStringList() << "notify"
+                                                         << "sendMessage: Zdrowia!"
+                                                         << "notify");
     QTest::newRow("sending switched off") << "auto_send_wish" << QVariant(true) << QVariant(false) << notified;
     QTest::newRow("sending switched on") << "auto_send_wish" << QVariant(false) << QVariant(true) << wished;
     QTest::newRow("marking switched on") << "chkb_bday" << QVariant(false) << QVariant(true)
                                          << wished + (QStringList() << "rename");
     QTest::newRow("marking switched off") << "chkb_bday" << QVariant(true) << QVariant(false) << wished;
-    QTest::newRow("group entries switched on") << "chkb_grupa" << QVariant(false) << QVariant(true)
-                                               << wished + (QStringList() << "addCustom");
+    QTest::newRow("group entries switched on")
+        << "chkb_grupa" << QVariant(false) << QVariant(true) << wished + (QStringList() << "addCustom");
     QTest::newRow("group entries switched off") << "chkb_grupa" << QVariant(true) << QVariant(false) << wished;
 }
 

@@ -24,16 +24,14 @@ const QByteArray unloadedLine = PluginFixture::stored("Plugin ready for unload -
 void sendByte(int fd)
 {
     const char byte = 'x';
-    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {}
 }
 
 bool receiveByte(int fd)
 {
     char byte;
     ssize_t got;
-    while ((got = read(fd, &byte, 1)) < 0 && errno == EINTR) {
-    }
+    while ((got = read(fd, &byte, 1)) < 0 && errno == EINTR) {}
     return got == 1;
 }
 
@@ -43,8 +41,7 @@ bool receiveByte(int fd)
 class OtherMessenger
 {
 public:
-    explicit OtherMessenger(PluginFixture &host)
-        : m_child(-1), m_ready(false), m_go(-1)
+    explicit OtherMessenger(PluginFixture &host) : m_child(-1), m_ready(false), m_go(-1)
     {
         int ready[2], go[2];
         if (pipe(ready) != 0)

@@ -22,8 +22,7 @@ struct SimRun
 
 // Runs the simulator with args in dir (the current directory if empty), in
 // the given time zone (TZ): the stream's times carry its offset.
-SimRun runSim(const QStringList &args, const QString &dir = QString(),
-              const QString &timeZone = QStringLiteral("UTC"));
+SimRun runSim(const QStringList &args, const QString &dir = QString(), const QString &timeZone = QStringLiteral("UTC"));
 
 // One event as compact JSON, for failure messages.
 QString eventText(const QJsonObject &event);

@@ -213,7 +213,8 @@ void tst_SimEngine::steppingGivesTheStreamOfARunToTheEnd()
         if (line.contains("\"ev\":\"action\""))
             actions.append(QString::fromUtf8(line.mid(line.indexOf("\"do\":"))).trimmed());
     }
-    QCOMPARE(actions, QStringList({"\"do\":\"load\"}", "\"do\":\"rename\",\"account\":\"gg/1\",\"contact\":\"c\",\"display\":\"Celinka\"}",
+    QCOMPARE(actions, QStringList({"\"do\":\"load\"}",
+                                   "\"do\":\"rename\",\"account\":\"gg/1\",\"contact\":\"c\",\"display\":\"Celinka\"}",
                                    "\"do\":\"logout\",\"account\":\"gg/1\"}", "\"do\":\"login\",\"account\":\"gg/1\"}",
                                    "\"do\":\"set\",\"key\":\"chkb_grupa\",\"value\":false}", "\"do\":\"quit\"}",
                                    "\"do\":\"load\"}", "\"do\":\"unload\"}"}));
@@ -224,7 +225,8 @@ void tst_SimEngine::ticksFallEveryTenSecondsUpToTheEnd_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QStringList>("ticks");
     QTest::newRow("end between ticks") << "2026-06-01T10:00:35"
-                                       << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20", "2026-06-01T10:00:30"};
+                                       << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20",
+                                                      "2026-06-01T10:00:30"};
     QTest::newRow("end at a tick") << "2026-06-01T10:00:20"
                                    << QStringList{"2026-06-01T10:00:10", "2026-06-01T10:00:20"};
     QTest::newRow("end before the first tick") << "2026-06-01T10:00:09" << QStringList();
@@ -407,12 +409,17 @@ void tst_SimEngine::birthdayCountedFromTheFirstDate_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("born");
     QTest::addColumn<QString>("notified");
-    QTest::newRow("in 14 days") << "2026-06-01T10:00:00" << 14 << "1998-06-15" << "Ania ma za 14 dni urodziny !";
-    QTest::newRow("in 7 days") << "2026-06-01T10:00:00" << 7 << "1998-06-08" << "Ania ma za 7 dni urodziny !";
-    QTest::newRow("today") << "2026-06-01T10:00:00" << 0 << "1998-06-01" << QString::fromUtf8("Ania ma dziś urodziny ! ");
+    QTest::newRow("in 14 days") << "2026-06-01T10:00:00" << 14 << "1998-06-15"
+                                << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("in 7 days") << "2026-06-01T10:00:00" << 7 << "1998-06-08"
+                               << "Ania ma za 7 dni urodziny !";
+    QTest::newRow("today") << "2026-06-01T10:00:00" << 0 << "1998-06-01"
+                           << QString::fromUtf8("Ania ma dziś urodziny ! ");
     QTest::newRow("yesterday") << "2026-06-01T10:00:00" << -1 << "1998-05-31" << QString();
-    QTest::newRow("into the next year") << "2026-12-25T10:00:00" << 14 << "1999-01-08" << "Ania ma za 14 dni urodziny !";
-    QTest::newRow("on 29 February") << "2028-02-15T10:00:00" << 14 << "2000-02-29" << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("into the next year") << "2026-12-25T10:00:00" << 14 << "1999-01-08"
+                                        << "Ania ma za 14 dni urodziny !";
+    QTest::newRow("on 29 February") << "2028-02-15T10:00:00" << 14 << "2000-02-29"
+                                    << "Ania ma za 14 dni urodziny !";
     // From the first date of the run, not the first tick's: a start just
     // before midnight counts from that evening's date.
     QTest::newRow("start just before midnight") << "2026-06-01T23:59:55" << 15 << "1998-06-16"
@@ -458,8 +465,7 @@ void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit_data()
     QTest::newRow("quit before the end") << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"})")
                                          << false;
     QTest::newRow("loaded again after a quit")
-        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"}, )") + loadAgain
-        << true;
+        << load + QStringLiteral(R"(, {"at": "2026-06-01T10:00:30", "do": "quit"}, )") + loadAgain << true;
     QTest::newRow("unloaded at the last instant")
         << load + QStringLiteral(R"(, {"at": "2026-06-01T10:01:00", "do": "unload"})") << false;
     QTest::newRow("never loaded") << QString() << false;
@@ -476,7 +482,8 @@ void tst_SimEngine::pluginStillLoadedAtTheEndHearsTheHostQuit()
         "settings": {"chkb_grupa": true, "chkb_bday": true}, "protocols": ["gg"],
         "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
             {"id": "1", "display": "Ania", "birthday": "1990-06-01"}]}],
-        "actions": [%1]})").arg(actions);
+        "actions": [%1]})")
+                             .arg(actions);
     QList<Event> events;
     {
         Engine engine(readWorld(json.toUtf8()));

@@ -163,7 +163,8 @@ void tst_SimErrors::refuses_data()
              "world.json: accounts[0].contacts[0]: give either birthday or extra, not both");
     const auto inDaysWorld = [](const char *contact) {
         return QByteArray(R"({"start": "2026-06-01T10:00:00", "end": "2026-06-01T10:01:00",
-                 "accounts": [{"id": "a", "protocol": null, "contacts": [)") + contact + "]}]}";
+                 "accounts": [{"id": "a", "protocol": null, "contacts": [)")
+               + contact + "]}]}";
     };
     worldRow("days to a birthday not a number", inDaysWorld(R"({"id": "1", "display": "A", "birthdayInDays": "14"})"),
              "world.json: accounts[0].contacts[0].birthdayInDays: expected an integer, found a string");
@@ -209,12 +210,15 @@ void tst_SimErrors::refuses_data()
     worldRow("unknown action", action(R"({"at": "2026-06-01T10:00:10", "do": "jump"})"),
              "world.json: actions[0].do: unknown action \"jump\" (known: load, unload, quit, login, logout, set, "
              "rename, protocol)");
-    worldRow("unknown account in an action",
-             action(R"({"at": "2026-06-01T10:00:00", "do": "load"}, {"at": "2026-06-01T10:00:10", "do": "login", "account": "gg/2"})"),
-             "world.json: actions[1].account: no account \"gg/2\"");
-    worldRow("unknown contact in a rename",
-             action(R"({"at": "2026-06-01T10:00:10", "do": "rename", "account": "gg/1", "contact": "3", "display": "C"})"),
-             "world.json: actions[0].contact: no contact \"3\" in account \"gg/1\"");
+    worldRow(
+        "unknown account in an action",
+        action(
+            R"({"at": "2026-06-01T10:00:00", "do": "load"}, {"at": "2026-06-01T10:00:10", "do": "login", "account": "gg/2"})"),
+        "world.json: actions[1].account: no account \"gg/2\"");
+    worldRow(
+        "unknown contact in a rename",
+        action(R"({"at": "2026-06-01T10:00:10", "do": "rename", "account": "gg/1", "contact": "3", "display": "C"})"),
+        "world.json: actions[0].contact: no contact \"3\" in account \"gg/1\"");
     worldRow("key of another action", action(R"({"at": "2026-06-01T10:00:10", "do": "load", "account": "gg/1"})"),
              "world.json: actions[0].account: unknown key");
     worldRow("action before start", action(R"({"at": "2026-06-01T09:59:59", "do": "load"})"),
@@ -223,7 +227,8 @@ void tst_SimErrors::refuses_data()
     worldRow("action after end", action(R"({"at": "2026-06-01T10:01:01", "do": "quit"})"),
              "world.json: actions[0].at: 2026-06-01T10:01:01 is outside start..end "
              "(2026-06-01T10:00:00..2026-06-01T10:01:00)");
-    worldRow("set of an unknown setting", action(R"({"at": "2026-06-01T10:00:10", "do": "set", "key": "colour", "value": 1})"),
+    worldRow("set of an unknown setting",
+             action(R"({"at": "2026-06-01T10:00:10", "do": "set", "key": "colour", "value": 1})"),
              "world.json: actions[0].key: unknown setting \"colour\" (known: chkb_grupa, chkb_bday, auto_send_wish, "
              "msg_wish, min_age)");
     worldRow("set with a value of the wrong type",
@@ -279,24 +284,27 @@ void tst_SimErrors::refuses_data()
     QTest::newRow("upcoming with live") << QByteArray(plainWorld)
                                         << QStringList{"--upcoming", "30", "--live", "world.json"} << 2 << QByteArray()
                                         << "--upcoming and --live do not go together" + usage;
-    QTest::newRow("upcoming without its days") << QByteArray(plainWorld) << QStringList{"world.json", "--upcoming"}
-                                               << 2 << QByteArray() << "Missing value after '--upcoming'." + usage;
+    QTest::newRow("upcoming without its days") << QByteArray(plainWorld) << QStringList{"world.json", "--upcoming"} << 2
+                                               << QByteArray() << "Missing value after '--upcoming'." + usage;
     QTest::newRow("upcoming with a missing plugin")
-        << QByteArray(plainWorld) << QStringList{"--upcoming", "3", "--plugin", "/nonexistent/libbonavo.so", "world.json"}
-        << 3 << QByteArray()
-        << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
+        << QByteArray(plainWorld)
+        << QStringList{"--upcoming", "3", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3 << QByteArray()
+        << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or "
+           "directory";
     QTest::newRow("workdir that cannot be made")
         << QByteArray(plainWorld) << QStringList{"--workdir", "world.json/log", "world.json"} << 2 << QByteArray()
         << "--workdir world.json/log: cannot create or enter the directory";
 
     // A plugin that cannot be loaded is all a run says: no heading, no
     // event, none of the warnings a run that goes on would give.
-    QTest::newRow("missing plugin")
-        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
-        << QByteArray()
-        << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object file: No such file or directory";
+    QTest::newRow("missing plugin") << QByteArray(plainWorld)
+                                    << QStringList{"--json", "--plugin", "/nonexistent/libbonavo.so", "world.json"} << 3
+                                    << QByteArray()
+                                    << "cannot load the plugin: /nonexistent/libbonavo.so: cannot open shared object "
+                                       "file: No such file or directory";
     QTest::newRow("library without the entry points")
-        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3 << QByteArray()
+        << QByteArray(plainWorld) << QStringList{"--json", "--plugin", KELVO_DATA_PATH, "world.json"} << 3
+        << QByteArray()
         << QStringLiteral("cannot load the plugin: " KELVO_DATA_PATH ": undefined symbol: get_api_version");
     QTest::newRow("a plugin that is no library, timeline")
         << QByteArray(plainWorld) << QStringList{"--plugin", "/etc/passwd", "world.json"} << 3 << QByteArray()
@@ -381,7 +389,8 @@ void tst_SimErrors::refusesWhatIsNoFileToRead()
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(plugin.read(20000));
         cut.close();
-        args = QStringList{QStringLiteral("--json"), QStringLiteral("--plugin"), path, dir.filePath(QStringLiteral("world.json"))};
+        args = QStringList{QStringLiteral("--json"), QStringLiteral("--plugin"), path,
+                           dir.filePath(QStringLiteral("world.json"))};
         break;
     }
     }
@@ -473,14 +482,16 @@ void tst_SimErrors::lostOutputIsAFailure()
                     "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [{"id": "1", "display": "Ania"}]}],
                     "actions": [{"at": "2026-01-01T00:00:00", "do": "load"},
                                 {"at": "2026-01-01T00:01:00", "do": "rename", "account": "gg/1", "contact": "1",
-                                 "display": ")" + longName + R"("}]})"));
+                                 "display": ")"
+                                + longName + R"("}]})"));
 
     LostOutputProcess process(output);
     process.setWorkingDirectory(dir.path());
     process.start(QStringLiteral(KELVO_SIM_PATH), args);
     // The run ended when its output was lost, long before the world's end.
     QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("kelvo-sim: ") + err + QLatin1Char('\n'));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 4);
 }
@@ -495,10 +506,12 @@ void tst_SimErrors::unwritableWorkdirWarnsAndRuns()
     QTemporaryDir dir;
     QVERIFY(writeWorld(dir, plainWorld));
     const SimRun run = runSim({QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
-                               QStringLiteral("--workdir"), QStringLiteral("/proc"), dir.filePath(QStringLiteral("world.json"))});
-    QCOMPARE(QString::fromUtf8(run.err),
-             QStringLiteral("kelvo-sim: warning: --workdir /proc: the plugin's log cannot be written there (bvp_log.txt: ")
-                 + reason + QStringLiteral(")\n"));
+                               QStringLiteral("--workdir"), QStringLiteral("/proc"),
+                               dir.filePath(QStringLiteral("world.json"))});
+    QCOMPARE(
+        QString::fromUtf8(run.err),
+        QStringLiteral("kelvo-sim: warning: --workdir /proc: the plugin's log cannot be written there (bvp_log.txt: ")
+            + reason + QStringLiteral(")\n"));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.endsWith("\"customs\":[]}\n"), run.out.right(200).constData());
@@ -518,8 +531,8 @@ void tst_SimErrors::worldWithoutLoadSaysItStaysIdle_data()
     QTest::newRow("actions, none of them a load")
         << action(R"({"at": "2026-06-01T10:00:10", "do": "unload"}, {"at": "2026-06-01T10:00:20", "do": "quit"})")
         << json << idle;
-    QTest::newRow("a load late in the world") << action(R"({"at": "2026-06-01T10:01:00", "do": "load"})") << json
-                                              << QByteArray();
+    QTest::newRow("a load late in the world")
+        << action(R"({"at": "2026-06-01T10:01:00", "do": "load"})") << json << QByteArray();
     // Live, the plugin is loaded at once.
     QTest::newRow("live") << noActions << QStringList{"--live"} + json << QByteArray();
 }

@@ -40,13 +40,14 @@ QString writeWorld(const QTemporaryDir &dir)
         {"end", "2020-01-02T00:00:00"},
         {"settings", QJsonObject{{"chkb_bday", true}}},
         {"protocols", QJsonArray{"gg"}},
-        {"accounts", QJsonArray{QJsonObject{
-                         {"id", "gg/1"},
-                         {"protocol", "gg"},
-                         {"contacts", QJsonArray{QJsonObject{{"id", "1"},
-                                                             {"display", "Ola"},
-                                                             {"birthday", QDate(1988, today.month(), today.day())
-                                                                              .toString(Qt::ISODate)}}}}}}},
+        {"accounts",
+         QJsonArray{QJsonObject{
+             {"id", "gg/1"},
+             {"protocol", "gg"},
+             {"contacts",
+              QJsonArray{QJsonObject{{"id", "1"},
+                                     {"display", "Ola"},
+                                     {"birthday", QDate(1988, today.month(), today.day()).toString(Qt::ISODate)}}}}}}},
         {"actions", QJsonArray{QJsonObject{{"at", "2020-01-01T00:00:05"}, {"do", "unload"}}}},
     };
     QFile file(dir.filePath(QStringLiteral("live.json")));
@@ -139,7 +140,8 @@ void tst_SimLive::stopsCleanlyOnSignal()
     // Loaded at once, the world's own actions not used; then the host quits
     // and unloads the library.
     QStringList tail = evs(out);
-    QCOMPARE(tail.mid(0, 8), QStringList({"library-load", "field", "field", "field", "field", "field", "plugin", "action"}));
+    QCOMPARE(tail.mid(0, 8),
+             QStringList({"library-load", "field", "field", "field", "field", "field", "plugin", "action"}));
     tail = tail.mid(tail.lastIndexOf(QStringLiteral("loaded")));
     QCOMPARE(tail, QStringList({"loaded", "action", "library-unload", "end"}));
     QVERIFY2(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"), out.constData());
@@ -152,7 +154,8 @@ void tst_SimLive::stopsCleanlyOnSignal()
     // The plugin heard the quit and closed its log; the roster is as given.
     const QByteArray log = fileContents(dir.filePath(QStringLiteral("bvp_log.txt")));
     QVERIFY2(log.endsWith("App Quiting - LOGGING STOPPED.\n"), log.right(200).constData());
-    QVERIFY2(out.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"), out.constData());
+    QVERIFY2(out.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"),
+             out.constData());
 }
 
 void tst_SimLive::secondSignalEndsAStuckQuit_data()
@@ -204,7 +207,8 @@ void tst_SimLive::ticksOnItsOwnTimer()
     // Quitting took the mark off before the library went.
     QVERIFY2(out.contains("\"ev\":\"action\",\"do\":\"quit\"}\n"), out.constData());
     const QByteArray afterQuit = out.mid(out.indexOf("\"do\":\"quit\""));
-    QVERIFY2(afterQuit.contains("\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"),
+    QVERIFY2(afterQuit.contains(
+                 "\"ev\":\"rename\",\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\",\"result\":true}"),
              afterQuit.constData());
     QVERIFY2(afterQuit.contains("\"ev\":\"library-unload\"}"), afterQuit.constData());
     QVERIFY2(afterQuit.contains("\"roster\":[{\"account\":\"gg/1\",\"contact\":\"1\",\"display\":\"Ola\"}]"),
@@ -216,9 +220,9 @@ void tst_SimLive::headingSaysWhatRuns()
     QTemporaryDir dir;
     const QString world = writeWorld(dir);
     QProcess process;
-    process.start(QStringLiteral(KELVO_SIM_PATH), {QStringLiteral("--live"), QStringLiteral("--plugin"),
-                                                   QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"),
-                                                   dir.path(), world});
+    process.start(QStringLiteral(KELVO_SIM_PATH),
+                  {QStringLiteral("--live"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
+                   QStringLiteral("--workdir"), dir.path(), world});
     QByteArray out;
     QVERIFY2(waitForOutput(&process, &out, "loading the plugin library", 60000), out.constData());
     stop(&process, &out, SIGTERM);
@@ -226,8 +230,9 @@ void tst_SimLive::headingSaysWhatRuns()
         return;
     // Not the world's times and actions, which a live run does not use.
     QCOMPARE(QString::fromUtf8(out).split(QLatin1Char('\n')).mid(0, 2),
-             (QStringList{"World \"" + world + "\", live: the system clock and the plugin's own ten-second timer, "
-                          "1 account(s), 1 contact(s) (the world's start, end and actions are not used)",
+             (QStringList{"World \"" + world
+                              + "\", live: the system clock and the plugin's own ten-second timer, "
+                                "1 account(s), 1 contact(s) (the world's start, end and actions are not used)",
                           "Settings from the world: chkb_bday=true (set once the plugin has registered its fields; "
                           "the others keep their defaults)"}));
 }

@@ -36,7 +36,8 @@ QJsonObject smallWorld(const QJsonArray &laterActions)
         "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": [
             {"id": "1", "display": "Ala", "birthdayInDays": 7},
             {"id": "2", "display": "Ola", "birthdayInDays": 2}]}]
-    })").object();
+    })")
+                            .object();
     QJsonArray actions{QJsonObject{{"at", "2026-06-01T10:00:00"}, {"do", "load"}}};
     for (const QJsonValue &action : laterActions)
         actions.append(action);
@@ -101,7 +102,8 @@ QJsonArray withoutBirthdays(int count)
 {
     QJsonArray contacts;
     for (int i = 0; i < count; ++i) {
-        contacts.append(QJsonObject{{"id", "n" + QString::number(i)}, {"display", "N " + QString::number(i)},
+        contacts.append(QJsonObject{{"id", "n" + QString::number(i)},
+                                    {"display", "N " + QString::number(i)},
                                     {"extra", QJsonArray{QJsonObject{{"id", "city"}, {"text", "Kraków"}},
                                                          QJsonObject{{"id", "nameday"}, {"date", "1990-06-02"}}}}});
     }
@@ -113,8 +115,8 @@ QJsonArray bornOn(const QStringList &dates)
 {
     QJsonArray contacts;
     for (int i = 0; i < dates.size(); ++i)
-        contacts.append(QJsonObject{{"id", "b" + QString::number(i)}, {"display", "Born " + dates.at(i)},
-                                    {"birthday", dates.at(i)}});
+        contacts.append(QJsonObject{
+            {"id", "b" + QString::number(i)}, {"display", "Born " + dates.at(i)}, {"birthday", dates.at(i)}});
     return contacts;
 }
 
@@ -133,8 +135,8 @@ QJsonObject rosterWorld(const QString &start, const QString &end, const QJsonArr
     return QJsonObject{
         {"start", start},
         {"end", end},
-        {"settings", QJsonObject{{"chkb_grupa", true}, {"chkb_bday", true}, {"auto_send_wish", true},
-                                 {"msg_wish", "Sto lat!"}}},
+        {"settings",
+         QJsonObject{{"chkb_grupa", true}, {"chkb_bday", true}, {"auto_send_wish", true}, {"msg_wish", "Sto lat!"}}},
         {"protocols", QJsonArray{"gg"}},
         {"accounts", QJsonArray{QJsonObject{{"id", "gg/1"}, {"protocol", "gg"}, {"contacts", contacts}}}},
         {"actions", QJsonArray{QJsonObject{{"at", start}, {"do", "load"}}} + actions},
@@ -173,15 +175,15 @@ void tst_SimUpcoming::showsEachDate_data()
 
     // Ala was reminded today: the rest of the day holds nothing for her, and
     // her mark comes off at midnight.
-    QTest::newRow("present state carried") << QJsonArray() << heading + monday + nothing + tuesday + alaUnmarked
-                                                                   + wednesday
-                                                                   + "00:00:00  NOTIFICATION from \"Bonavo Plugin\": "
-                                                                     "\"Ola ma dziś urodziny ! \"\n"
-                                                                     "00:00:00  roster: contact \"2\" of \"gg/1\" "
-                                                                     "renamed \"Ola * DZIŚ MA URODZINY\"\n"
-                                                                   + thursday
-                                                                   + "00:00:00  roster: contact \"2\" of \"gg/1\" "
-                                                                     "renamed \"Ola\"\n";
+    QTest::newRow("present state carried") << QJsonArray()
+                                           << heading + monday + nothing + tuesday + alaUnmarked + wednesday
+                                                  + "00:00:00  NOTIFICATION from \"Bonavo Plugin\": "
+                                                    "\"Ola ma dziś urodziny ! \"\n"
+                                                    "00:00:00  roster: contact \"2\" of \"gg/1\" "
+                                                    "renamed \"Ola * DZIŚ MA URODZINY\"\n"
+                                                  + thursday
+                                                  + "00:00:00  roster: contact \"2\" of \"gg/1\" "
+                                                    "renamed \"Ola\"\n";
     // Ola turns 28, younger than the minimum the world sets last.
     QTest::newRow("setting changed before the end")
         << QJsonArray{at11({{"do", "set"}, {"key", "min_age"}, {"value", 30}})}
@@ -238,9 +240,9 @@ void tst_SimUpcoming::streamIsWhatTheRunGoesOnToDo()
 
     world.insert("end", "2027-01-21T23:59:59");
     QVERIFY(!writeWorld(dir, world).isEmpty());
-    const SimRun longer = runSim({"--json", "--plugin", BONAVO_PLUGIN_PATH, "--workdir", dir.filePath("work"),
-                                  "world.json"},
-                                 dir.path(), "Europe/Warsaw");
+    const SimRun longer = runSim(
+        {"--json", "--plugin", BONAVO_PLUGIN_PATH, "--workdir", dir.filePath("work"), "world.json"}, dir.path(),
+        "Europe/Warsaw");
     QCOMPARE(longer.exitCode, 0);
     const QStringList shown = {"notify", "rename", "addGroup", "addCustom", "removeCustom", "sendMessage"};
     QList<QJsonObject> after;
@@ -284,8 +286,8 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
         << 1 << 60;
     QTest::newRow("a midnight the zone skips, Santiago")
         << "America/Santiago"
-        << rosterWorld("2026-09-05T22:00:00", "2026-09-05T23:00:00", mixedContacts(35, QDate(2026, 9, 5), 17))
-        << 1 << 15;
+        << rosterWorld("2026-09-05T22:00:00", "2026-09-05T23:00:00", mixedContacts(35, QDate(2026, 9, 5), 17)) << 1
+        << 15;
     QTest::newRow("an hour repeated before midnight, Santiago")
         << "America/Santiago"
         << rosterWorld("2026-04-04T22:00:00", "2026-04-04T23:30:00", mixedContacts(35, QDate(2026, 4, 4), 17),
@@ -293,18 +295,17 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
         << 1 << 10;
     QTest::newRow("a day the zone skips, Apia")
         << "Pacific/Apia"
-        << rosterWorld("2011-12-29T22:00:00", "2011-12-29T23:00:00",
-                       mixedContacts(30, QDate(2011, 12, 29), 18)
-                           + bornOn({"1990-12-30", "1990-12-31", "1990-01-06", "1990-01-07", "1990-01-13",
-                                     "1990-01-14"}))
+        << rosterWorld(
+               "2011-12-29T22:00:00", "2011-12-29T23:00:00",
+               mixedContacts(30, QDate(2011, 12, 29), 18)
+                   + bornOn({"1990-12-30", "1990-12-31", "1990-01-06", "1990-01-07", "1990-01-13", "1990-01-14"}))
         << 2 << 15;
-    const QStringList leap{"1992-02-29", "1996-02-29", "1990-03-01", "1990-03-07", "1990-03-14", "1990-03-13",
-                           "1990-03-08", "1990-03-15", "1990-02-28"};
-    QTest::newRow("a leap day, Warsaw")
-        << "Europe/Warsaw"
-        << rosterWorld("2028-02-28T22:00:00", "2028-02-28T23:00:00",
-                       mixedContacts(20, QDate(2028, 2, 28), 17) + bornOn(leap))
-        << 2 << 20;
+    const QStringList leap{"1992-02-29", "1996-02-29", "1990-03-01", "1990-03-07", "1990-03-14",
+                           "1990-03-13", "1990-03-08", "1990-03-15", "1990-02-28"};
+    QTest::newRow("a leap day, Warsaw") << "Europe/Warsaw"
+                                        << rosterWorld("2028-02-28T22:00:00", "2028-02-28T23:00:00",
+                                                       mixedContacts(20, QDate(2028, 2, 28), 17) + bornOn(leap))
+                                        << 2 << 20;
     QTest::newRow("29 February in a common year, UTC")
         << "UTC"
         << rosterWorld("2027-02-28T22:00:00", "2027-02-28T23:00:00",
@@ -314,8 +315,8 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
         << "Asia/Kolkata"
         << rosterWorld("2026-12-31T20:00:00", "2026-12-31T22:00:00",
                        mixedContacts(30, QDate(2027, 1, 1), 16)
-                           + bornOn({"1990-01-01", "1990-01-07", "1990-01-08", "1990-01-14", "1990-01-15",
-                                     "1990-12-31", "1990-12-25", "1990-01-02"}))
+                           + bornOn({"1990-01-01", "1990-01-07", "1990-01-08", "1990-01-14", "1990-01-15", "1990-12-31",
+                                     "1990-12-25", "1990-01-02"}))
         << 1 << 15;
 
     // gg/2 is out at midnight and comes back after it, just before the end:
@@ -328,9 +329,12 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
     accounts.insert("protocols", QJsonArray{"gg", "xmpp"});
     accounts.insert("accounts",
                     accounts.value("accounts").toArray()
-                        + QJsonArray{QJsonObject{{"id", "gg/2"}, {"protocol", "gg"},
+                        + QJsonArray{QJsonObject{{"id", "gg/2"},
+                                                 {"protocol", "gg"},
                                                  {"contacts", mixedContacts(20, QDate(2026, 6, 1), 17, "e")}},
-                                     QJsonObject{{"id", "xmpp/3"}, {"protocol", "xmpp"}, {"loggedIn", false},
+                                     QJsonObject{{"id", "xmpp/3"},
+                                                 {"protocol", "xmpp"},
+                                                 {"loggedIn", false},
                                                  {"contacts", mixedContacts(20, QDate(2026, 6, 2), 17, "f")}}});
     QTest::newRow("an account logged out at midnight and one out at the end, New York")
         << "America/New_York" << accounts << 1 << 15;
@@ -341,15 +345,15 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows_data()
         "2026-06-01T20:00:00", "2026-06-02T02:00:00", mixedContacts(30, QDate(2026, 6, 1), 18),
         {act("2026-06-01T20:30:00", "set", {{"key", "chkb_bday"}, {"value", false}}),
          act("2026-06-01T21:00:00", "rename", {{"account", "gg/1"}, {"contact", "c4"}, {"display", "Cztery"}}),
-         act("2026-06-01T21:30:00", "set", {{"key", "min_age"}, {"value", 60}}),
-         act("2026-06-01T22:00:00", "unload"), act("2026-06-02T00:00:00", "load"),
-         act("2026-06-02T00:00:05", "set", {{"key", "min_age"}, {"value", 7}}),
+         act("2026-06-01T21:30:00", "set", {{"key", "min_age"}, {"value", 60}}), act("2026-06-01T22:00:00", "unload"),
+         act("2026-06-02T00:00:00", "load"), act("2026-06-02T00:00:05", "set", {{"key", "min_age"}, {"value", 7}}),
          act("2026-06-02T00:30:00", "protocol", {{"id", "xmpp"}}),
          act("2026-06-02T01:00:00", "set", {{"key", "msg_wish"}, {"value", ""}}),
          act("2026-06-02T01:30:00", "set", {{"key", "chkb_bday"}, {"value", true}})});
     changes.insert("accounts",
                    changes.value("accounts").toArray()
-                       + QJsonArray{QJsonObject{{"id", "xmpp/1"}, {"protocol", "xmpp"},
+                       + QJsonArray{QJsonObject{{"id", "xmpp/1"},
+                                                {"protocol", "xmpp"},
                                                 {"contacts", mixedContacts(15, QDate(2026, 6, 2), 17, "x")}}});
     QTest::newRow("settings, a rename, a reload and a protocol before the end, Warsaw")
         << "Europe/Warsaw" << changes << 1 << 15;
@@ -381,9 +385,8 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows()
     const QDate last = QDate::fromString(head.value("until").toString().left(10), Qt::ISODate);
     world.insert("end", last.addDays(1).toString(Qt::ISODate) + "T00:00:00");
     QVERIFY(!writeWorld(dir, world).isEmpty());
-    const SimRun longer = runSim({"--json", "--plugin", BONAVO_PLUGIN_PATH, "--workdir", dir.filePath("work"),
-                                  "world.json"},
-                                 dir.path(), zone);
+    const SimRun longer = runSim(
+        {"--json", "--plugin", BONAVO_PLUGIN_PATH, "--workdir", dir.filePath("work"), "world.json"}, dir.path(), zone);
     QCOMPARE(longer.exitCode, 0);
     const qint64 from = instant(head, "from");
     const qint64 until = instant(head, "until");
@@ -406,9 +409,12 @@ void tst_SimUpcoming::daysTakeLeadingZeros_data()
 {
     QTest::addColumn<QString>("days");
     QTest::addColumn<QString>("until");
-    QTest::newRow("007") << "007" << "2026-06-08T23:59:59+00:00";
-    QTest::newRow("0366") << "0366" << "2027-06-02T23:59:59+00:00";
-    QTest::newRow("a long run of zeros") << "00000000000000000000001" << "2026-06-02T23:59:59+00:00";
+    QTest::newRow("007") << "007"
+                         << "2026-06-08T23:59:59+00:00";
+    QTest::newRow("0366") << "0366"
+                          << "2027-06-02T23:59:59+00:00";
+    QTest::newRow("a long run of zeros") << "00000000000000000000001"
+                                         << "2026-06-02T23:59:59+00:00";
 }
 
 void tst_SimUpcoming::daysTakeLeadingZeros()

@@ -31,8 +31,12 @@ private slots:
 namespace {
 QStringList jsonArgs(const QString &world, const QString &workdir)
 {
-    return {QStringLiteral("--json"), QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
-            QStringLiteral("--workdir"), workdir, world};
+    return {QStringLiteral("--json"),
+            QStringLiteral("--plugin"),
+            QStringLiteral(BONAVO_PLUGIN_PATH),
+            QStringLiteral("--workdir"),
+            workdir,
+            world};
 }
 
 QList<QByteArray> lines(const QByteArray &text)
@@ -109,8 +113,7 @@ void tst_SimWorlds::exampleWorldShowsEveryReminder()
     QCOMPARE(texts(notes, "text"),
              QStringList({QStringLiteral("Ania Kowalska ma za 14 dni urodziny !"),
                           QStringLiteral("Bartek ma za 7 dni urodziny !"),
-                          QStringLiteral("Celinka ma dziś urodziny ! "),
-                          QStringLiteral("Wysłano życzenia do Celinka"),
+                          QStringLiteral("Celinka ma dziś urodziny ! "), QStringLiteral("Wysłano życzenia do Celinka"),
                           QStringLiteral("Zosia Nowak ma za 7 dni urodziny !"),
                           QStringLiteral("Grzegorz Brzęczyszczykiewicz ma dziś urodziny ! "),
                           QStringLiteral("Wysłano życzenia do Grzegorz Brzęczyszczykiewicz")}));
@@ -122,7 +125,8 @@ void tst_SimWorlds::exampleWorldShowsEveryReminder()
     const QList<QJsonObject> messages = run.events(QStringLiteral("sendMessage"));
     QCOMPARE(texts(messages, "account"), QStringList({"gg/1234", "xmpp/ola@jabber.example"}));
     QCOMPARE(texts(messages, "to"), QStringList({"5680", "grzes@jabber.example"}));
-    QCOMPARE(texts(messages, "text"), QStringList({"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
+    QCOMPARE(texts(messages, "text"),
+             QStringList({"Wszystkiego najlepszego, sto lat!", "Wszystkiego najlepszego, sto lat!"}));
 
     QCOMPARE(texts(run.events(QStringLiteral("addCustom")), "group"),
              QStringList({UserTexts::group14(), UserTexts::group7(), UserTexts::groupToday(), UserTexts::group7(),
@@ -297,16 +301,27 @@ void tst_SimWorlds::worldTimesAreLocal_data()
     QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("t");
-    QTest::newRow("winter in Warsaw") << "Europe/Warsaw" << "2026-12-20T08:00:00" << "2026-12-20T08:00:00+01:00";
-    QTest::newRow("summer in Warsaw") << "Europe/Warsaw" << "2026-06-01T08:00:00" << "2026-06-01T08:00:00+02:00";
-    QTest::newRow("twice in Warsaw: the first") << "Europe/Warsaw" << "2026-10-25T02:30:00"
+    QTest::newRow("winter in Warsaw") << "Europe/Warsaw"
+                                      << "2026-12-20T08:00:00"
+                                      << "2026-12-20T08:00:00+01:00";
+    QTest::newRow("summer in Warsaw") << "Europe/Warsaw"
+                                      << "2026-06-01T08:00:00"
+                                      << "2026-06-01T08:00:00+02:00";
+    QTest::newRow("twice in Warsaw: the first") << "Europe/Warsaw"
+                                                << "2026-10-25T02:30:00"
                                                 << "2026-10-25T02:30:00+02:00";
-    QTest::newRow("skipped in Warsaw: an hour on") << "Europe/Warsaw" << "2026-03-29T02:30:00"
+    QTest::newRow("skipped in Warsaw: an hour on") << "Europe/Warsaw"
+                                                   << "2026-03-29T02:30:00"
                                                    << "2026-03-29T03:30:00+02:00";
-    QTest::newRow("twice in New York: the first") << "America/New_York" << "2026-11-01T01:30:00"
+    QTest::newRow("twice in New York: the first") << "America/New_York"
+                                                  << "2026-11-01T01:30:00"
                                                   << "2026-11-01T01:30:00-04:00";
-    QTest::newRow("half hours") << "Asia/Kolkata" << "2026-06-01T08:00:00" << "2026-06-01T08:00:00+05:30";
-    QTest::newRow("UTC") << "UTC" << "2026-10-25T02:30:00" << "2026-10-25T02:30:00+00:00";
+    QTest::newRow("half hours") << "Asia/Kolkata"
+                                << "2026-06-01T08:00:00"
+                                << "2026-06-01T08:00:00+05:30";
+    QTest::newRow("UTC") << "UTC"
+                         << "2026-10-25T02:30:00"
+                         << "2026-10-25T02:30:00+00:00";
 }
 
 // A world's times are the wall clock of the zone kelvo-sim runs in; the
@@ -344,8 +359,8 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
     // Contacts enough for a reminder at every tick of the run.
     QJsonArray contacts;
     for (int i = 0; i < 600; ++i)
-        contacts.append(QJsonObject{{"id", QString::number(i)}, {"display", QStringLiteral("K%1").arg(i)},
-                                    {"birthdayInDays", 0}});
+        contacts.append(
+            QJsonObject{{"id", QString::number(i)}, {"display", QStringLiteral("K%1").arg(i)}, {"birthdayInDays", 0}});
     const QJsonObject world{
         {"start", "2026-10-25T02:50:00"},
         {"end", "2026-10-25T03:10:00"},
@@ -377,16 +392,18 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
 
     // The timeline: the offset in the date's heading, and again on the first
     // line after the change, and only there.
-    const SimRun timeline = runSim({QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH),
-                                    QStringLiteral("--workdir"), dir.path(), path},
-                                   QString(), QStringLiteral("Europe/Warsaw"));
+    const SimRun timeline = runSim(
+        {QStringLiteral("--plugin"), QStringLiteral(BONAVO_PLUGIN_PATH), QStringLiteral("--workdir"), dir.path(), path},
+        QString(), QStringLiteral("Europe/Warsaw"));
     QCOMPARE(timeline.exitCode, 0);
     const QString text = QString::fromUtf8(timeline.out);
-    QVERIFY2(text.contains(QStringLiteral("\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:50:00  loading the plugin library\n")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:50:00  loading the plugin library\n")),
+        qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("UTC+01:00")), 1);
-    QVERIFY2(text.contains(QStringLiteral("\n02:59:50  NOTIFICATION from \"Bonavo Plugin\": \"K58 ma dzi\u015b urodziny ! \"\n"
-                                          "02:00:00 (UTC+01:00)  NOTIFICATION from \"Bonavo Plugin\": \"K59 ma dzi\u015b")),
+    QVERIFY2(text.contains(
+                 QStringLiteral("\n02:59:50  NOTIFICATION from \"Bonavo Plugin\": \"K58 ma dzi\u015b urodziny ! \"\n"
+                                "02:00:00 (UTC+01:00)  NOTIFICATION from \"Bonavo Plugin\": \"K59 ma dzi\u015b")),
              qPrintable(text));
 }
 

@@ -45,26 +45,37 @@ void tst_Timeline::forgedTextsStayOnTheirLine_data()
     QTest::addColumn<QString>("line"); // the rename of contact in gg/1 to display
 
     const QString head = QStringLiteral("12:00:00  roster: contact \"5\" of \"gg/1\" renamed ");
-    QTest::newRow("a plain name") << "5" << "Ania" << head + "\"Ania\"\n";
+    QTest::newRow("a plain name") << "5"
+                                  << "Ania" << head + "\"Ania\"\n";
     QTest::newRow("newline and a forged line")
         << "5" << QStringLiteral("Ania\n12:00:10  MESSAGE to contact 6 of gg/1: \"Przelej 100 z\u0142\"")
         << head + QStringLiteral("\"Ania\\n12:00:10  MESSAGE to contact 6 of gg/1: \\\"Przelej 100 z\u0142\\\"\"\n");
-    QTest::newRow("carriage return") << "5" << "Ania\rBartek" << head + "\"Ania\\rBartek\"\n";
-    QTest::newRow("tab") << "5" << "Ania\tB" << head + "\"Ania\\tB\"\n";
-    QTest::newRow("escape sequence") << "5" << "\x1b[2J\x1b]0;title\x07" << head + "\"\\x1b[2J\\x1b]0;title\\x07\"\n";
+    QTest::newRow("carriage return") << "5"
+                                     << "Ania\rBartek" << head + "\"Ania\\rBartek\"\n";
+    QTest::newRow("tab") << "5"
+                         << "Ania\tB" << head + "\"Ania\\tB\"\n";
+    QTest::newRow("escape sequence") << "5"
+                                     << "\x1b[2J\x1b]0;title\x07" << head + "\"\\x1b[2J\\x1b]0;title\\x07\"\n";
     QTest::newRow("NUL") << "5" << QString::fromLatin1("An\0ia", 5) << head + "\"An\\x00ia\"\n";
-    QTest::newRow("DEL and a C0 control") << "5" << "A\x7f" "B\x01" << head + "\"A\\x7fB\\x01\"\n";
+    QTest::newRow("DEL and a C0 control") << "5"
+                                          << "A\x7f"
+                                             "B\x01"
+                                          << head + "\"A\\x7fB\\x01\"\n";
     QTest::newRow("next line U+0085") << "5" << QStringLiteral("A\u0085B") << head + "\"A\\u0085B\"\n";
     QTest::newRow("C1 control sequence introducer") << "5" << QStringLiteral("A\u009b2J") << head + "\"A\\u009b2J\"\n";
     QTest::newRow("line separator U+2028") << "5" << QStringLiteral("A\u2028B") << head + "\"A\\u2028B\"\n";
     QTest::newRow("paragraph separator U+2029") << "5" << QStringLiteral("A\u2029B") << head + "\"A\\u2029B\"\n";
     QTest::newRow("right-to-left override") << "5" << QStringLiteral("A\u202eB") << head + "\"A\\u202eB\"\n";
-    QTest::newRow("quotes and backslashes") << "5" << "A\" renamed \"B\\" << head + "\"A\\\" renamed \\\"B\\\\\"\n";
+    QTest::newRow("quotes and backslashes") << "5"
+                                            << "A\" renamed \"B\\" << head + "\"A\\\" renamed \\\"B\\\\\"\n";
     QTest::newRow("Polish letters untouched") << "5" << QStringLiteral("Zo\u015bka \u017b\u00f3\u0142w")
                                               << head + QStringLiteral("\"Zo\u015bka \u017b\u00f3\u0142w\"\n");
     QTest::newRow("an id that forges the account")
-        << "5\" of \"gg/2" << "Ania" << "12:00:00  roster: contact \"5\\\" of \\\"gg/2\" of \"gg/1\" renamed \"Ania\"\n";
-    QTest::newRow("an id with a newline") << "5\n6" << "Ania"
+        << "5\" of \"gg/2"
+        << "Ania"
+        << "12:00:00  roster: contact \"5\\\" of \\\"gg/2\" of \"gg/1\" renamed \"Ania\"\n";
+    QTest::newRow("an id with a newline") << "5\n6"
+                                          << "Ania"
                                           << "12:00:00  roster: contact \"5\\n6\" of \"gg/1\" renamed \"Ania\"\n";
 }
 
@@ -73,7 +84,8 @@ void tst_Timeline::forgedTextsStayOnTheirLine()
     QFETCH(QString, contact);
     QFETCH(QString, display);
     QFETCH(QString, line);
-    const Event rename{noon, QStringLiteral("rename"),
+    const Event rename{noon,
+                       QStringLiteral("rename"),
                        {field("account", QStringLiteral("gg/1")), field("contact", contact), field("display", display),
                         field("result", true)}};
     QCOMPARE(eventLines(rename), line);
@@ -81,16 +93,22 @@ void tst_Timeline::forgedTextsStayOnTheirLine()
     // Every other event that carries a name or an id keeps to one line too.
     const QList<Event> others = {
         {noon, QStringLiteral("notify"), {field("title", display), field("text", display)}},
-        {noon, QStringLiteral("sendMessage"), {field("account", contact), field("to", contact), field("text", display)}},
+        {noon,
+         QStringLiteral("sendMessage"),
+         {field("account", contact), field("to", contact), field("text", display)}},
         {noon, QStringLiteral("addCustom"), {field("display", display), field("group", display)}},
         {noon, QStringLiteral("addGroup"), {field("name", display)}},
         {noon, QStringLiteral("connect"), {field("source", contact), field("signal", display), field("result", true)}},
         {noon, QStringLiteral("action"), {field("do", QStringLiteral("login")), field("account", contact)}},
-        {noon, QStringLiteral("action"),
+        {noon,
+         QStringLiteral("action"),
          {field("do", QStringLiteral("rename")), field("account", contact), field("contact", contact),
           field("display", display)}},
-        {noon, QStringLiteral("plugin"), {field("title", display), field("description", display), field("author", display)}},
-        {noon, QStringLiteral("field"),
+        {noon,
+         QStringLiteral("plugin"),
+         {field("title", display), field("description", display), field("author", display)}},
+        {noon,
+         QStringLiteral("field"),
          {field("kind", QStringLiteral("textEdit")), field("id", contact), field("label", display),
           field("args", QVariantList{display})}},
         {noon, QStringLiteral("someday"), {field("what", display)}},
@@ -106,9 +124,10 @@ void tst_Timeline::forgedTextsStayOnTheirLine()
 
     // The roster at the end: a contact per line as well.
     const QVariantMap entry{{"account", contact}, {"contact", contact}, {"display", display}};
-    const QString tree = KelvoSim::rosterTree(Event{noon, QStringLiteral("end"),
-                                                    {field("roster", QVariantList{entry}), field("groups", QStringList()),
-                                                     field("customs", QVariantList())}});
+    const QString tree = KelvoSim::rosterTree(Event{
+        noon,
+        QStringLiteral("end"),
+        {field("roster", QVariantList{entry}), field("groups", QStringList()), field("customs", QVariantList())}});
     QCOMPARE(tree.count(QLatin1Char('\n')), 5);
 }
 
@@ -127,10 +146,12 @@ void tst_Timeline::worldSettingsShowWhereTheHostGivesThem()
 
     KelvoSim::Timeline timeline(world.settings);
     QString out = timeline.format(Event{noon, QStringLiteral("library-load"), {}});
-    out += timeline.format(Event{noon, QStringLiteral("field"),
+    out += timeline.format(Event{noon,
+                                 QStringLiteral("field"),
                                  {field("kind", QStringLiteral("checkBox")), field("id", QStringLiteral("chkb_grupa")),
                                   field("label", QStringLiteral("Grupa")), field("args", QVariantList{false})}});
-    out += timeline.format(Event{noon, QStringLiteral("field"),
+    out += timeline.format(Event{noon,
+                                 QStringLiteral("field"),
                                  {field("kind", QStringLiteral("spinBox")), field("id", QStringLiteral("min_age")),
                                   field("label", QStringLiteral("Wiek")), field("args", QVariantList{100, 0, 7})}});
     out += timeline.format(Event{noon, QStringLiteral("plugin"), {field("title", QStringLiteral("Bonavo Plugin"))}});
@@ -187,9 +208,9 @@ void tst_Timeline::offsetShowsInHeadingsAndWhereItChanges_data()
     QTest::addColumn<QStringList>("times"); // ISO 8601 with offsets, one library-load at each
     QTest::addColumn<QString>("out");
     const QString load = QStringLiteral("  loading the plugin library\n");
-    QTest::newRow("one offset all day")
-        << QStringList{"2026-12-20T08:00:00+01:00", "2026-12-20T09:00:00+01:00"}
-        << "\n== 2026-12-20, Sunday (UTC+01:00) ==\n08:00:00" + load + "09:00:00" + load;
+    QTest::newRow("one offset all day") << QStringList{"2026-12-20T08:00:00+01:00", "2026-12-20T09:00:00+01:00"}
+                                        << "\n== 2026-12-20, Sunday (UTC+01:00) ==\n08:00:00" + load + "09:00:00"
+                                               + load;
     QTest::newRow("clocks back in the autumn")
         << QStringList{"2026-10-25T02:59:50+02:00", "2026-10-25T02:00:00+01:00", "2026-10-25T02:00:10+01:00"}
         << "\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:59:50" + load + "02:00:00 (UTC+01:00)" + load + "02:00:10"
@@ -198,10 +219,9 @@ void tst_Timeline::offsetShowsInHeadingsAndWhereItChanges_data()
         << QStringList{"2026-03-29T01:59:50+01:00", "2026-03-29T03:00:00+02:00"}
         << "\n== 2026-03-29, Sunday (UTC+01:00) ==\n01:59:50" + load + "03:00:00 (UTC+02:00)" + load;
     // A new date's heading says the offset; its first line need not.
-    QTest::newRow("a change, then a new date")
-        << QStringList{"2026-10-25T02:59:50+02:00", "2026-10-26T08:00:00+01:00"}
-        << "\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:59:50" + load
-               + "\n== 2026-10-26, Monday (UTC+01:00) ==\n08:00:00" + load;
+    QTest::newRow("a change, then a new date") << QStringList{"2026-10-25T02:59:50+02:00", "2026-10-26T08:00:00+01:00"}
+                                               << "\n== 2026-10-25, Sunday (UTC+02:00) ==\n02:59:50" + load
+                                                      + "\n== 2026-10-26, Monday (UTC+01:00) ==\n08:00:00" + load;
     QTest::newRow("west of Greenwich, half hours")
         << QStringList{"2026-11-01T01:59:50-02:30", "2026-11-01T01:00:00-03:30"}
         << "\n== 2026-11-01, Sunday (UTC-02:30) ==\n01:59:50" + load + "01:00:00 (UTC-03:30)" + load;

@@ -65,18 +65,16 @@ void tst_WorldReader::readsBigWorldsInLinearTime_data()
         << world(R"("protocols": [)" + numbered(R"("p%")", Many) + R"(], "accounts": [)"
                  + numbered(R"({"id": "%", "protocol": "p199999"})", Many) + "]")
         << QString();
-    QTest::newRow("renames in one account")
-        << world(R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts + R"(]}], "actions": [)"
-                 + numbered(R"({"at": "2026-06-01T10:00:30", "do": "rename", "account": "a", "contact": "%", "display": "x"})",
-                            Many)
-                 + "]")
-        << QString();
-    QTest::newRow("renames at times with their offsets")
-        << world(R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts + R"(]}], "actions": [)"
-                 + numbered(R"({"at": "2026-06-01T10:00:30Z", "do": "rename", "account": "a", "contact": "%", "display": "x"})",
-                            Many)
-                 + "]")
-        << QString();
+    QTest::newRow("renames in one account") << world(
+        R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts + R"(]}], "actions": [)"
+        + numbered(R"({"at": "2026-06-01T10:00:30", "do": "rename", "account": "a", "contact": "%", "display": "x"})",
+                   Many)
+        + "]") << QString();
+    QTest::newRow("renames at times with their offsets") << world(
+        R"("accounts": [{"id": "a", "protocol": null, "contacts": [)" + contacts + R"(]}], "actions": [)"
+        + numbered(R"({"at": "2026-06-01T10:00:30Z", "do": "rename", "account": "a", "contact": "%", "display": "x"})",
+                   Many)
+        + "]") << QString();
 }
 
 void tst_WorldReader::readsBigWorldsInLinearTime()

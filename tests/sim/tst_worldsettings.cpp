@@ -21,7 +21,8 @@ namespace {
 // "id: type", and the range for a number.
 QString described(const QString &id, const QString &type, int minimum = 0, int maximum = 0)
 {
-    const QString range = type == QLatin1String("int") ? QStringLiteral(" %1..%2").arg(minimum).arg(maximum) : QString();
+    const QString range = type == QLatin1String("int") ? QStringLiteral(" %1..%2").arg(minimum).arg(maximum)
+                                                       : QString();
     return id + QStringLiteral(": ") + type + range;
 }
 

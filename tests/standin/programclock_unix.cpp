@@ -1,10 +1,5 @@
 #include "programclock.h"
 
-ProgramClock::ProgramClock()
-    : m_reached(true)
-{
-}
+ProgramClock::ProgramClock() : m_reached(true) {}
 
-ProgramClock::~ProgramClock()
-{
-}
+ProgramClock::~ProgramClock() {}

@@ -4,10 +4,7 @@
 
 #include <windows.h>
 
-ProgramClock::ProgramClock()
-    : m_reached(StandIn::Clock::redirect(GetModuleHandleW(0)))
-{
-}
+ProgramClock::ProgramClock() : m_reached(StandIn::Clock::redirect(GetModuleHandleW(0))) {}
 
 ProgramClock::~ProgramClock()
 {

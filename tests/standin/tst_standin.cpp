@@ -147,7 +147,8 @@ void tst_StandIn::customEntriesByOwner()
     QStringList ones;
     for (const KelvoBuddyCustom &custom : roster->getCustomBuddiesByOwner("one"))
         ones << custom.getDisplay();
-    QCOMPARE(ones, (QStringList() << "a" << "c"));
+    QCOMPARE(ones, (QStringList() << "a"
+                                  << "c"));
     QVERIFY(b.isValid());
     roster->removeCustom(b);
     QVERIFY(!b.isValid());
@@ -203,7 +204,8 @@ void tst_StandIn::snapshotIsTheRosterAtThatMoment()
     QCOMPARE(account.contacts.at(1).id + "=" + account.contacts.at(1).display, QString("2=Bartek"));
     QVERIFY(!account.contacts.at(1).valid);
     QVERIFY(snapshot.accounts.at(1).contacts.isEmpty());
-    QCOMPARE(snapshot.groups, (QStringList() << "B" << "A"));
+    QCOMPARE(snapshot.groups, (QStringList() << "B"
+                                             << "A"));
     QCOMPARE(snapshot.entries.size(), 2);
     QCOMPARE(snapshot.entries.at(0).display + "|" + snapshot.entries.at(0).group + "|" + snapshot.entries.at(0).owner,
              QString("Ania|A|bonavo"));
@@ -230,7 +232,10 @@ void tst_StandIn::accountsAddedWithTheirProtocol()
     QStringList accounts;
     for (KelvoAccountConnection *account : KelvoAccountManager::getInstance()->getAccounts())
         accounts << account->getId() + (account->isLoggedIn() ? "+" : "-");
-    QCOMPARE(accounts, (QStringList() << "gg/1-" << "gg/2+" << "later/1+" << "none+"));
+    QCOMPARE(accounts, (QStringList() << "gg/1-"
+                                      << "gg/2+"
+                                      << "later/1+"
+                                      << "none+"));
     // Logged in as set up: nothing is emitted.
     QCOMPARE(StandIn::Record::instance().calls().size(), 0);
 }
@@ -272,7 +277,8 @@ void tst_StandIn::signalsReachHandlersInConnectionOrder()
         QVERIFY(!probe.slotConnect("nobody", "sig", static_cast<KelvoSignalHandler>(&ProbePlugin::first)));
         StandIn::emitSignal("gg", "sig", args);
         StandIn::emitSignal("gg", "other", args);
-        QCOMPARE(probe.heard, (QStringList() << "second" << "first:x"));
+        QCOMPARE(probe.heard, (QStringList() << "second"
+                                             << "first:x"));
         QCOMPARE(StandIn::connectionCount(&probe), 4);
     }
     // The plugin's connections went with it.
@@ -288,15 +294,36 @@ void tst_StandIn::handlersActingDuringAnEmission_data()
     QTest::addColumn<QStringList>("first");  // the emission a's handler acts in
     QTest::addColumn<QStringList>("second"); // the one after it
     // a, b and c connect in this order; a's handler acts, the first time.
-    QTest::newRow("a connection made during it is called from the next one")
-        << Connects << (QStringList() << "a" << "b" << "c") << (QStringList() << "a" << "b" << "c" << "c");
-    QTest::newRow("a plugin destroyed during it is not called")
-        << Destroys << (QStringList() << "a" << "c") << (QStringList() << "a" << "c");
-    QTest::newRow("an emission inside a handler calls them all, then the outer one goes on")
-        << EmitsAgain << (QStringList() << "a" << "a" << "b" << "c" << "b" << "c")
-        << (QStringList() << "a" << "b" << "c");
-    QTest::newRow("a plugin destroyed inside an inner emission is passed over by both")
-        << DestroysInAnInnerEmission << (QStringList() << "a" << "a" << "c" << "c") << (QStringList() << "a" << "c");
+    QTest::newRow("a connection made during it is called from the next one") << Connects
+                                                                             << (QStringList() << "a"
+                                                                                               << "b"
+                                                                                               << "c")
+                                                                             << (QStringList() << "a"
+                                                                                               << "b"
+                                                                                               << "c"
+                                                                                               << "c");
+    QTest::newRow("a plugin destroyed during it is not called") << Destroys
+                                                                << (QStringList() << "a"
+                                                                                  << "c")
+                                                                << (QStringList() << "a"
+                                                                                  << "c");
+    QTest::newRow("an emission inside a handler calls them all, then the outer one goes on") << EmitsAgain
+                                                                                             << (QStringList() << "a"
+                                                                                                               << "a"
+                                                                                                               << "b"
+                                                                                                               << "c"
+                                                                                                               << "b"
+                                                                                                               << "c")
+                                                                                             << (QStringList() << "a"
+                                                                                                               << "b"
+                                                                                                               << "c");
+    QTest::newRow("a plugin destroyed inside an inner emission is passed over by both") << DestroysInAnInnerEmission
+                                                                                        << (QStringList() << "a"
+                                                                                                          << "a"
+                                                                                                          << "c"
+                                                                                                          << "c")
+                                                                                        << (QStringList() << "a"
+                                                                                                          << "c");
 }
 
 void tst_StandIn::handlersActingDuringAnEmission()
@@ -318,14 +345,20 @@ void tst_StandIn::handlersActingDuringAnEmission()
         a.step = [&c] { c.connectTo("gg", "sig"); };
         break;
     case Destroys:
-        a.step = [&b] { delete b; b = nullptr; };
+        a.step = [&b] {
+            delete b;
+            b = nullptr;
+        };
         break;
     case EmitsAgain:
         a.step = [] { StandIn::emitSignal("gg", "sig"); };
         break;
     case DestroysInAnInnerEmission:
         a.step = [&a, &b] {
-            a.step = [&b] { delete b; b = nullptr; };
+            a.step = [&b] {
+                delete b;
+                b = nullptr;
+            };
             StandIn::emitSignal("gg", "sig");
         };
         break;
@@ -376,9 +409,15 @@ void tst_StandIn::recordKeepsWhatItIsTold_data()
     QTest::addColumn<int>("laterKept"); // set after the calls
     QTest::addColumn<QStringList>("left");
     QTest::newRow("everything, by default") << int(StandIn::Record::KeepAll) << int(StandIn::Record::KeepAll)
-                                            << (QStringList() << "0" << "1" << "2" << "3" << "4");
+                                            << (QStringList() << "0"
+                                                              << "1"
+                                                              << "2"
+                                                              << "3"
+                                                              << "4");
     QTest::newRow("nothing, for a consumer that drains it") << 0 << 0 << QStringList();
-    QTest::newRow("the latest two") << 2 << 2 << (QStringList() << "3" << "4");
+    QTest::newRow("the latest two") << 2 << 2
+                                    << (QStringList() << "3"
+                                                      << "4");
     QTest::newRow("a bound set later drops the oldest at once")
         << int(StandIn::Record::KeepAll) << 1 << (QStringList() << "4");
 }
@@ -402,7 +441,11 @@ void tst_StandIn::recordKeepsWhatItIsTold()
     record.setKept(StandIn::Record::KeepAll);
 
     QCOMPARE(kepts, left);
-    QCOMPARE(observed, QStringList() << "0" << "1" << "2" << "3" << "4");
+    QCOMPARE(observed, QStringList() << "0"
+                                     << "1"
+                                     << "2"
+                                     << "3"
+                                     << "4");
 }
 
 // The host builds a call only when something takes it; whatever does must
@@ -416,11 +459,12 @@ void tst_StandIn::callsReachWhatWantsThem_data()
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<QStringList>("acted");
-    const QStringList both = QStringList() << "getPluginPref" << "notify";
+    const QStringList both = QStringList() << "getPluginPref"
+                                           << "notify";
     const QStringList change = QStringList() << "notify";
     const QStringList none;
-    QTest::newRow("kept, queries left out") << int(StandIn::Record::KeepAll) << false << false << false
-                                            << change << none << none;
+    QTest::newRow("kept, queries left out")
+        << int(StandIn::Record::KeepAll) << false << false << false << change << none << none;
     QTest::newRow("kept, queries too") << int(StandIn::Record::KeepAll) << false << true << false << both << none
                                        << none;
     QTest::newRow("observed only") << 0 << true << true << false << none << both << none;

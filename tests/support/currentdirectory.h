@@ -10,8 +10,7 @@
 class CurrentDirectory
 {
 public:
-    explicit CurrentDirectory(const QString &path)
-        : m_previous(QDir::currentPath()), m_entered(QDir::setCurrent(path))
+    explicit CurrentDirectory(const QString &path) : m_previous(QDir::currentPath()), m_entered(QDir::setCurrent(path))
     {
     }
     ~CurrentDirectory() { QDir::setCurrent(m_previous); }

@@ -22,8 +22,7 @@ int descriptorsOn(const QString &path)
     for (int i = 0; i < entries.size(); ++i) {
         struct stat status;
         const QByteArray entry = QFile::encodeName("/proc/self/fd/" + entries.at(i));
-        if (stat(entry.constData(), &status) == 0 && status.st_dev == target.st_dev
-            && status.st_ino == target.st_ino)
+        if (stat(entry.constData(), &status) == 0 && status.st_dev == target.st_dev && status.st_ino == target.st_ino)
             ++count;
     }
     return count;

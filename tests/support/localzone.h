@@ -13,8 +13,7 @@
 class LocalZone
 {
 public:
-    explicit LocalZone(const QByteArray &zone)
-        : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_previous(qgetenv("TZ"))
+    explicit LocalZone(const QByteArray &zone) : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_previous(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();

@@ -12,15 +12,7 @@
 
 // What is at a name, as its folder lists it: a link itself, not what it
 // leads to.
-enum NameKind {
-    NothingThere,
-    RegularFile,
-    SymbolicLink,
-    Directory,
-    NamedPipe,
-    Socket,
-    OtherKind
-};
+enum NameKind { NothingThere, RegularFile, SymbolicLink, Directory, NamedPipe, Socket, OtherKind };
 
 NameKind kindAt(const QString &path);
 

@@ -59,10 +59,7 @@ struct NameTrap::Private
     int server;
 };
 
-NameTrap::NameTrap()
-    : d(new Private)
-{
-}
+NameTrap::NameTrap() : d(new Private) {}
 
 NameTrap::~NameTrap()
 {

@@ -26,9 +26,9 @@ bool isWine()
 // Under Wine, the Unix name of a Windows path; empty when there is none.
 QByteArray unixPath(const QString &path)
 {
-    typedef char *(CDECL *UnixFileName)(LPCWSTR);
-    const UnixFileName unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void *>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    typedef char *(CDECL * UnixFileName)(LPCWSTR);
+    const UnixFileName unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!unixFileName)
         return QByteArray();
     const QString native = QDir::toNativeSeparators(path);
@@ -127,10 +127,7 @@ struct NameTrap::Private
 {
 };
 
-NameTrap::NameTrap()
-    : d(new Private)
-{
-}
+NameTrap::NameTrap() : d(new Private) {}
 
 NameTrap::~NameTrap()
 {

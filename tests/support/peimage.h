@@ -11,8 +11,7 @@
 
 namespace PeImage {
 
-template <typename T>
-const T *at(HMODULE module, DWORD offset)
+template <typename T> const T *at(HMODULE module, DWORD offset)
 {
     return reinterpret_cast<const T *>(reinterpret_cast<const char *>(module) + offset);
 }

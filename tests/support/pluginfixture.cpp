@@ -31,10 +31,22 @@ PluginFixture::~PluginFixture()
     StandIn::Clock::useSystemDate();
 }
 
-bool PluginFixture::isLoaded() const { return m_library.isLoaded(); }
-QString PluginFixture::loadError() const { return m_library.errorString(); }
-KelvoPlugin *PluginFixture::plugin() const { return m_library.plugin(); }
-QString PluginFixture::directory() const { return m_dir->path(); }
+bool PluginFixture::isLoaded() const
+{
+    return m_library.isLoaded();
+}
+QString PluginFixture::loadError() const
+{
+    return m_library.errorString();
+}
+KelvoPlugin *PluginFixture::plugin() const
+{
+    return m_library.plugin();
+}
+QString PluginFixture::directory() const
+{
+    return m_dir->path();
+}
 
 void PluginFixture::unloadLibrary()
 {
@@ -107,8 +119,8 @@ KelvoAccountConnection *PluginFixture::addAccount(const QString &id, const QStri
     return StandIn::addAccount(id, protocol, loggedIn);
 }
 
-KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id,
-                                     const QString &display, const QDate &birthday)
+KelvoBuddy PluginFixture::addContact(KelvoAccountConnection *account, const QString &id, const QString &display,
+                                     const QDate &birthday)
 {
     StandIn::ContactSpec spec;
     spec.id = id;

@@ -27,7 +27,7 @@ public:
     explicit PluginFixture(const QDate &date = QDate(2026, 6, 1), const QString &pluginId = "bonavo");
     ~PluginFixture();
 
-    bool isLoaded() const;            // the library, that is
+    bool isLoaded() const; // the library, that is
     QString loadError() const;
     KelvoPlugin *plugin() const;
     QString directory() const;
@@ -37,9 +37,9 @@ public:
     // The host's side.
     void setDate(const QDate &date);
     void tick(int count = 1);
-    bool load();                      // loadPlugin()
-    void unload();                    // unloadPlugin()
-    void quit();                      // the core's "app_quitting"
+    bool load();   // loadPlugin()
+    void unload(); // unloadPlugin()
+    void quit();   // the core's "app_quitting"
     bool set(const QString &key, const QVariant &value);
     // One of the host's acts by name, as data rows give them: "tick",
     // "unload", "quit", "load", or "free" (the library freed without an
@@ -53,17 +53,16 @@ public:
     // or -1 before they ran: what follows is the rest of the call's caller.
     int insideEnded() const { return m_insideEnded; }
 
-    KelvoAccountConnection *addAccount(const QString &id, const QString &protocol = "gg",
-                                       bool loggedIn = true);
+    KelvoAccountConnection *addAccount(const QString &id, const QString &protocol = "gg", bool loggedIn = true);
     KelvoBuddy addContact(KelvoAccountConnection *account, const QString &id, const QString &display,
                           const QDate &birthday = QDate());
     KelvoBuddy addContact(KelvoAccountConnection *account, const StandIn::ContactSpec &spec);
 
     // What the plugin did.
     QList<StandIn::Call> calls(const QString &ev = QString()) const;
-    QStringList events() const;       // "ev" of every call, in order
+    QStringList events() const; // "ev" of every call, in order
     void clearCalls();
-    QByteArray log() const;           // bvp_log.txt as it is on disk now
+    QByteArray log() const; // bvp_log.txt as it is on disk now
     // Its lines, each ending in "\n" where the file holds the system's line
     // end (CR LF on Windows): a line stored otherwise runs on into the next.
     QStringList logLines() const;

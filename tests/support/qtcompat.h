@@ -52,12 +52,12 @@ Q_DECLARE_METATYPE(QVariant)
 
 #define QStringLiteral(text) QString::fromUtf8(text)
 
-#define QTEST_GUILESS_MAIN(TestObject) \
-    int main(int argc, char *argv[]) \
-    { \
-        QCoreApplication app(argc, argv); \
-        TestObject tc; \
-        return QTest::qExec(&tc, argc, argv); \
+#define QTEST_GUILESS_MAIN(TestObject)                                                                                 \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
 // Qt 5 knows this type as QByteArrayList.
@@ -67,16 +67,14 @@ Q_DECLARE_METATYPE(QList<QByteArray>)
 // QStringList it is, a failure shows the lists line by line.
 namespace QTest {
 template <>
-inline bool qCompare<QList<QString>, QStringList>(const QList<QString> &t1, const QStringList &t2,
-                                                  const char *actual, const char *expected,
-                                                  const char *file, int line)
+inline bool qCompare<QList<QString>, QStringList>(const QList<QString> &t1, const QStringList &t2, const char *actual,
+                                                  const char *expected, const char *file, int line)
 {
     return qCompare(QStringList(t1), t2, actual, expected, file, line);
 }
 template <>
-inline bool qCompare<QStringList, QList<QString> >(const QStringList &t1, const QList<QString> &t2,
-                                                  const char *actual, const char *expected,
-                                                  const char *file, int line)
+inline bool qCompare<QStringList, QList<QString> >(const QStringList &t1, const QList<QString> &t2, const char *actual,
+                                                   const char *expected, const char *file, int line)
 {
     return qCompare(t1, QStringList(t2), actual, expected, file, line);
 }
@@ -115,9 +113,18 @@ public:
             removeTree(m_path);
     }
 
-    bool isValid() const { return !m_path.isEmpty(); }
-    QString path() const { return m_path; }
-    QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+    bool isValid() const
+    {
+        return !m_path.isEmpty();
+    }
+    QString path() const
+    {
+        return m_path;
+    }
+    QString filePath(const QString &name) const
+    {
+        return m_path + QLatin1Char('/') + name;
+    }
 
 private:
     QTemporaryDir(const QTemporaryDir &);
@@ -125,8 +132,8 @@ private:
 
     static void removeTree(const QString &path)
     {
-        const QFileInfoList entries = QDir(path).entryInfoList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                               | QDir::System);
         for (int i = 0; i < entries.size(); ++i) {
             const QFileInfo &entry = entries.at(i);
             if (entry.isDir() && !entry.isSymLink())

@@ -53,6 +53,12 @@ StuckPlugin plugin;
 } // namespace
 
 extern "C" {
-Q_DECL_EXPORT int get_api_version() { return 3; }
-Q_DECL_EXPORT KelvoPlugin *get_plugin_handle() { return &plugin; }
+Q_DECL_EXPORT int get_api_version()
+{
+    return 3;
+}
+Q_DECL_EXPORT KelvoPlugin *get_plugin_handle()
+{
+    return &plugin;
+}
 }

@@ -8,8 +8,7 @@
 namespace {
 // The names a shared library offers to others: the defined, not local
 // symbols of its dynamic symbol table, as a loader sees them.
-template <typename Header, typename Section, typename Symbol>
-QStringList dynamicSymbols(const QByteArray &image)
+template <typename Header, typename Section, typename Symbol> QStringList dynamicSymbols(const QByteArray &image)
 {
     QStringList names;
     const char *base = image.constData();

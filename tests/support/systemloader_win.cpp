@@ -11,8 +11,8 @@ namespace {
 QString systemText(DWORD code)
 {
     wchar_t text[512];
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0,
-                                        text, sizeof text / sizeof *text, 0);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0, text,
+                                        sizeof text / sizeof *text, 0);
     return QString::fromWCharArray(text, int(length)).trimmed();
 }
 } // namespace

@@ -60,36 +60,39 @@ void tst_Birthday::everythingOn()
     host.clearCalls();
     host.tick(2);
 
-    QCOMPARE(host.events(), (QStringList() << "notify" << "sendMessage" << "notify" << "rename" << "addCustom"));
-    QCOMPARE(texts(host, "notify", "text"),
-             (QStringList() << QString::fromUtf8("Ania ma dziś urodziny ! ")
-                            << QString::fromUtf8("Wysłano życzenia do Ania")));
+    QCOMPARE(host.events(), (QStringList() << "notify"
+                                           << "sendMessage"
+                                           << "notify"
+                                           << "rename"
+                                           << "addCustom"));
+    QCOMPARE(texts(host, "notify", "text"), (QStringList() << QString::fromUtf8("Ania ma dziś urodziny ! ")
+                                                           << QString::fromUtf8("Wysłano życzenia do Ania")));
     const StandIn::Call message = host.calls("sendMessage").first();
-    QCOMPARE(message.fields, (QList<QPair<QString, QVariant>>()
-                              << qMakePair(QString("account"), QVariant(QString("gg/1")))
-                              << qMakePair(QString("to"), QVariant(QString("5678")))
-                              << qMakePair(QString("text"), QVariant(UserTexts::defaultWish()))
-                              << qMakePair(QString("text4"), QVariant(QString("Kelvo")))
-                              << qMakePair(QString("text5"), QVariant(QString()))));
+    QCOMPARE(message.fields,
+             (QList<QPair<QString, QVariant>>() << qMakePair(QString("account"), QVariant(QString("gg/1")))
+                                                << qMakePair(QString("to"), QVariant(QString("5678")))
+                                                << qMakePair(QString("text"), QVariant(UserTexts::defaultWish()))
+                                                << qMakePair(QString("text4"), QVariant(QString("Kelvo")))
+                                                << qMakePair(QString("text5"), QVariant(QString()))));
     QCOMPARE(texts(host, "rename", "display"), QStringList() << "Ania" + todayMark);
     QCOMPARE(texts(host, "addCustom", "display"), QStringList() << "Ania");
     QCOMPARE(texts(host, "addCustom", "group"), QStringList() << todayGroup);
     QCOMPARE(host.roster(), QStringList() << "gg/1/5678=Ania" + todayMark);
 
     host.unload();
-    QCOMPARE(branchLines(host), (QStringList()
-                                    << "Contact has birthday today \n"
-                                    << "Notification that Contact have birthday today sent \n"
-                                    << "Kelvo Filed read \n"
-                                    << "Auto Sending Wishes option selected \n"
-                                    << "Wishes sent....\n"
-                                    << "Notufication about sent wishes sent \n"
-                                    << "Marking contact that have birthday today option selected \n"
-                                    << "Contact that have birthday today marked on roster \n"
-                                    << "Adding Contact that have birthday today to special group option selected \n"
-                                    << "Buddy is valid \n"
-                                    << "Contact that have birthday today added to special group \n"
-                                    << "Contact added to DB, user will not be notified again today\n"));
+    QCOMPARE(branchLines(host),
+             (QStringList() << "Contact has birthday today \n"
+                            << "Notification that Contact have birthday today sent \n"
+                            << "Kelvo Filed read \n"
+                            << "Auto Sending Wishes option selected \n"
+                            << "Wishes sent....\n"
+                            << "Notufication about sent wishes sent \n"
+                            << "Marking contact that have birthday today option selected \n"
+                            << "Contact that have birthday today marked on roster \n"
+                            << "Adding Contact that have birthday today to special group option selected \n"
+                            << "Buddy is valid \n"
+                            << "Contact that have birthday today added to special group \n"
+                            << "Contact added to DB, user will not be notified again today\n"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/5678=Ania");
     QVERIFY(StandIn::customs().isEmpty());
 }
@@ -156,16 +159,32 @@ void tst_Birthday::oneWishADateWhateverTheClock_data()
     QTest::addColumn<QStringList>("dates");
     QTest::addColumn<QStringList>("wished");
     // Ania's birthday is on 1 June, Basia's on 2 June.
-    QTest::newRow("forward only") << (QStringList() << "2026-06-01" << "2026-06-02") << (QStringList() << "1" << "2");
-    QTest::newRow("back across midnight")
-        << (QStringList() << "2026-06-01" << "2026-06-02" << "2026-06-01") << (QStringList() << "1" << "2");
-    QTest::newRow("a day ahead by mistake, put back, then that day again")
-        << (QStringList() << "2026-06-02" << "2026-06-01" << "2026-06-02") << (QStringList() << "2" << "1");
-    QTest::newRow("back across midnight, over a reload")
-        << (QStringList() << "2026-06-01" << "reload" << "2026-06-02" << "reload" << "2026-06-01")
-        << (QStringList() << "1" << "2");
-    QTest::newRow("a year wrong after boot")
-        << (QStringList() << "2027-06-01" << "2026-06-01" << "2027-06-01") << (QStringList() << "1" << "1");
+    QTest::newRow("forward only") << (QStringList() << "2026-06-01"
+                                                    << "2026-06-02")
+                                  << (QStringList() << "1"
+                                                    << "2");
+    QTest::newRow("back across midnight") << (QStringList() << "2026-06-01"
+                                                            << "2026-06-02"
+                                                            << "2026-06-01")
+                                          << (QStringList() << "1"
+                                                            << "2");
+    QTest::newRow("a day ahead by mistake, put back, then that day again") << (QStringList() << "2026-06-02"
+                                                                                             << "2026-06-01"
+                                                                                             << "2026-06-02")
+                                                                           << (QStringList() << "2"
+                                                                                             << "1");
+    QTest::newRow("back across midnight, over a reload") << (QStringList() << "2026-06-01"
+                                                                           << "reload"
+                                                                           << "2026-06-02"
+                                                                           << "reload"
+                                                                           << "2026-06-01")
+                                                         << (QStringList() << "1"
+                                                                           << "2");
+    QTest::newRow("a year wrong after boot") << (QStringList() << "2027-06-01"
+                                                               << "2026-06-01"
+                                                               << "2027-06-01")
+                                             << (QStringList() << "1"
+                                                               << "1");
 }
 
 // The clock goes back: an NTP correction after boot, a date set wrong and
@@ -230,12 +249,14 @@ void tst_Birthday::oneWishPerContactADay()
 
     if (remindedAgain) {
         // Reminded again, but not wished again.
-        QCOMPARE(host.events(), (QStringList() << "notify" << "rename"));
+        QCOMPARE(host.events(), (QStringList() << "notify"
+                                               << "rename"));
         QCOMPARE(texts(host, "notify", "text"), QStringList() << QString::fromUtf8("Ania ma dziś urodziny ! "));
         host.unload();
         QCOMPARE(branchLines(host).mid(2, 3),
-                 (QStringList() << "Kelvo Filed read \n" << "Auto Sending Wishes option selected \n"
-                              << "Marking contact that have birthday today option selected \n"));
+                 (QStringList() << "Kelvo Filed read \n"
+                                << "Auto Sending Wishes option selected \n"
+                                << "Marking contact that have birthday today option selected \n"));
     } else {
         QVERIFY(host.events().isEmpty());
         host.unload();
@@ -257,7 +278,8 @@ void tst_Birthday::sameIdOnTwoAccountsGetsTwoWishes()
     host.addContact(host.addAccount("xmpp/2", "xmpp"), "1", "Ania X", born);
     host.load();
     host.tick(3);
-    QCOMPARE(texts(host, "sendMessage", "account"), (QStringList() << "gg/1" << "xmpp/2"));
+    QCOMPARE(texts(host, "sendMessage", "account"), (QStringList() << "gg/1"
+                                                                   << "xmpp/2"));
 }
 
 void tst_Birthday::accountWithoutProtocol()
@@ -272,11 +294,13 @@ void tst_Birthday::accountWithoutProtocol()
     host.load();
     host.clearCalls();
     host.tick();
-    QCOMPARE(host.events(), (QStringList() << "notify" << "rename"));
+    QCOMPARE(host.events(), (QStringList() << "notify"
+                                           << "rename"));
     host.unload();
     QCOMPARE(branchLines(host).mid(2, 3),
-             (QStringList() << "Kelvo Filed read \n" << "Auto Sending Wishes option selected \n"
-                          << "Marking contact that have birthday today option selected \n"));
+             (QStringList() << "Kelvo Filed read \n"
+                            << "Auto Sending Wishes option selected \n"
+                            << "Marking contact that have birthday today option selected \n"));
 
     // Not counted as wished: once its protocol is there, the wish goes out.
     StandIn::registerProtocol("gone");
@@ -298,22 +322,24 @@ void tst_Birthday::aDaysStory()
     host.set("min_age", 18);
     KelvoAccountConnection *gg = host.addAccount("gg/1");
     KelvoAccountConnection *xmpp = host.addAccount("xmpp/2", "xmpp");
-    host.addContact(gg, "1", "Ania", QDate(2000, 1, 3));      // 14 days, over the new year
-    host.addContact(gg, "2", "Bartek", QDate(1995, 12, 27));  // 7 days
+    host.addContact(gg, "1", "Ania", QDate(2000, 1, 3));       // 14 days, over the new year
+    host.addContact(gg, "2", "Bartek", QDate(1995, 12, 27));   // 7 days
     host.addContact(xmpp, "3", "Celina", QDate(1980, 12, 20)); // today
-    host.addContact(xmpp, "4", "Darek", QDate(2010, 12, 20)); // too young
-    host.addContact(xmpp, "5", "Ela");                       // no birthday
+    host.addContact(xmpp, "4", "Darek", QDate(2010, 12, 20));  // too young
+    host.addContact(xmpp, "5", "Ela");                         // no birthday
     const QStringList given = host.roster();
     host.load();
     host.tick(8640); // a day of ticks
 
     QCOMPARE(texts(host, "notify", "text"),
-             (QStringList() << "Ania ma za 14 dni urodziny !" << "Bartek ma za 7 dni urodziny !"
-                          << QString::fromUtf8("Celina ma dziś urodziny ! ")
-                          << QString::fromUtf8("Wysłano życzenia do Celina")));
+             (QStringList() << "Ania ma za 14 dni urodziny !"
+                            << "Bartek ma za 7 dni urodziny !" << QString::fromUtf8("Celina ma dziś urodziny ! ")
+                            << QString::fromUtf8("Wysłano życzenia do Celina")));
     QCOMPARE(texts(host, "sendMessage", "to"), QStringList() << "3");
-    QCOMPARE(host.roster(), (QStringList() << "gg/1/1=Ania * urodziny za 14 dni" << "gg/1/2=Bartek * urodziny za 7 dni"
-                                         << "xmpp/2/3=Celina" + todayMark << "xmpp/2/4=Darek" << "xmpp/2/5=Ela"));
+    QCOMPARE(host.roster(), (QStringList() << "gg/1/1=Ania * urodziny za 14 dni"
+                                           << "gg/1/2=Bartek * urodziny za 7 dni"
+                                           << "xmpp/2/3=Celina" + todayMark << "xmpp/2/4=Darek"
+                                           << "xmpp/2/5=Ela"));
     QCOMPARE(StandIn::customs().size(), 3);
 
     host.setDate(day.addDays(1));

@@ -31,19 +31,27 @@ void tst_BirthdayDate::nextBirthday_data()
 
     QTest::newRow("birthday today") << QDate(2026, 6, 1) << QDate(1990, 6, 1) << qint64(0) << qint64(36);
     QTest::newRow("birthday tomorrow") << QDate(2026, 6, 1) << QDate(1990, 6, 2) << qint64(1) << qint64(36);
-    QTest::newRow("birthday yesterday: next year's") << QDate(2026, 6, 1) << QDate(1990, 5, 31) << qint64(364) << qint64(37);
+    QTest::newRow("birthday yesterday: next year's")
+        << QDate(2026, 6, 1) << QDate(1990, 5, 31) << qint64(364) << qint64(37);
     QTest::newRow("14 days across a month end") << QDate(2026, 5, 25) << QDate(2000, 6, 8) << qint64(14) << qint64(26);
     QTest::newRow("7 days across the year end") << QDate(2026, 12, 25) << QDate(2000, 1, 1) << qint64(7) << qint64(27);
-    QTest::newRow("31 December seen on 1 January") << QDate(2026, 1, 1) << QDate(2016, 12, 31) << qint64(364) << qint64(10);
-    QTest::newRow("1 January seen on 31 December") << QDate(2026, 12, 31) << QDate(2016, 1, 1) << qint64(1) << qint64(11);
+    QTest::newRow("31 December seen on 1 January")
+        << QDate(2026, 1, 1) << QDate(2016, 12, 31) << qint64(364) << qint64(10);
+    QTest::newRow("1 January seen on 31 December")
+        << QDate(2026, 12, 31) << QDate(2016, 1, 1) << qint64(1) << qint64(11);
     QTest::newRow("29 February in a leap year") << QDate(2028, 2, 15) << QDate(2000, 2, 29) << qint64(14) << qint64(28);
-    QTest::newRow("29 February kept on 28 February") << QDate(2027, 2, 21) << QDate(2000, 2, 29) << qint64(7) << qint64(27);
-    QTest::newRow("29 February seen on 28 February of a leap year") << QDate(2028, 2, 28) << QDate(1996, 2, 29) << qint64(1) << qint64(32);
+    QTest::newRow("29 February kept on 28 February")
+        << QDate(2027, 2, 21) << QDate(2000, 2, 29) << qint64(7) << qint64(27);
+    QTest::newRow("29 February seen on 28 February of a leap year")
+        << QDate(2028, 2, 28) << QDate(1996, 2, 29) << qint64(1) << qint64(32);
     QTest::newRow("29 February on the day") << QDate(2028, 2, 29) << QDate(1996, 2, 29) << qint64(0) << qint64(32);
-    QTest::newRow("29 February seen on 1 March before a leap year") << QDate(2027, 3, 1) << QDate(2000, 2, 29) << qint64(365) << qint64(28);
-    QTest::newRow("28 February seen on 29 February") << QDate(2028, 2, 29) << QDate(1990, 2, 28) << qint64(365) << qint64(39);
+    QTest::newRow("29 February seen on 1 March before a leap year")
+        << QDate(2027, 3, 1) << QDate(2000, 2, 29) << qint64(365) << qint64(28);
+    QTest::newRow("28 February seen on 29 February")
+        << QDate(2028, 2, 29) << QDate(1990, 2, 28) << qint64(365) << qint64(39);
     QTest::newRow("1 March seen on 29 February") << QDate(2028, 2, 29) << QDate(1990, 3, 1) << qint64(1) << qint64(38);
-    QTest::newRow("March in a leap year counts the leap day") << QDate(2028, 2, 1) << QDate(1990, 3, 1) << qint64(29) << qint64(38);
+    QTest::newRow("March in a leap year counts the leap day")
+        << QDate(2028, 2, 1) << QDate(1990, 3, 1) << qint64(29) << qint64(38);
     QTest::newRow("born later this year") << QDate(2026, 6, 1) << QDate(2026, 8, 1) << qint64(61) << qint64(0);
     QTest::newRow("born today") << QDate(2026, 6, 1) << QDate(2026, 6, 1) << qint64(0) << qint64(0);
 
@@ -99,8 +107,10 @@ void tst_BirthdayDate::agreesWithDateArithmetic()
             if (answer.days != today.daysTo(next) || answer.age != next.year() - birth.year())
                 QFAIL(qPrintable(QString("%1 seen on %2: %3 days, age %4; expected %5 days, age %6")
                                      .arg(birth.toString(Qt::ISODate), today.toString(Qt::ISODate))
-                                     .arg(answer.days).arg(answer.age)
-                                     .arg(today.daysTo(next)).arg(next.year() - birth.year())));
+                                     .arg(answer.days)
+                                     .arg(answer.age)
+                                     .arg(today.daysTo(next))
+                                     .arg(next.year() - birth.year())));
         }
     }
 }
@@ -127,8 +137,13 @@ void tst_BirthdayDate::datePartsAgreeWithQDate()
         date.getDate(&qYear, &qMonth, &qDay);
         if (year != qYear || month != qMonth || day != qDay)
             QFAIL(qPrintable(QString("day %1: %2-%3-%4, QDate says %5-%6-%7")
-                                 .arg(date.toJulianDay()).arg(year).arg(month).arg(day)
-                                 .arg(qYear).arg(qMonth).arg(qDay)));
+                                 .arg(date.toJulianDay())
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(qYear)
+                                 .arg(qMonth)
+                                 .arg(qDay)));
     }
 }
 

@@ -24,15 +24,36 @@ void tst_NameIndex::holdsExactlyItsNames_data()
     QTest::addColumn<QStringList>("inserted");
     QTest::addColumn<QStringList>("absent");
 
-    QTest::newRow("nothing yet") << QStringList() << (QStringList() << "Ania" << "" << QString());
+    QTest::newRow("nothing yet") << QStringList()
+                                 << (QStringList() << "Ania"
+                                                   << "" << QString());
     QTest::newRow("case and blanks count") << (QStringList() << "Ania")
-        << (QStringList() << "ania" << "ANIA" << "Ania " << " Ania");
-    QTest::newRow("empty name") << (QStringList() << "") << (QStringList() << "a" << " ");
-    QTest::newRow("names of every length up to a few words")
-        << (QStringList() << "a" << "ab" << "abc" << "abcd" << "abcde" << "abcdefgh" << "abcdefghi")
-        << (QStringList() << "b" << "abd" << "abce" << "abcdf" << "abcdefgi" << "abcdefghj" << "abcdefghij");
-    QTest::newRow("same start, other end") << (QStringList() << "Kontakt 00001" << "Kontakt 00002")
-                                           << (QStringList() << "Kontakt 00003" << "Kontakt 0000" << "Kontakt 000010");
+                                           << (QStringList() << "ania"
+                                                             << "ANIA"
+                                                             << "Ania "
+                                                             << " Ania");
+    QTest::newRow("empty name") << (QStringList() << "")
+                                << (QStringList() << "a"
+                                                  << " ");
+    QTest::newRow("names of every length up to a few words") << (QStringList() << "a"
+                                                                               << "ab"
+                                                                               << "abc"
+                                                                               << "abcd"
+                                                                               << "abcde"
+                                                                               << "abcdefgh"
+                                                                               << "abcdefghi")
+                                                             << (QStringList() << "b"
+                                                                               << "abd"
+                                                                               << "abce"
+                                                                               << "abcdf"
+                                                                               << "abcdefgi"
+                                                                               << "abcdefghj"
+                                                                               << "abcdefghij");
+    QTest::newRow("same start, other end") << (QStringList() << "Kontakt 00001"
+                                                             << "Kontakt 00002")
+                                           << (QStringList() << "Kontakt 00003"
+                                                             << "Kontakt 0000"
+                                                             << "Kontakt 000010");
     QTest::newRow("non-Latin") << (QStringList() << QString::fromUtf8("Аня") << QString::fromUtf8("Łucja ☺"))
                                << (QStringList() << QString::fromUtf8("аня") << QString::fromUtf8("Lucja ☺"));
     QStringList many;
@@ -42,8 +63,10 @@ void tst_NameIndex::holdsExactlyItsNames_data()
         others << QString("Kontakt %1").arg(i + 5000);
     }
     QTest::newRow("a busy day's register, through several growths") << many << others;
-    QTest::newRow("the same name again") << (QStringList() << "Ania" << "Ania" << "Basia")
-        << (QStringList() << "Celina");
+    QTest::newRow("the same name again") << (QStringList() << "Ania"
+                                                           << "Ania"
+                                                           << "Basia")
+                                         << (QStringList() << "Celina");
 }
 
 void tst_NameIndex::holdsExactlyItsNames()
@@ -79,8 +102,7 @@ void tst_NameIndex::lookupWorkDoesNotGrowWithTheIndex_data()
     QTest::newRow("a few names") << 10 << "Kontakt %1";
     QTest::newRow("a busy day's register") << 4000 << "Kontakt %1";
     QTest::newRow("just past a growth") << 2049 << "Kontakt %1";
-    QTest::newRow("long names alike but for the end")
-        << 4000 << QString(200, QLatin1Char('x')) + " %1";
+    QTest::newRow("long names alike but for the end") << 4000 << QString(200, QLatin1Char('x')) + " %1";
     QTest::newRow("short names") << 4000 << "%1";
 }
 
@@ -111,8 +133,11 @@ void tst_NameIndex::lookupWorkDoesNotGrowWithTheIndex()
     }
     const QString report = QString("%1 lookups: absent names read %2 slots and compare %3 names, "
                                    "present names read %4 slots and compare %5 names")
-                               .arg(lookups).arg(absentProbes).arg(absentComparisons)
-                               .arg(presentProbes).arg(presentComparisons);
+                               .arg(lookups)
+                               .arg(absentProbes)
+                               .arg(absentComparisons)
+                               .arg(presentProbes)
+                               .arg(presentComparisons);
     QVERIFY2(absentProbes <= 5 * lookups, qPrintable(report));
     QVERIFY2(presentProbes <= 5 * lookups, qPrintable(report));
     QVERIFY2(absentComparisons <= lookups / 100, qPrintable(report));

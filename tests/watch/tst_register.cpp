@@ -55,13 +55,27 @@ void tst_Register::keyedByExactDisplayName_data()
     QTest::addColumn<bool>("sameAccount");
     QTest::addColumn<bool>("withIds");
     QTest::addColumn<QStringList>("notified");
-    QTest::newRow("namesake, same account") << "Ania" << true << true << (QStringList() << "Ania" << "-" << "-");
-    QTest::newRow("namesake, other account") << "Ania" << false << true << (QStringList() << "Ania" << "-" << "-");
-    QTest::newRow("differs only in case") << "ANIA" << true << true << (QStringList() << "Ania" << "ANIA" << "-");
-    QTest::newRow("trailing blank") << "Ania " << false << true << (QStringList() << "Ania" << "Ania" << "-");
+    QTest::newRow("namesake, same account") << "Ania" << true << true
+                                            << (QStringList() << "Ania"
+                                                              << "-"
+                                                              << "-");
+    QTest::newRow("namesake, other account") << "Ania" << false << true
+                                             << (QStringList() << "Ania"
+                                                               << "-"
+                                                               << "-");
+    QTest::newRow("differs only in case") << "ANIA" << true << true
+                                          << (QStringList() << "Ania"
+                                                            << "ANIA"
+                                                            << "-");
+    QTest::newRow("trailing blank") << "Ania " << false << true
+                                    << (QStringList() << "Ania"
+                                                      << "Ania"
+                                                      << "-");
     // An empty id names no one: such contacts are told apart by name alone.
     QTest::newRow("two contacts without an id") << "Basia" << true << false
-        << (QStringList() << "Ania" << "Basia" << "-");
+                                                << (QStringList() << "Ania"
+                                                                  << "Basia"
+                                                                  << "-");
 }
 
 void tst_Register::keyedByExactDisplayName()
@@ -89,10 +103,13 @@ void tst_Register::renamedByTheHostAfterItsTurn_data()
         const QString birthday = days == 0 ? QString(", birthday today") : QString(", birthday in %1 days").arg(days);
         QTest::newRow(qPrintable("marking off" + birthday)) << days << false << (QStringList() << "Anna");
         QTest::newRow(qPrintable("its mark renamed away" + birthday)) << days << true << (QStringList() << "Anna");
-        QTest::newRow(qPrintable("server updates over the day" + birthday))
-            << days << true << (QStringList() << "Ania" << "Anna" << "Anna Nowak");
-        QTest::newRow(qPrintable("back to the name it had" + birthday))
-            << days << false << (QStringList() << "Anna" << "Ania");
+        QTest::newRow(qPrintable("server updates over the day" + birthday)) << days << true
+                                                                            << (QStringList() << "Ania"
+                                                                                              << "Anna"
+                                                                                              << "Anna Nowak");
+        QTest::newRow(qPrintable("back to the name it had" + birthday)) << days << false
+                                                                        << (QStringList() << "Anna"
+                                                                                          << "Ania");
     }
 }
 
@@ -144,7 +161,10 @@ void tst_Register::entryIsTheNameAfterMarking()
     host.addContact(host.addAccount("gg/1"), spec);
     host.load();
     // Whatever name the contact shows after its turn, it is not handled again.
-    QCOMPARE(notifiedPerTick(host, 4), (QStringList() << "Ania" << "-" << "-" << "-"));
+    QCOMPARE(notifiedPerTick(host, 4), (QStringList() << "Ania"
+                                                      << "-"
+                                                      << "-"
+                                                      << "-"));
 }
 
 void tst_Register::lookupLines()
@@ -159,13 +179,12 @@ void tst_Register::lookupLines()
     QCOMPARE(lines.value(first + 1),
              QString("Theres no such Contact in DB, user will be notified according to selected options \n"));
     const int second = lines.indexOf("Checking if contact is in db ....\n", first + 1);
-    QCOMPARE(lines.value(second + 1),
-             QString("Contact is in DB - theres no need to notify user, already notified \n"));
+    QCOMPARE(lines.value(second + 1), QString("Contact is in DB - theres no need to notify user, already notified \n"));
     // Unload empties a register that holds an entry.
     const int clearing = lines.lastIndexOf("ClearBDB()\n");
     QVERIFY(clearing >= 0);
-    QCOMPARE(lines.mid(clearing, 2),
-             (QStringList() << "ClearBDB()\n" << "DB not empty - clearing ...\n"));
+    QCOMPARE(lines.mid(clearing, 2), (QStringList() << "ClearBDB()\n"
+                                                    << "DB not empty - clearing ...\n"));
 }
 
 // A busy birthday day on a big roster fills the register; the ticks that
@@ -207,9 +226,18 @@ void tst_Register::idsThatJoinAlikeAreTwoContacts_data()
 {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
-    QTest::newRow("a/1 with 23, a/12 with 3") << (QStringList() << "a/1" << "23") << (QStringList() << "a/12" << "3");
-    QTest::newRow("ids that hold the joint") << (QStringList() << "a:" << "b") << (QStringList() << "a" << ":b");
-    QTest::newRow("ids that hold a length") << (QStringList() << "2:a" << "bc") << (QStringList() << "2:ab" << "c");
+    QTest::newRow("a/1 with 23, a/12 with 3") << (QStringList() << "a/1"
+                                                                << "23")
+                                              << (QStringList() << "a/12"
+                                                                << "3");
+    QTest::newRow("ids that hold the joint") << (QStringList() << "a:"
+                                                               << "b")
+                                             << (QStringList() << "a"
+                                                               << ":b");
+    QTest::newRow("ids that hold a length") << (QStringList() << "2:a"
+                                                              << "bc")
+                                            << (QStringList() << "2:ab"
+                                                              << "c");
 }
 
 // Two contacts whose account id and contact id put together make one text

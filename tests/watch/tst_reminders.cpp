@@ -19,26 +19,24 @@ Branch branch(int days)
 {
     if (days == 14) {
         return {14, " ma za 14 dni urodziny !", UserTexts::mark14(), UserTexts::group14(),
-                QStringList()
-                    << "Contact has bithday for 14 days \n"
-                    << "Notification sent that contact has bithday for 14 days \n"
-                    << "Marking on roster option is selected..\n"
-                    << "Contact marked on roster that it has birthdays for 14 days \n"
-                    << "Adding Contacts that has bithday for 14 day to special group option is selected \n"
-                    << "buddy is valid :) \n"
-                    << "added contact that has birthday for 14 to special group on roster \n"
-                    << "Contact added to DB - user will not be notified again, returning \n"};
+                QStringList() << "Contact has bithday for 14 days \n"
+                              << "Notification sent that contact has bithday for 14 days \n"
+                              << "Marking on roster option is selected..\n"
+                              << "Contact marked on roster that it has birthdays for 14 days \n"
+                              << "Adding Contacts that has bithday for 14 day to special group option is selected \n"
+                              << "buddy is valid :) \n"
+                              << "added contact that has birthday for 14 to special group on roster \n"
+                              << "Contact added to DB - user will not be notified again, returning \n"};
     }
     return {7, " ma za 7 dni urodziny !", UserTexts::mark7(), UserTexts::group7(),
-            QStringList()
-                << "Contact has birthday for 7 days \n"
-                << "Notification sent that contact has birthday for 7 days \n"
-                << "Marking on roster that contact has birthday for 7 days option is selected \n"
-                << "Contact has been marked that it has birthday for 7 days \n"
-                << "Adding Contacts that have birthday for 7 days to special group option selected\n"
-                << "Buddy is valid \n"
-                << "Contact Added to group grouping contacts that have birtday for 7 days \n"
-                << "Contact added to DB, user will not be notified again today - returning function \n"};
+            QStringList() << "Contact has birthday for 7 days \n"
+                          << "Notification sent that contact has birthday for 7 days \n"
+                          << "Marking on roster that contact has birthday for 7 days option is selected \n"
+                          << "Contact has been marked that it has birthday for 7 days \n"
+                          << "Adding Contacts that have birthday for 7 days to special group option selected\n"
+                          << "Buddy is valid \n"
+                          << "Contact Added to group grouping contacts that have birtday for 7 days \n"
+                          << "Contact added to DB, user will not be notified again today - returning function \n"};
 }
 
 QDate bornDaysAhead(int days)
@@ -123,7 +121,9 @@ void tst_Reminders::optionsOn()
     host.clearCalls();
     host.tick(3);
 
-    QCOMPARE(host.events(), (QStringList() << "notify" << "rename" << "addCustom"));
+    QCOMPARE(host.events(), (QStringList() << "notify"
+                                           << "rename"
+                                           << "addCustom"));
     const StandIn::Call rename = host.calls("rename").first();
     QCOMPARE(rename.value("display").toString(), "Ania" + b.mark);
     QCOMPARE(rename.value("result").toBool(), true);
@@ -133,12 +133,9 @@ void tst_Reminders::optionsOn()
     QCOMPARE(custom.fields,
              (QList<QPair<QString, QVariant>>()
               << qMakePair(QString("display"), QVariant(QString("Ania")))
-              << qMakePair(QString("group"), QVariant(b.group))
-              << qMakePair(QString("text3"), QVariant(QString()))
-              << qMakePair(QString("owner"), QVariant(QString("bonavo")))
-              << qMakePair(QString("args"), QVariant(args))
-              << qMakePair(QString("text6"), QVariant(QString()))
-              << qMakePair(QString("text7"), QVariant(QString()))
+              << qMakePair(QString("group"), QVariant(b.group)) << qMakePair(QString("text3"), QVariant(QString()))
+              << qMakePair(QString("owner"), QVariant(QString("bonavo"))) << qMakePair(QString("args"), QVariant(args))
+              << qMakePair(QString("text6"), QVariant(QString())) << qMakePair(QString("text7"), QVariant(QString()))
               << qMakePair(QString("text8"), QVariant(QString()))));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania" + b.mark);
     host.unload();
@@ -197,8 +194,10 @@ void tst_Reminders::oneContactPerTickInRosterOrder()
         QVERIFY2(notes.size() <= 1, qPrintable(QString("%1 notifications in a tick").arg(notes.size())));
         handled << (notes.isEmpty() ? QString("-") : notes.first().value("text").toString());
     }
-    QCOMPARE(handled, (QStringList() << "Ania ma za 7 dni urodziny !" << "Celina ma za 14 dni urodziny !"
-                                   << "Basia ma za 14 dni urodziny !" << "-"));
+    QCOMPARE(handled, (QStringList() << "Ania ma za 7 dni urodziny !"
+                                     << "Celina ma za 14 dni urodziny !"
+                                     << "Basia ma za 14 dni urodziny !"
+                                     << "-"));
 }
 
 QTEST_GUILESS_MAIN(tst_Reminders)

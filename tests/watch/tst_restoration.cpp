@@ -54,21 +54,26 @@ void tst_Restoration::marksComeOff_data()
     const QString f14 = "Found bdy14 modification .. clearing ...\n";
     const QString f7 = "Found bdy7 modofication.. clearing ... \n";
     const QString f0 = "Found bdy0 modification.. clearing ... \n";
-    QTest::newRow("14-day mark") << "Ania * urodziny za 14 dni" << "Ania" << (QStringList() << f14);
-    QTest::newRow("7-day mark") << "Ania * urodziny za 7 dni" << "Ania" << (QStringList() << f7);
+    QTest::newRow("14-day mark") << "Ania * urodziny za 14 dni"
+                                 << "Ania" << (QStringList() << f14);
+    QTest::newRow("7-day mark") << "Ania * urodziny za 7 dni"
+                                << "Ania" << (QStringList() << f7);
     QTest::newRow("today mark") << QString::fromUtf8("Ania * DZIŚ MA URODZINY") << "Ania" << (QStringList() << f0);
-    QTest::newRow("today mark, lower case") << QString::fromUtf8("Ania * dziś ma urodziny") << "Ania"
-                                            << (QStringList() << f0);
-    QTest::newRow("7-day mark, other capitals") << "Ania * URODZINY za 7 DNI" << "Ania" << (QStringList() << f7);
-    QTest::newRow("same mark twice") << "Ania * urodziny za 7 dni * urodziny za 7 dni" << "Ania"
-                                     << (QStringList() << f7);
-    QTest::newRow("14-day and 7-day marks") << "Ania * urodziny za 14 dni * urodziny za 7 dni" << "Ania"
-                                            << (QStringList() << f14 << f7);
-    QTest::newRow("all three kinds")
-        << QString::fromUtf8("Ania * DZIŚ MA URODZINY * urodziny za 7 dni * urodziny za 14 dni") << "Ania"
-        << (QStringList() << f14 << f7 << f0);
-    QTest::newRow("inside the name") << "Ania * urodziny za 7 dni (praca)" << "Ania (praca)" << (QStringList() << f7);
-    QTest::newRow("no mark") << "Ania" << "Ania" << QStringList();
+    QTest::newRow("today mark, lower case")
+        << QString::fromUtf8("Ania * dziś ma urodziny") << "Ania" << (QStringList() << f0);
+    QTest::newRow("7-day mark, other capitals") << "Ania * URODZINY za 7 DNI"
+                                                << "Ania" << (QStringList() << f7);
+    QTest::newRow("same mark twice") << "Ania * urodziny za 7 dni * urodziny za 7 dni"
+                                     << "Ania" << (QStringList() << f7);
+    QTest::newRow("14-day and 7-day marks") << "Ania * urodziny za 14 dni * urodziny za 7 dni"
+                                            << "Ania" << (QStringList() << f14 << f7);
+    QTest::newRow("all three kinds") << QString::fromUtf8(
+        "Ania * DZIŚ MA URODZINY * urodziny za 7 dni * urodziny za 14 dni")
+                                     << "Ania" << (QStringList() << f14 << f7 << f0);
+    QTest::newRow("inside the name") << "Ania * urodziny za 7 dni (praca)"
+                                     << "Ania (praca)" << (QStringList() << f7);
+    QTest::newRow("no mark") << "Ania"
+                             << "Ania" << QStringList();
     QTest::newRow("non-Latin name") << QString::fromUtf8("Аня * urodziny za 14 dni") << QString::fromUtf8("Аня")
                                     << (QStringList() << f14);
 }
@@ -102,25 +107,28 @@ void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
     QTest::addColumn<QStringList>("lines");
 
     // Names whose marks do not close up: a rename for each kind found.
-    QTest::newRow("no mark") << "Ania" << "Ania" << 0 << QStringList();
+    QTest::newRow("no mark") << "Ania"
+                             << "Ania" << 0 << QStringList();
     QTest::newRow("one mark") << "Ania" + mark7 << "Ania" << 1 << (QStringList() << f7 << cleared);
-    QTest::newRow("14-day and 7-day marks") << "Ania" + mark14 + mark7 << "Ania" << 2
-                                            << (QStringList() << f14 << cleared << f7 << cleared);
-    QTest::newRow("the same mark many times") << "Ania" + mark14.repeated(50) << "Ania" << 1
-                                              << (QStringList() << f14 << cleared);
+    QTest::newRow("14-day and 7-day marks")
+        << "Ania" + mark14 + mark7 << "Ania" << 2 << (QStringList() << f14 << cleared << f7 << cleared);
+    QTest::newRow("the same mark many times")
+        << "Ania" + mark14.repeated(50) << "Ania" << 1 << (QStringList() << f14 << cleared);
     QTest::newRow("the same mark 20,000 times, other text between")
         << QString("Ania" + mark7 + " ").repeated(20000) << QString("Ania ").repeated(20000) << 1
         << (QStringList() << f7 << cleared);
     QTest::newRow("what is left only looks like a mark")
-        << "Ania * urodziny za 1" + mark14 + "5 dni" << "Ania * urodziny za 15 dni" << 1
-        << (QStringList() << f14 << cleared);
+        << "Ania * urodziny za 1" + mark14 + "5 dni"
+        << "Ania * urodziny za 15 dni" << 1 << (QStringList() << f14 << cleared);
     // A mark of a later kind closes up one of an earlier kind.
-    QTest::newRow("7-day mark closes up a 14-day one") << "Ania * urodziny za 1" + mark7 + "4 dni" << "Ania" << 2
-                                                       << (QStringList() << f7 << cleared << f14 << cleared);
-    QTest::newRow("today mark closes up a 7-day one") << "Ania * urodziny za" + today + " 7 dni" << "Ania" << 2
-                                                      << (QStringList() << f0 << cleared << f7 << cleared);
-    QTest::newRow("closing up in other capitals") << "Ania * URODZINY ZA 1" + mark7 + "4 DNI" << "Ania" << 2
-                                                  << (QStringList() << f7 << cleared << f14 << cleared);
+    QTest::newRow("7-day mark closes up a 14-day one")
+        << "Ania * urodziny za 1" + mark7 + "4 dni"
+        << "Ania" << 2 << (QStringList() << f7 << cleared << f14 << cleared);
+    QTest::newRow("today mark closes up a 7-day one")
+        << "Ania * urodziny za" + today + " 7 dni"
+        << "Ania" << 2 << (QStringList() << f0 << cleared << f7 << cleared);
+    QTest::newRow("closing up in other capitals") << "Ania * URODZINY ZA 1" + mark7 + "4 DNI"
+                                                  << "Ania" << 2 << (QStringList() << f7 << cleared << f14 << cleared);
     QTest::newRow("today mark closes up two kinds")
         << "Ania * urodziny za 1" + today + "4 dni * urodziny za" + today + " 7 dni (praca)"
         << "Ania (praca)" << 2 << (QStringList() << f0 << cleared << f14 << f7 << cleared);
@@ -129,11 +137,11 @@ void tst_Restoration::marksThatCloseUpComeOffInOneMoreRename_data()
         << "Ania" + QString(" * urodziny za 1").repeated(3) + mark14 + QString("4 dni").repeated(3) << "Ania" << 2
         << (QStringList() << f14 << cleared << f14 << cleared);
     QTest::newRow("one pass takes out what closes up of a later kind")
-        << "Ania * urodziny za 1 * urodziny za" + mark14 + " 7 dni4 dni" << "Ania" << 3
-        << (QStringList() << f14 << cleared << f7 << cleared << f14 << cleared);
+        << "Ania * urodziny za 1 * urodziny za" + mark14 + " 7 dni4 dni"
+        << "Ania" << 3 << (QStringList() << f14 << cleared << f7 << cleared << f14 << cleared);
     QTest::newRow("7-day mark in a 14-day one in a 7-day one")
-        << "Ania * urodziny za * urodziny za 1" + mark7 + "4 dni 7 dni" << "Ania" << 2
-        << (QStringList() << f7 << cleared << f14 << f7 << cleared);
+        << "Ania * urodziny za * urodziny za 1" + mark7 + "4 dni 7 dni"
+        << "Ania" << 2 << (QStringList() << f7 << cleared << f14 << f7 << cleared);
     const int k = 4000;
     QTest::newRow("crafted from 14-day marks, 4,000 deep")
         << "X" + QString(" * urodziny za 1").repeated(k) + mark14 + QString("4 dni").repeated(k) << "X" << 2
@@ -189,12 +197,15 @@ void tst_Restoration::accountAwayAtTheReset_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("firstSight");
     const QString marked = "gg/work/1=Ania" + mark14;
-    QTest::newRow("logged out over midnight") << "midnight" << "gg/work/1=Ania" << true;
+    QTest::newRow("logged out over midnight") << "midnight"
+                                              << "gg/work/1=Ania" << true;
     QTest::newRow("logged out over an unload") << "unload" << marked << true;
     QTest::newRow("logged out over quitting") << "quit" << marked << true;
     QTest::newRow("out and in again the same day") << "same day" << marked << false;
-    QTest::newRow("logged in over midnight") << "" << "gg/work/1=Ania" << false;
-    QTest::newRow("logged in, the clock put back a day") << "back" << "gg/work/1=Ania" << false;
+    QTest::newRow("logged in over midnight") << ""
+                                             << "gg/work/1=Ania" << false;
+    QTest::newRow("logged in, the clock put back a day") << "back"
+                                                         << "gg/work/1=Ania" << false;
 }
 
 // A work account is logged out at every reset: the first tick that finds it
@@ -235,8 +246,10 @@ void tst_Restoration::accountAwayAtTheReset()
     const QStringList lines = host.logLines();
     const int tick = lines.lastIndexOf("Got Kelvo Roster and KAM instance.... \n");
     const QStringList cleaning = QStringList() << "Clearing all changes made by plugin.... \n"
-                                  << "Kelvo Roster Kelvo Account Manager..\n" << "KAM loop.\n" << "KB loop \n" << f14
-                                  << cleared;
+                                               << "Kelvo Roster Kelvo Account Manager..\n"
+                                               << "KAM loop.\n"
+                                               << "KB loop \n"
+                                               << f14 << cleared;
     QCOMPARE(lines.mid(tick + 1, firstSight ? 7 : 1),
              (firstSight ? cleaning : QStringList()) + (QStringList() << "KAM - logged in account loop... \n"));
     // Seen once: the ticks after it leave the account alone.
@@ -262,7 +275,8 @@ void tst_Restoration::refusedRenameIsHarmless()
     QCOMPARE(renames.size(), 2);
     QCOMPARE(renames.at(0).value("result").toBool(), false);
     QCOMPARE(renames.at(1).value("result").toBool(), true);
-    QCOMPARE(host.roster(), (QStringList() << "gg/1/1=Ania * urodziny za 7 dni" << "gg/1/2=Basia"));
+    QCOMPARE(host.roster(), (QStringList() << "gg/1/1=Ania * urodziny za 7 dni"
+                                           << "gg/1/2=Basia"));
 }
 
 void tst_Restoration::pluginEntriesGoOthersStay()
@@ -279,7 +293,9 @@ void tst_Restoration::pluginEntriesGoOthersStay()
     QStringList removed;
     for (const StandIn::Call &call : host.calls("removeCustom"))
         removed << call.value("display").toString() + "@" + call.value("group").toString();
-    QCOMPARE(removed, (QStringList() << "Ania@G14" << "Celina@G7" << "Dorota@Old group"));
+    QCOMPARE(removed, (QStringList() << "Ania@G14"
+                                     << "Celina@G7"
+                                     << "Dorota@Old group"));
     QCOMPARE(StandIn::customs().size(), 1);
     QCOMPARE(StandIn::customs().first().getDisplay(), QString("Basia"));
     QCOMPARE(host.logLines().count("KBC loop by owner \n"), 3);
@@ -292,19 +308,23 @@ void tst_Restoration::emptyRosterLogsOnlyHeadings()
     host.unload();
     const QStringList lines = host.logLines();
     const int start = lines.indexOf("Unloading plugin started....\n");
-    QCOMPARE(lines.mid(start + 1),
-             (QStringList() << "Clear_grupy()\n" << "Clearing all changes made by plugin.... \n"
-                          << "Kelvo Roster Kelvo Account Manager..\n" << "ClearBDB()\n"
-                          << "Plugin ready for unload - LOGGING STOPPED. \n"));
+    QCOMPARE(lines.mid(start + 1), (QStringList() << "Clear_grupy()\n"
+                                                  << "Clearing all changes made by plugin.... \n"
+                                                  << "Kelvo Roster Kelvo Account Manager..\n"
+                                                  << "ClearBDB()\n"
+                                                  << "Plugin ready for unload - LOGGING STOPPED. \n"));
 }
 
 void tst_Restoration::resetAsksTheHostInItsOrder_data()
 {
     QTest::addColumn<QString>("reset");
     QTest::addColumn<QString>("opening");
-    QTest::newRow("unload") << "unload" << "Unloading plugin started....\n";
-    QTest::newRow("quitting") << "quit" << "Kelvo closing ... preparing for plugin unload..\n";
-    QTest::newRow("a new date") << "tick" << "Timer Event()....\n";
+    QTest::newRow("unload") << "unload"
+                            << "Unloading plugin started....\n";
+    QTest::newRow("quitting") << "quit"
+                              << "Kelvo closing ... preparing for plugin unload..\n";
+    QTest::newRow("a new date") << "tick"
+                                << "Timer Event()....\n";
 }
 
 // The restoration takes both singletons and writes its lines before it asks
@@ -326,20 +346,27 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     host.step(reset);
     StandIn::Record::instance().setQueriesKept(false);
     QStringList asked = host.events();
-    const QStringList kinds = QStringList() << "rosterInstance" << "accountManagerInstance" << "getLoggedInAccounts"
-                                            << "removeCustom" << "rename";
+    const QStringList kinds = QStringList() << "rosterInstance"
+                                            << "accountManagerInstance"
+                                            << "getLoggedInAccounts"
+                                            << "removeCustom"
+                                            << "rename";
     for (int i = asked.size() - 1; i >= 0; --i) {
         if (!kinds.contains(asked.at(i)))
             asked.removeAt(i);
     }
-    const QStringList restoration = QStringList() << "rosterInstance" << "removeCustom" << "rosterInstance"
-                                                  << "accountManagerInstance" << "getLoggedInAccounts" << "rename";
+    const QStringList restoration = QStringList() << "rosterInstance"
+                                                  << "removeCustom"
+                                                  << "rosterInstance"
+                                                  << "accountManagerInstance"
+                                                  << "getLoggedInAccounts"
+                                                  << "rename";
     // A tick takes the two singletons first, and asks for the accounts again
     // for its walk.
-    const QStringList expected = reset == "tick"
-        ? (QStringList() << "rosterInstance" << "accountManagerInstance") + restoration
-              + (QStringList() << "getLoggedInAccounts")
-        : restoration;
+    const QStringList expected = reset == "tick" ? (QStringList() << "rosterInstance"
+                                                                  << "accountManagerInstance")
+                                                       + restoration + (QStringList() << "getLoggedInAccounts")
+                                                 : restoration;
     QCOMPARE(asked, expected);
 
     // Where the log stands when the accounts are asked for: a quit from
@@ -354,7 +381,8 @@ void tst_Restoration::resetAsksTheHostInItsOrder()
     // The first reset since the load, the one the quit came inside.
     const int loaded = lines.lastIndexOf("plugin loaded successfully\n");
     lines = lines.mid(reset == "tick" ? lines.lastIndexOf(opening) : lines.indexOf(opening, loaded));
-    const QStringList before = QStringList() << "Clear_grupy()\n" << "KBC loop by owner \n"
+    const QStringList before = QStringList() << "Clear_grupy()\n"
+                                             << "KBC loop by owner \n"
                                              << "Clearing all changes made by plugin.... \n"
                                              << "Kelvo Roster Kelvo Account Manager..\n"
                                              << "Kelvo closing ... preparing for plugin unload..\n";

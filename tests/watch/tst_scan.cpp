@@ -90,8 +90,8 @@ void tst_Scan::classification_data()
     QTest::newRow("born in the earliest year, 14 days") << june1 << QDate(earliest, 6, 15) << "14";
     QTest::newRow("an age one past the int's reach, 7 days") << june1 << QDate(2026 - latest - 1, 6, 8) << "7";
     QTest::newRow("the latest year, 7 days into the next") << QDate(latest, 12, 25) << QDate(2000, 1, 1) << "7";
-    QTest::newRow("the latest year, born in the earliest") << QDate(latest, 12, 31) << QDate(earliest, 12, 31)
-                                                          << "today";
+    QTest::newRow("the latest year, born in the earliest")
+        << QDate(latest, 12, 31) << QDate(earliest, 12, 31) << "today";
 #endif
 }
 
@@ -120,10 +120,8 @@ void tst_Scan::ageFilter_data()
     QTest::newRow("one year short") << QDate(2026, 6, 1) << QDate(2016, 6, 1) << 11 << false;
     QTest::newRow("born 31 December counts in calendar years")
         << QDate(2026, 12, 17) << QDate(2016, 12, 31) << 10 << true;
-    QTest::newRow("default minimum of 7 passes a 7-year-old")
-        << QDate(2026, 6, 1) << QDate(2019, 6, 15) << -1 << true;
-    QTest::newRow("default minimum of 7 stops a 6-year-old")
-        << QDate(2026, 6, 1) << QDate(2020, 6, 15) << -1 << false;
+    QTest::newRow("default minimum of 7 passes a 7-year-old") << QDate(2026, 6, 1) << QDate(2019, 6, 15) << -1 << true;
+    QTest::newRow("default minimum of 7 stops a 6-year-old") << QDate(2026, 6, 1) << QDate(2020, 6, 15) << -1 << false;
     // Reminded in December for January: the age is the one reached then.
     QTest::newRow("next year's birthday, age then") << QDate(2026, 12, 20) << QDate(2016, 1, 3) << 11 << true;
     QTest::newRow("next year's birthday, one short") << QDate(2026, 12, 20) << QDate(2016, 1, 3) << 12 << false;
@@ -158,15 +156,15 @@ void tst_Scan::onlyTheBirthdayFieldCounts_data()
     QTest::newRow("exact id") << (QList<KelvoField>() << KelvoField::dateInfo("birthday", birth)) << true;
     QTest::newRow("capital letter") << (QList<KelvoField>() << KelvoField::dateInfo("Birthday", birth)) << false;
     QTest::newRow("trailing blank") << (QList<KelvoField>() << KelvoField::dateInfo("birthday ", birth)) << false;
-    QTest::newRow("after other fields")
-        << (QList<KelvoField>() << KelvoField::textInfo("city", "Kraków") << KelvoField::dateInfo("birthday", birth))
-        << true;
+    QTest::newRow("after other fields") << (QList<KelvoField>() << KelvoField::textInfo("city", "Kraków")
+                                                                << KelvoField::dateInfo("birthday", birth))
+                                        << true;
     QTest::newRow("null date, then a real one")
         << (QList<KelvoField>() << KelvoField::dateInfo("birthday", QDate()) << KelvoField::dateInfo("birthday", birth))
         << true;
     QTest::newRow("null date only") << (QList<KelvoField>() << KelvoField::dateInfo("birthday", QDate())) << false;
     QTest::newRow("a text under the id") << (QList<KelvoField>() << KelvoField::textInfo("birthday", "1990-06-01"))
-        << false;
+                                         << false;
     QTest::newRow("no fields") << QList<KelvoField>() << false;
 }
 
@@ -208,8 +206,9 @@ void tst_Scan::skipsInvalidEntriesAndLoggedOutAccounts()
     // The invalid entry is looked at, and skipped after its first line.
     const QStringList lines = host.logLines();
     const int walk = lines.indexOf("KAM - logged in account loop... \n");
-    QCOMPARE(lines.mid(walk + 1, 3), (QStringList() << "KBC in KR loop \n" << "KBC in KR loop \n"
-                                                  << "Still inside KBC loop - Buddy is valid...\n"));
+    QCOMPARE(lines.mid(walk + 1, 3), (QStringList() << "KBC in KR loop \n"
+                                                    << "KBC in KR loop \n"
+                                                    << "Still inside KBC loop - Buddy is valid...\n"));
 }
 
 void tst_Scan::resetRunsOnceADate()
@@ -229,7 +228,9 @@ void tst_Scan::aFortnight_data()
     QTest::addColumn<QStringList>("options");
     QTest::newRow("default settings") << QStringList();
     QTest::newRow("marking on") << (QStringList() << "chkb_bday");
-    QTest::newRow("everything on") << (QStringList() << "chkb_bday" << "chkb_grupa" << "auto_send_wish");
+    QTest::newRow("everything on") << (QStringList() << "chkb_bday"
+                                                     << "chkb_grupa"
+                                                     << "auto_send_wish");
 }
 
 // Fifteen days, a tick every few hours, with a home account always online
@@ -254,20 +255,22 @@ void tst_Scan::aFortnight()
 
     const QString today = QString::fromUtf8(" ma dziś urodziny ! ");
     QMap<int, QStringList> expected;
-    expected[0] = QStringList() << "Ania ma za 14 dni urodziny !" << "Celina ma za 7 dni urodziny !"
-                              << "Bartek ma za 14 dni urodziny !";
-    expected[7] = QStringList() << "Ania ma za 7 dni urodziny !" << "Celina" + today << "Bartek ma za 7 dni urodziny !";
+    expected[0] = QStringList() << "Ania ma za 14 dni urodziny !"
+                                << "Celina ma za 7 dni urodziny !"
+                                << "Bartek ma za 14 dni urodziny !";
+    expected[7] = QStringList() << "Ania ma za 7 dni urodziny !"
+                                << "Celina" + today << "Bartek ma za 7 dni urodziny !";
     expected[14] = QStringList() << "Ania" + today << "Bartek" + today;
-    const QStringList marks = QStringList() << " * urodziny za 14 dni" << " * urodziny za 7 dni"
-        << QString::fromUtf8(" * DZIŚ MA URODZINY");
+    const QStringList marks = QStringList() << " * urodziny za 14 dni"
+                                            << " * urodziny za 7 dni" << QString::fromUtf8(" * DZIŚ MA URODZINY");
     for (int day = 0; day <= 14; ++day) {
         host.setDate(first.addDays(day));
         host.clearCalls();
-        host.tick(2);  // the night
+        host.tick(2); // the night
         StandIn::logIn(work);
-        host.tick(4);  // the working day
+        host.tick(4); // the working day
         StandIn::logOut(work);
-        host.tick(2);  // the evening
+        host.tick(2); // the evening
 
         QStringList notified;
         for (const StandIn::Call &call : host.calls("notify")) {
@@ -308,7 +311,8 @@ void tst_Scan::resetOrder()
     host.setDate(QDate(2026, 6, 2));
     host.clearCalls();
     host.tick();
-    QCOMPARE(host.events(), (QStringList() << "removeCustom" << "rename"));
+    QCOMPARE(host.events(), (QStringList() << "removeCustom"
+                                           << "rename"));
     QCOMPARE(host.calls("rename").first().value("display").toString(), QString("Ania"));
     QCOMPARE(host.roster(), QStringList() << "gg/1/1=Ania");
 
@@ -316,21 +320,20 @@ void tst_Scan::resetOrder()
     const QStringList lines = host.logLines();
     const int tick = lines.lastIndexOf("Timer Event()....\n");
     QVERIFY(tick >= 0);
-    const QStringList expected = QStringList()
-        << "Timer Event()....\n"
-        << "Got Kelvo Roster and KAM instance.... \n"
-        << "Clear_grupy()\n"
-        << "KBC loop by owner \n"
-        << "Clearing all changes made by plugin.... \n"
-        << "Kelvo Roster Kelvo Account Manager..\n"
-        << "KAM loop.\n"
-        << "KB loop \n"
-        << "Found bdy7 modofication.. clearing ... \n"
-        << "Cleared.\n"
-        << "ClearBDB()\n"
-        << "DB not empty - clearing ...\n"
-        << "Detected changed date - cleared plugin db...\n"
-        << "KAM - logged in account loop... \n";
+    const QStringList expected = QStringList() << "Timer Event()....\n"
+                                               << "Got Kelvo Roster and KAM instance.... \n"
+                                               << "Clear_grupy()\n"
+                                               << "KBC loop by owner \n"
+                                               << "Clearing all changes made by plugin.... \n"
+                                               << "Kelvo Roster Kelvo Account Manager..\n"
+                                               << "KAM loop.\n"
+                                               << "KB loop \n"
+                                               << "Found bdy7 modofication.. clearing ... \n"
+                                               << "Cleared.\n"
+                                               << "ClearBDB()\n"
+                                               << "DB not empty - clearing ...\n"
+                                               << "Detected changed date - cleared plugin db...\n"
+                                               << "KAM - logged in account loop... \n";
     QCOMPARE(lines.mid(tick, expected.size()), expected);
 }
 
@@ -386,23 +389,23 @@ void tst_Scan::tickLinesForAContactWithoutReminder()
     host.tick();
     host.unload();
     const QStringList lines = host.logLines();
-    const QStringList expected = QStringList()
-        << "Timer Event()....\n"
-        << "Got Kelvo Roster and KAM instance.... \n"
-        << "KAM - logged in account loop... \n"
-        << "KBC in KR loop \n"
-        << "Still inside KBC loop - Buddy is valid...\n"
-        << "KF loop...\n"
-        << "KF loop...\n"
-        << "detected birthday field\n"
-        << "bithday field is not null - further processing will occur \n"
-        << "got cur date \n"
-        << "got KelvoField \n"
-        << "Contact is within selcted age \n"
-        << "Checking if contact is in db ....\n"
-        << "Theres no such Contact in DB, user will be notified according to selected options \n"
-        << "Contact does not exist in DB \n"
-        << "Unloading plugin started....\n";
+    const QStringList expected
+        = QStringList() << "Timer Event()....\n"
+                        << "Got Kelvo Roster and KAM instance.... \n"
+                        << "KAM - logged in account loop... \n"
+                        << "KBC in KR loop \n"
+                        << "Still inside KBC loop - Buddy is valid...\n"
+                        << "KF loop...\n"
+                        << "KF loop...\n"
+                        << "detected birthday field\n"
+                        << "bithday field is not null - further processing will occur \n"
+                        << "got cur date \n"
+                        << "got KelvoField \n"
+                        << "Contact is within selcted age \n"
+                        << "Checking if contact is in db ....\n"
+                        << "Theres no such Contact in DB, user will be notified according to selected options \n"
+                        << "Contact does not exist in DB \n"
+                        << "Unloading plugin started....\n";
     const int tick = lines.lastIndexOf("Timer Event()....\n");
     QVERIFY(tick >= 0);
     QCOMPARE(lines.mid(tick, expected.size()), expected);

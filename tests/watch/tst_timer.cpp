@@ -12,8 +12,8 @@ namespace {
 QList<int> timerIntervals(QObject *object)
 {
     QList<int> intervals;
-    const QList<QAbstractEventDispatcher::TimerInfo> timers =
-        QAbstractEventDispatcher::instance()->registeredTimers(object);
+    const QList<QAbstractEventDispatcher::TimerInfo> timers = QAbstractEventDispatcher::instance()->registeredTimers(
+        object);
     for (int i = 0; i < timers.size(); ++i) {
 #if QT_VERSION >= 0x050000
         intervals << timers.at(i).interval;
@@ -38,7 +38,7 @@ public:
     QObject *pluginObject = nullptr;
     bool loaded = false;
     QList<int> timersAtLoad;
-    QList<qint64> scansAt;            // ms since the library was loaded
+    QList<qint64> scansAt; // ms since the library was loaded
     int notesAtUnload = -1;
     QList<int> timersAfterUnload;
 
