@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeView>
 
 #include <cerrno>
 #include <signal.h>

@@ -1,5 +1,7 @@
 #include "killedchild.h"
 
+#include <QtCore/QString>
+
 #include <errno.h>
 
 #include <signal.h>
