@@ -474,6 +474,11 @@ bool PromiseChecker::checkAfterReentry(const QString &step)
 {
     const QList<StandIn::Call> &calls = StandIn::Record::instance().calls();
     QHash<QString, int> lengths = m_lengthsAtInsideEnd;
+    // Contacts that share an account and id are one key in the record: a
+    // rename of one of them leaves the others as long as they were.
+    QHash<QString, int> sharing;
+    for (const Contact &c : m_contacts)
+        ++sharing[m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id];
     for (int i = qMax(m_insideEnd, 0); m_insideEnd >= 0 && i < calls.size(); ++i) {
         const StandIn::Call &call = calls.at(i);
         // Connections are the library's; the rest of the call may still take
@@ -485,7 +490,7 @@ bool PromiseChecker::checkAfterReentry(const QString &step)
                                 + call.value(QStringLiteral("contact")).toString();
             const int length = call.value(QStringLiteral("display")).toString().size();
             takesOff = length < lengths.value(key, 0);
-            if (call.value(QStringLiteral("result")).toBool())
+            if (call.value(QStringLiteral("result")).toBool() && sharing.value(key) < 2)
                 lengths[key] = length;
         }
         if (!takesOff)
