@@ -411,7 +411,11 @@ void actNewer(PromiseChecker &world, Bytes &bytes)
         break;
     }
     case 2: {
-        world.reenterFrom(bytes.pick(restorationCalls), 1 + bytes.below(3), bytes.pick(loadsInside));
+        // One read a statement: the order of a call's arguments is the
+        // compiler's, and the fuzzer's build and the tests' must read alike.
+        const QString call = bytes.pick(restorationCalls);
+        const int nth = 1 + bytes.below(3);
+        world.reenterFrom(call, nth, bytes.pick(loadsInside));
         switch (bytes.below(3)) {
         case 0:
             world.unloadPlugin();
