@@ -415,7 +415,8 @@ void actNewer(PromiseChecker &world, Bytes &bytes)
         // compiler's, and the fuzzer's build and the tests' must read alike.
         const QString call = bytes.pick(restorationCalls);
         const int nth = 1 + bytes.below(3);
-        world.reenterFrom(call, nth, bytes.pick(loadsInside));
+        const QStringList inside = bytes.pick(loadsInside);
+        world.reenterFrom(call, nth, inside);
         switch (bytes.below(3)) {
         case 0:
             world.unloadPlugin();
@@ -429,6 +430,11 @@ void actNewer(PromiseChecker &world, Bytes &bytes)
                 world.quit();
             break;
         default:
+            // A load of an unloaded plugin has no clean-up: its own question
+            // for the roster takes the load from inside, and a tick there
+            // would be a tick of the plugin that load made.
+            if (!world.isPluginLoaded() && inside.contains(QStringLiteral("tick")))
+                world.reenterFrom(call, nth, inside.mid(0, inside.indexOf(QStringLiteral("tick"))));
             world.loadPlugin();
             break;
         }
