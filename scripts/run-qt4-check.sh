@@ -113,7 +113,7 @@ run_tests() {
     env "$@" ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
         >"$tests_log" 2>&1 || status=$?
     local ran=$((SECONDS - started))
-    counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
+    counts=$(ctest_counts "$tests_log")
     if [ -z "$counts" ] || [ ! -f "$junit" ]; then
         echo "FAILED: the tests of $dir/ did not run on Qt $version" >&2
         show_tail "$tests_log"

@@ -89,6 +89,12 @@ show_ctest_failures() {
 
 # suite_stage LABEL NAME PRESET: builds with the presets PRESET and runs
 # their tests.
+# ctest_counts LOG: "FAILED TOTAL" from ctest's own summary in LOG ("97%
+# tests passed, 1 tests failed out of 29"), or nothing where it has none.
+ctest_counts() {
+    sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$1" | tail -n 1
+}
+
 suite_stage() {
     local label=$1 name=$2 preset=$3 dir
     dir=$(preset_dir "$preset")
@@ -104,8 +110,7 @@ suite_stage() {
     echo "Running the $label"
     ctest --preset "$preset" -j "$jobs" >"$tests_log" 2>&1 || status=$?
     ran=$((SECONDS - started - built))
-    # ctest's own summary: "97% tests passed, 1 tests failed out of 29".
-    counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$tests_log" | tail -n 1)
+    counts=$(ctest_counts "$tests_log")
     if [ -z "$counts" ]; then
         echo "FAILED: the $label did not run" >&2
         show_tail "$tests_log"
