@@ -7,11 +7,18 @@ set(bonavo_wanted_qt "a Qt 4")
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(bonavo_wanted_qt "a Qt 4 built for Windows")
 endif()
-# The presets take the Qt's folder from an environment variable and name it
-# here; unset, it would leave "/bin/qmake", which on Debian is Qt 5's.
-if(BONAVO_QT4_ENV AND "$ENV{${BONAVO_QT4_ENV}}" STREQUAL "")
-    message(FATAL_ERROR "set the environment variable ${BONAVO_QT4_ENV} to the folder of ${bonavo_wanted_qt} "
-        "(the one holding bin/qmake) and configure again")
+# A preset's Qt: its environment variable or its prefix under
+# BONAVO_QT4_ROOT (qt4prefix.cmake), decided again at every configure, as the
+# folder may have been set or moved since.
+if(BONAVO_QT4_ENV)
+    include(${CMAKE_CURRENT_LIST_DIR}/qt4prefix.cmake)
+    if(NOT bonavo_qt4_folder)
+        message(FATAL_ERROR "no Qt 4 at ${bonavo_qt4_looked} (the prefix ${BONAVO_QT4_PREFIX} in the folder "
+            "that BONAVO_QT4_ROOT names, /opt/qt4 by default): put ${bonavo_wanted_qt} there, or set the "
+            "environment variable ${BONAVO_QT4_ENV} to the folder of one (the folder holding bin/qmake), "
+            "and configure again")
+    endif()
+    set(QT_QMAKE_EXECUTABLE "${bonavo_qt4_folder}/bin/qmake" CACHE FILEPATH "The qmake of the Qt 4 built against" FORCE)
 endif()
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     if(NOT QT_QMAKE_EXECUTABLE)

@@ -8,12 +8,17 @@
 # another name, which must give the same bytes. Each run checks that its
 # QtTest programs ran on the Qt it names.
 #
-# The Qt 4 archives are those of ../shared/qt4 beside the repository, or of
-# the folder that BONAVO_QT4_ARCHIVES names; they are unpacked once, into
-# build-qt4-sdk/. The builds are the presets qt4, win32 and win64 (in
-# build-qt4/, build-win32/, build-win64/), with QT4, QT32 and QT64 naming
-# those Qts, and the preset win32 once more in build-win32-again/. A line
-# per run, the last line "N passed, M failed".
+# Qt 4 is the builder's own: the Qts are the prefixes this machine has in
+# the folder BONAVO_QT4_ROOT names (/opt/qt4 by default), each under its
+# own name (linux-4.6.4, mingw-i686-4.8.7, ...). Every run whose prefixes
+# are there runs; one whose prefix is missing is a line saying so, and not
+# a failure, so that a machine without Qt 4 passes with "0 passed, 0
+# failed". A prefix that is there but broken (no qmake, another version,
+# its libraries missing, a build against it that fails) fails the stage.
+# The builds are the presets qt4, win32 and win64 (in build-qt4/,
+# build-win32/, build-win64/), which take those prefixes from
+# BONAVO_QT4_ROOT, and the preset win32 once more in build-win32-again/. A
+# line per run, the last line "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
@@ -21,17 +26,71 @@ cd "$(dirname "$0")/.." || exit 1
 start_run qt4-check
 echo "Set-up output goes to $log"
 
-archives=${BONAVO_QT4_ARCHIVES:-$PWD/../shared/qt4}
-names=(qt-4.6.4-linux-x86_64 qt-4.6.4-mingw-i686 qt-4.6.4-mingw-x86_64 qt-runtime-4.7-4.8)
-missing=()
-for name in "${names[@]}"; do
-    [ -f "$archives/$name.tar.xz" ] || missing+=("$name.tar.xz")
+root=${BONAVO_QT4_ROOT:-/opt/qt4}
+export BONAVO_QT4_ROOT=$root
+# The presets take the prefixes from BONAVO_QT4_ROOT; a QT4, QT32 or QT64
+# of the caller's would build against another Qt than the lines name.
+unset QT4 QT32 QT64
+
+# check_prefix NAME VERSION: whether the prefix NAME is there and sound.
+# Returns 0 when it is, 1 when it is missing and 2 when it is broken, with
+# what is wrong in prefix_problem.
+prefix_problem=
+check_prefix() {
+    local name=$1 version=$2 dir=$root/$1 said file
+    prefix_problem=
+    [ -e "$dir" ] || return 1
+    if [ ! -x "$dir/bin/qmake" ]; then
+        prefix_problem="$dir has no bin/qmake"
+        return 2
+    fi
+    said=$("$dir/bin/qmake" -query QT_VERSION 2>&1) || {
+        prefix_problem="$dir/bin/qmake does not run: $said"
+        return 2
+    }
+    if [ "$said" != "$version" ]; then
+        prefix_problem="$dir/bin/qmake is the qmake of Qt $said, not $version"
+        return 2
+    fi
+    local files=(lib/libQtCore.so.4 lib/libQtTest.so.4)
+    [[ $name == linux-* ]] || files=(bin/QtCore4.dll bin/QtTest4.dll)
+    for file in "${files[@]}"; do
+        if [ ! -f "$dir/$file" ]; then
+            prefix_problem="$dir has no $file"
+            return 2
+        fi
+    done
+    return 0
+}
+
+# have NAME VERSION LABEL: whether the run LABEL can go on its prefix NAME;
+# when it cannot, its line says why: missing (not a failure) or broken.
+have() {
+    local status=0
+    check_prefix "$1" "$2" || status=$?
+    case $status in
+    0) return 0 ;;
+    1) add_result "$3: not run, no prefix $1 in $root" 0 0 ;;
+    *)
+        echo "FAILED: the Qt 4 prefix $1: $prefix_problem" >&2
+        add_result "$3: the prefix $1 is broken: $prefix_problem" 0 1
+        ;;
+    esac
+    return 1
+}
+
+prefixes=(linux-4.6.4 linux-4.7.4 linux-4.8.7 mingw-i686-4.6.4 mingw-x86_64-4.6.4 mingw-i686-4.8.7 mingw-x86_64-4.8.7)
+present=()
+for name in "${prefixes[@]}"; do
+    [ ! -e "$root/$name" ] || present+=("$name")
 done
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "FAILED: the Qt 4 builds need Qt 4.6.4 for Linux and MinGW and the 4.7/4.8 runtimes:" \
-        "${missing[*]} not in $archives (set BONAVO_QT4_ARCHIVES to the folder that holds them)" >&2
-    give_up "Qt 4 builds: no Qt 4 archives in $archives (${missing[*]} missing)"
+if [ ${#present[@]} -eq 0 ]; then
+    echo "No Qt 4 prefix in $root: the Qt 4 builds were not run (see docs/qt4.md)"
+    add_result "Qt 4 builds: not run, no Qt 4 prefix in $root (BONAVO_QT4_ROOT; see docs/qt4.md)" 0 0
+    summary
+    exit 0
 fi
+echo "Qt 4 prefixes in $root: ${present[*]}"
 
 # wine32 is an i386 package.
 # Run through step; shellcheck takes its body for unreachable.
@@ -47,33 +106,13 @@ add_i386() {
         return 1
     fi
 }
-if ! step "$log" "Adding the i386 architecture for wine32, where missing" add_i386 ||
-    ! scripts/deps.sh --log "$log" g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
-        wine wine32 wine64 zip git; then
-    give_up "Qt 4 builds: packages not installed ($log)"
-fi
-
-sdk=$PWD/build-qt4-sdk
-runtimes=$sdk/qt-runtime-4.7-4.8
-# Run through step; shellcheck takes its body for unreachable.
-# shellcheck disable=SC2317
-unpack() {
-    local sums name
-    sums=$(cd "$archives" && sha256sum "${names[@]/%/.tar.xz}")
-    if [ -f "$sdk/unpacked" ] && [ "$(cat "$sdk/unpacked")" = "$sums" ]; then
-        return 0
+if [[ " ${present[*]}" == *" mingw-"* ]]; then
+    if ! step "$log" "Adding the i386 architecture for wine32, where missing" add_i386 ||
+        ! scripts/deps.sh --log "$log" g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
+            wine wine32 wine64 zip git; then
+        give_up "Qt 4 builds: packages not installed ($log)"
     fi
-    rm -rf "$sdk" && mkdir -p "$sdk"
-    for name in "${names[@]}"; do
-        tar xf "$archives/$name.tar.xz" -C "$sdk"
-    done
-    echo "$sums" >"$sdk/unpacked"
-}
-if ! step "$log" "Unpacking Qt 4 from $archives into $sdk/ (once)" unpack; then
-    give_up "Qt 4 builds: the archives in $archives were not unpacked ($log)"
 fi
-# Where the presets take the Qts from.
-export QT4=$sdk/qt-4.6.4-linux-x86_64 QT32=$sdk/qt-4.6.4-mingw-i686 QT64=$sdk/qt-4.6.4-mingw-x86_64
 
 # How many QtTest programs each build's first run had, for the later ones.
 declare -A programs=()
@@ -148,10 +187,13 @@ run_tests() {
 version=$(project_version)
 
 # Linux.
-if build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4; then
+if have linux-4.6.4 4.6.4 "Qt 4.6.4 linux-x86_64" &&
+    build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4; then
     run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 qt4 4.6.4
     for qt in 4.7.4 4.8.7; do
-        run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 "$qt" LD_LIBRARY_PATH="$runtimes/linux-$qt"
+        if have "linux-$qt" "$qt" "Qt $qt linux-x86_64"; then
+            run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 "$qt" LD_LIBRARY_PATH="$root/linux-$qt/lib"
+        fi
     done
 fi
 
@@ -160,18 +202,23 @@ windows=()
 for system in win32 win64; do
     arch=i686
     [ "$system" = win32 ] || arch=x86_64
-    if build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system"; then
+    if have "mingw-$arch-4.6.4" 4.6.4 "Qt 4.6.4 $system" &&
+        build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system"; then
         failed_before=$failed_total
         run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "$system" 4.6.4
-        run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "$system" 4.8.7 \
-            BONAVO_QT_RUNTIME="$runtimes/mingw-$arch-4.8.7"
+        if have "mingw-$arch-4.8.7" 4.8.7 "Qt 4.8.7 $system under Wine"; then
+            run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "$system" 4.8.7 \
+                BONAVO_QT_RUNTIME="$root/mingw-$arch-4.8.7/bin"
+        fi
         [ "$failed_total" -ne "$failed_before" ] || windows+=("$system")
     fi
 done
 
 # The release: only from builds whose tests all passed.
 release=build-qt4-release
-if [ "${windows[*]}" != "win32 win64" ]; then
+if [ ! -e "$root/mingw-i686-4.6.4" ] || [ ! -e "$root/mingw-x86_64-4.6.4" ]; then
+    add_result "release: not made, it needs the prefixes mingw-i686-4.6.4 and mingw-x86_64-4.6.4 in $root" 0 0
+elif [ "${windows[*]}" != "win32 win64" ]; then
     add_result "release: not made, a Windows build or its tests failed" 0 1
 else
     # Run through step; shellcheck takes its body for unreachable.

@@ -3,7 +3,12 @@
 set(CMAKE_FIND_ROOT_PATH /usr/${BONAVO_MINGW_PREFIX})
 # FindQt4 asks qmake where Qt's libraries and headers are; those paths lie
 # outside the system's root and are only searched when Qt's prefix is a root.
-if(QT_QMAKE_EXECUTABLE)
+# A preset names its Qt by an environment variable or a prefix's name
+# (qt4prefix.cmake), which is read here before the project is.
+include(${CMAKE_CURRENT_LIST_DIR}/../qt4prefix.cmake)
+if(bonavo_qt4_folder)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${bonavo_qt4_folder}")
+elseif(QT_QMAKE_EXECUTABLE)
     get_filename_component(bonavo_qt_bin "${QT_QMAKE_EXECUTABLE}" DIRECTORY)
     get_filename_component(bonavo_qt_prefix "${bonavo_qt_bin}" DIRECTORY)
     list(APPEND CMAKE_FIND_ROOT_PATH "${bonavo_qt_prefix}")
