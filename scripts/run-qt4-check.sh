@@ -137,20 +137,22 @@ build_qt4() {
     add_result "$label: built in $((SECONDS - started)) s ($build_log)" 0 0
 }
 
-# run_tests LABEL NAME PRESET VERSION [VARIABLE=VALUE...]: runs every test of
-# the preset's build with the variables set. Every QtTest program must say
-# that it ran on Qt VERSION ("Config: Using QTest library 4.8.7, Qt 4.8.7"),
-# the QtTest and the QtCore loaded, and as many programs must say it as in
-# that build's first run.
+# run_tests LABEL NAME PRESET PLATFORM VERSION [VARIABLE=VALUE...]: runs
+# every test of the preset's build with the variables set. The run must be
+# what tests/programs.txt declares for PLATFORM (every test there ran, each
+# QtTest program with a test function passing), and every QtTest program
+# must say that it ran on Qt VERSION ("Config: Using QTest library 4.8.7, Qt
+# 4.8.7"), the QtTest and the QtCore loaded, as many as in that build's
+# first run.
 run_tests() {
-    local label=$1 name=$2 preset=$3 version=$4 dir
+    local label=$1 name=$2 preset=$3 platform=$4 version=$5 dir
     dir=$(preset_dir "$preset")
-    shift 4
+    shift 5
     local tests_log=$logs/$name-tests.log junit=$PWD/$logs/$name-tests.xml status=0 started=$SECONDS counts
     echo "Running the tests of $dir/ on Qt $version"
     rm -f "$junit"
     env "$@" ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
-        >"$tests_log" 2>&1 || status=$?
+        --test-output-size-passed 4000000 --test-output-size-failed 4000000 >"$tests_log" 2>&1 || status=$?
     local ran=$((SECONDS - started))
     counts=$(ctest_counts "$tests_log")
     if [ -z "$counts" ] || [ ! -f "$junit" ]; then
@@ -180,6 +182,17 @@ run_tests() {
         failed=$((failed + 1))
         total=$((total + 1))
     fi
+    local missing
+    missing=$(undeclared_runs "$platform" "$junit")
+    if [ -n "$missing" ]; then
+        echo "FAILED: the tests of $dir/ on Qt $version are not what tests/programs.txt declares for $platform:" >&2
+        local line
+        while IFS= read -r line; do
+            echo "  | $line" >&2
+        done <<<"$missing"
+        failed=$((failed + 1))
+        total=$((total + 1))
+    fi
     add_result "$label: $((total - failed))/$total passed ($on QtTest programs on Qt $version, run in $ran s; $tests_log)" \
         $((total - failed)) "$failed"
 }
@@ -189,10 +202,10 @@ version=$(project_version)
 # Linux.
 if have linux-4.6.4 4.6.4 "Qt 4.6.4 linux-x86_64" &&
     build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4; then
-    run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 qt4 4.6.4
+    run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 qt4 qt4 4.6.4
     for qt in 4.7.4 4.8.7; do
         if have "linux-$qt" "$qt" "Qt $qt linux-x86_64"; then
-            run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 "$qt" LD_LIBRARY_PATH="$root/linux-$qt/lib"
+            run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 qt4 "$qt" LD_LIBRARY_PATH="$root/linux-$qt/lib"
         fi
     done
 fi
@@ -205,9 +218,9 @@ for system in win32 win64; do
     if have "mingw-$arch-4.6.4" 4.6.4 "Qt 4.6.4 $system" &&
         build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system"; then
         failed_before=$failed_total
-        run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "$system" 4.6.4
+        run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "$system" windows 4.6.4
         if have "mingw-$arch-4.8.7" 4.8.7 "Qt 4.8.7 $system under Wine"; then
-            run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "$system" 4.8.7 \
+            run_tests "Qt 4.8.7 $system under Wine" "qt4-$system-4.8.7" "$system" windows 4.8.7 \
                 BONAVO_QT_RUNTIME="$root/mingw-$arch-4.8.7/bin"
         fi
         [ "$failed_total" -ne "$failed_before" ] || windows+=("$system")

@@ -17,7 +17,7 @@ if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-d
     give_up "set-up: packages not installed ($log)"
 fi
 
-run_stage suite_stage "plain suite" plain plain
+run_stage suite_stage "plain suite" plain plain linux
 run_stage suite_stage "sanitized suite" sanitized sanitize
 run_stage fuzz_stage "${FUZZ_SECONDS:-60}"
 summary

@@ -87,16 +87,72 @@ show_ctest_failures() {
     echo "  (the whole output: $1)" >&2
 }
 
-# suite_stage LABEL NAME PRESET: builds with the presets PRESET and runs
-# their tests.
 # ctest_counts LOG: "FAILED TOTAL" from ctest's own summary in LOG ("97%
 # tests passed, 1 tests failed out of 29"), or nothing where it has none.
 ctest_counts() {
     sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$1" | tail -n 1
 }
 
+# declared_tests PLATFORM: the tests tests/programs.txt declares for
+# PLATFORM, "NAME KIND" a line (a family's NAME ends in *).
+declared_tests() {
+    awk -v platform="$1" '
+        /^[^#]/ && NF >= 3 {
+            n = split($3, platforms, ",")
+            for (i = 1; i <= n; i++)
+                if (platforms[i] == platform)
+                    print $1, $2
+        }' tests/programs.txt
+}
+
+# junit_functions JUNIT: "NAME PASSED" for each test of a ctest JUnit file:
+# how many of its QtTest functions passed (initTestCase and cleanupTestCase
+# not counted; a data row counts as one). Needs the whole output in the
+# file (ctest --test-output-size-passed).
+junit_functions() {
+    awk '
+        match($0, /<testcase name="[^"]*"/) {
+            name = substr($0, RSTART + 16, RLENGTH - 17)
+            passed[name] += 0
+        }
+        /^PASS   : [^ ]+::[A-Za-z_0-9]+\(/ && name != "" {
+            if ($0 !~ /::(initTestCase|cleanupTestCase)\(/)
+                passed[name]++
+        }
+        /<\/testcase>/ { name = "" }
+        END { for (n in passed) print n, passed[n] }' "$1"
+}
+
+# undeclared_runs PLATFORM JUNIT: a line for each test declared for
+# PLATFORM that is missing from the run in JUNIT, and for each QtTest
+# program there none of whose test functions passed. Nothing when the run
+# is what the list declares.
+undeclared_runs() {
+    local platform=$1 junit=$2 name kind count
+    declare -A ran=()
+    while read -r name count; do
+        ran[$name]=$count
+    done < <(junit_functions "$junit")
+    while read -r name kind; do
+        if [[ $name == *'*' ]]; then
+            local prefix=${name%\*} found=0 test
+            for test in "${!ran[@]}"; do
+                [[ $test != "$prefix"* ]] || found=1
+            done
+            [ "$found" -eq 1 ] || echo "no test of the family $name, declared for $platform in tests/programs.txt, ran"
+        elif [ -z "${ran[$name]+set}" ]; then
+            echo "$name, declared for $platform in tests/programs.txt, did not run"
+        elif [ "$kind" = qtest ] && [ "${ran[$name]}" -eq 0 ]; then
+            echo "$name ran with no test function passing"
+        fi
+    done < <(declared_tests "$platform")
+}
+
+# suite_stage LABEL NAME PRESET [PLATFORM]: builds with the presets PRESET
+# and runs their tests; with PLATFORM, the run must be the one
+# tests/programs.txt declares for it (see undeclared_runs).
 suite_stage() {
-    local label=$1 name=$2 preset=$3 dir
+    local label=$1 name=$2 preset=$3 platform=${4:-} dir
     dir=$(preset_dir "$preset")
     local build_log=$logs/$name-build.log tests_log=$logs/$name-tests.log status=0 counts
     local started=$SECONDS built ran
@@ -108,7 +164,9 @@ suite_stage() {
     fi
     built=$((SECONDS - started))
     echo "Running the $label"
-    ctest --preset "$preset" -j "$jobs" >"$tests_log" 2>&1 || status=$?
+    local junit=$PWD/$logs/$name-tests.xml
+    ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
+        --test-output-size-passed 4000000 --test-output-size-failed 4000000 >"$tests_log" 2>&1 || status=$?
     ran=$((SECONDS - started - built))
     counts=$(ctest_counts "$tests_log")
     if [ -z "$counts" ]; then
@@ -122,6 +180,17 @@ suite_stage() {
         echo "FAILED: $failed of $total tests in the $label:" >&2
         show_ctest_failures "$tests_log"
         [ "$failed" -ne 0 ] || failed=1
+    fi
+    local missing=
+    [ -z "$platform" ] || missing=$(undeclared_runs "$platform" "$junit")
+    if [ -n "$missing" ]; then
+        echo "FAILED: the $label is not what tests/programs.txt declares for $platform:" >&2
+        local line
+        while IFS= read -r line; do
+            echo "  | $line" >&2
+        done <<<"$missing"
+        failed=$((failed + 1))
+        total=$((total + 1))
     fi
     add_result "$label: $((total - failed))/$total passed, built in $built s, run in $ran s ($build_log, $tests_log)" \
         $((total - failed)) "$failed"
