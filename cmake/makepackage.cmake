@@ -6,8 +6,7 @@
 # OUT/NAME.zip holds the DLL, the guides and SHA256SUMS, each file with the
 # same time and in the same order every time; OUT/NAME.dll.debug is a copy
 # of the debug file. The time is SOURCE_DATE_EPOCH where that is set, else
-# the time of the source tree's last commit, else the time of its top
-# CMakeLists.txt (a tree unpacked from an archive).
+# the time of the source tree's last commit; without either, no package.
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -21,22 +20,33 @@ foreach(tool ZIP TOUCH)
     endif()
 endforeach()
 
+# The files' time: SOURCE_DATE_EPOCH where it is set (the reproducible
+# builds' convention, which wins), else the commit's. Without either there
+# is no package: any other time (the clone's, the build's) would give
+# another archive for the same commit without a word.
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(epoch STREQUAL "" AND GIT AND NOT GIT MATCHES "-NOTFOUND$")
-    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct
-        RESULT_VARIABLE status OUTPUT_VARIABLE epoch ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0)
-        set(epoch "")
-    endif()
-endif()
+set(epoch_from SOURCE_DATE_EPOCH)
 if(epoch STREQUAL "")
-    file(TIMESTAMP "${SOURCE_DIR}/CMakeLists.txt" epoch "%s" UTC)
+    set(epoch_from "the commit")
+    set(how "set SOURCE_DATE_EPOCH to the commit's time in seconds since 1970 (what `git log -1 --format=%ct` "
+        "gives where git accepts the tree) and make the package again")
+    if(NOT GIT OR GIT MATCHES "-NOTFOUND$")
+        fail("No package: the commit's time is not to be had, as git is not found (apt-get install git, then "
+            "configure again); or ${how}")
+    endif()
+    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct
+        RESULT_VARIABLE status OUTPUT_VARIABLE epoch ERROR_VARIABLE git_error OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0 OR epoch STREQUAL "")
+        fail("No package: the commit's time is not to be had from ${SOURCE_DIR}: git says:\n${git_error}\n"
+            "Mend that, or ${how}")
+    endif()
 endif()
 if(NOT OUT)
     fail("No package: no folder (OUT) to make it in")
 endif()
 if(NOT epoch MATCHES "^[0-9]+$")
-    fail("No package: \"${epoch}\" is no time in seconds since 1970 (SOURCE_DATE_EPOCH)")
+    fail("No package: \"${epoch}\" is no time in seconds since 1970 (from ${epoch_from})")
 endif()
 
 # The files go into a folder of their own, readable by all and with the

@@ -112,6 +112,8 @@ if [[ " ${present[*]}" == *" mingw-"* ]]; then
             wine wine32 wine64 zip git; then
         give_up "Qt 4 builds: packages not installed ($log)"
     fi
+elif ! scripts/deps.sh --log "$log" zip git; then
+    give_up "Qt 4 builds: packages not installed ($log)"
 fi
 
 # How many QtTest programs each build's first run had, for the later ones.

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.." || exit 1
 
 start_run sdk-check
 echo "Set-up output goes to $log"
-if ! scripts/deps.sh --log "$log"; then
+if ! scripts/deps.sh --log "$log" zip git; then
     give_up "SDK build: packages not installed ($log)"
 fi
 

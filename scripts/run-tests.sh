@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.." || exit 1
 
 start_run run-tests
 echo "Set-up output goes to $log; this run's other logs beside it"
-if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-dev llvm-14; then
+if ! scripts/deps.sh --log "$log" libbenchmark-dev tzdata clang libclang-rt-14-dev llvm-14 zip git; then
     give_up "set-up: packages not installed ($log)"
 fi
 
