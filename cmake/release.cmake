@@ -8,21 +8,39 @@
 #   carries none, and names that file in its .gnu_debuglink section, so a
 #   crash address from a user's machine can still be read with gdb or
 #   addr2line.
-# - No path of the build machine: the source and build folders are mapped to
-#   fixed names in __FILE__ and in the debug information.
+# - No path of the build machine: the source and build folders and Qt's are
+#   mapped to fixed names in __FILE__ and in the debug information.
 # - No link time: the PE header's time stamp is left at zero.
 #
-# Two builds of one commit, in folders of any names, then make the same bytes.
+# Two builds of one commit, in folders of any names and with the same Qt in
+# folders of any names, then make the same bytes.
 
 function(bonavo_release_code target)
     if(NOT MINGW)
         return()
     endif()
     # GCC takes the last matching map: the build folder may lie inside the
-    # source folder.
+    # source folder, and Qt inside either. Qt's headers reach the debug
+    # information (the inline code of its classes, their file names), so
+    # Qt's folders are mapped too: the include folder and, where it lies
+    # elsewhere, the prefix and the library folder.
+    get_filename_component(qt_bin "${QT_QMAKE_EXECUTABLE}" DIRECTORY)
+    get_filename_component(qt_prefix "${qt_bin}" DIRECTORY)
+    set(qt_maps)
+    if(qt_prefix)
+        list(APPEND qt_maps "-ffile-prefix-map=${qt_prefix}=/qt")
+    endif()
+    foreach(folder include:${QT_INCLUDE_DIR} lib:${QT_LIBRARY_DIR})
+        string(REGEX MATCH "^[a-z]+" name "${folder}")
+        string(REGEX REPLACE "^[a-z]+:" "" path "${folder}")
+        if(path)
+            list(APPEND qt_maps "-ffile-prefix-map=${path}=/qt/${name}")
+        endif()
+    endforeach()
     target_compile_options(${target} PRIVATE
         "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/bonavo"
-        "-ffile-prefix-map=${CMAKE_BINARY_DIR}=/bonavo/build")
+        "-ffile-prefix-map=${CMAKE_BINARY_DIR}=/bonavo/build"
+        ${qt_maps})
 endfunction()
 
 function(bonavo_release_library target)

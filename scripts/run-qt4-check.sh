@@ -4,8 +4,8 @@
 # 4.7.4 and 4.8.7 libraries; the same for 32-bit and 64-bit Windows with
 # MinGW-w64, every test under Wine, then again on Qt 4.8.7's DLLs; then the
 # two release ZIPs from the Windows builds with their SHA256SUMS, in
-# build-qt4-release/, and the 32-bit one built a second time in a folder of
-# another name, which must give the same bytes. Each run checks that its
+# build-qt4-release/, both built a second time elsewhere, which must give
+# the same bytes. Each run checks that its
 # QtTest programs ran on the Qt it names.
 #
 # Qt 4 is the builder's own: the Qts are the prefixes this machine has in
@@ -17,8 +17,9 @@
 # its libraries missing, a build against it that fails) fails the stage.
 # The builds are the presets qt4, win32 and win64 (in build-qt4/,
 # build-win32/, build-win64/), which take those prefixes from
-# BONAVO_QT4_ROOT, and the preset win32 once more in build-win32-again/. A
-# line per run, the last line "N passed, M failed".
+# BONAVO_QT4_ROOT; the release is made again from a second clone in a
+# temporary folder, which is removed when its bytes are the same. A line per
+# run, the last line "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
@@ -248,12 +249,36 @@ else
         done
         (cd "$release" && sha256sum ./*.zip ./*.dll.debug | sed 's| \./| |' >SHA256SUMS)
     }
-    # The 32-bit package again, from nothing, in a folder of another name.
+    # Both packages again, from nothing: from a second clone of the commit
+    # in a folder of another name and length, against copies of the Qt
+    # prefixes in a folder outside both trees, with another umask, time
+    # zone, locale and user name; as another user where this runs as root.
+    # The bytes may depend on the commit and the Qt prefixes' contents only.
+    again=
     # shellcheck disable=SC2317
     make_again() {
-        rm -rf build-win32-again &&
-            cmake --preset win32 -B build-win32-again &&
-            cmake --build build-win32-again -j "$jobs" --target package
+        again=$(mktemp -d "${TMPDIR:-/tmp}/bonavo-release-made-again.XXXXXX") || return
+        chmod 755 "$again"
+        local clone=$again/second-clone-of-the-plugin qts=$again/qt4-prefixes-copied-here as=() system
+        git clone -q --no-hardlinks "$PWD" "$clone" || return
+        mkdir -p "$qts" "$again/home" &&
+            cp -a "$root/mingw-i686-4.6.4" "$root/mingw-x86_64-4.6.4" "$qts/" || return
+        if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+            chown -R 65534:65534 "$clone" "$again/home" || return
+            as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        fi
+        for system in win32 win64; do
+            # The inner script's variables are its own arguments.
+            # shellcheck disable=SC2016
+            (
+                umask 0027
+                cd "$clone" &&
+                    "${as[@]}" env BONAVO_QT4_ROOT="$qts" HOME="$again/home" USER=somebody-else LOGNAME=somebody-else \
+                        TZ=Pacific/Chatham LANG=pl_PL.UTF-8 LC_ALL=C.UTF-8 \
+                        sh -c 'cmake --preset "$1" && cmake --build --preset "$1" -j "$2" --target package' \
+                        sh "$system" "$jobs"
+            ) || return
+        done
     }
     release_log=$logs/qt4-release.log
     : >"$release_log"
@@ -262,18 +287,25 @@ else
         add_result "release: not made ($release_log)" 0 1
     else
         add_result "release: $(cd "$release" && echo bonavo-*.zip) with their debug files and SHA256SUMS in $release/" 1 0
-        if ! step "$release_log" "Building the win32 package again in build-win32-again/" make_again; then
-            add_result "release: the win32 package not built again ($release_log)" 0 1
+        if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+            echo "FAILED: the tree has changes not committed; the second build is made from the commit" >&2
+            add_result "release: not made again, the tree has changes not committed (commit them and run again)" 0 1
+        elif ! step "$release_log" "Building both packages again from a second clone, against copies of the Qt prefixes" make_again; then
+            add_result "release: the packages not built again (in ${again:-a folder not made}; $release_log)" 0 1
         else
             differ=()
-            for file in bin/bonavo.dll "bonavo-$version-win32.zip" "bonavo-$version-win32.dll.debug"; do
-                cmp -s "build-win32/$file" "build-win32-again/$file" || differ+=("$file")
+            for system in win32 win64; do
+                for file in bin/bonavo.dll "bonavo-$version-$system.zip" "bonavo-$version-$system.dll.debug"; do
+                    cmp -s "build-$system/$file" "$again/second-clone-of-the-plugin/build-$system/$file" ||
+                        differ+=("build-$system/$file")
+                done
             done
             if [ ${#differ[@]} -eq 0 ]; then
-                add_result "release: built again in build-win32-again/, the same DLL, ZIP and debug file, byte for byte ($((SECONDS - started)) s)" 1 0
+                add_result "release: built again from a second clone in $again/ against copies of the Qt prefixes, as another user, umask, time zone and locale: the same DLLs, ZIPs and debug files, byte for byte ($((SECONDS - started)) s)" 1 0
+                rm -rf "$again"
             else
-                echo "FAILED: build-win32/ and build-win32-again/ made different ${differ[*]}" >&2
-                add_result "release: build-win32-again/ made other bytes: ${differ[*]} ($release_log)" 0 1
+                echo "FAILED: the second clone in $again/ made other bytes: ${differ[*]}" >&2
+                add_result "release: the second clone in $again/ made other bytes: ${differ[*]} ($release_log)" 0 1
             fi
         fi
     fi

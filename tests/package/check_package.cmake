@@ -4,13 +4,14 @@
 #         -DWORK=<folder> -DNAME=bonavo-<version>-<system>
 #         -DLIBRARY=<the plugin DLL> [-DDEBUG_FILE=<its debug file>]
 #         -DOBJDUMP=<objdump> -DSOURCE_DIR=<source tree> -DBINARY_DIR=<build>
+#         -DQT_DIRS=<Qt's prefix>|<its include folder>|<its library folder>
 #         -DGUIDES=<guide>|<guide>… -P check_package.cmake
 # The archive must hold exactly the DLL, byte for byte the one the tests
 # load, the user guides, byte for byte as in the tree, and SHA256SUMS with
 # the DLL's line as sha256sum writes it. The DLL must carry no debug
 # information but a link to its debug file, which lies beside the archive
-# and holds it; no time stamp in its PE header; and no path of the source
-# or build folder.
+# and holds it; no time stamp in its PE header; and, neither the DLL nor
+# the debug file, no path of the source, build or Qt folders.
 
 cmake_policy(VERSION 3.16)
 
@@ -126,12 +127,23 @@ if(NOT headers MATCHES "\nTime/Date[ \t]+Thu Jan  1 00:00:00 1970\n")
     string(REGEX MATCH "\nTime/Date[^\n]*" stamp "${headers}")
     fail("${library_name} has a time stamp in its PE header:${stamp}")
 endif()
-foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}")
-    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${dir}")
-    file(STRINGS "${LIBRARY}" paths REGEX "${pattern}")
-    if(paths)
-        list(GET paths 0 first)
-        fail("${library_name} names the build machine's ${dir}: \"${first}\"")
-    endif()
+# Neither the DLL nor its debug file may name a folder of the build
+# machine: the source tree, the build, Qt's. Their bytes would depend on
+# where those lie.
+string(REPLACE "|" ";" QT_DIRS "${QT_DIRS}")
+set(shipped "${LIBRARY}")
+if(DEBUG_FILE)
+    list(APPEND shipped "${DEBUG_FILE}")
+endif()
+foreach(file IN LISTS shipped)
+    get_filename_component(file_name "${file}" NAME)
+    foreach(dir "${SOURCE_DIR}" "${BINARY_DIR}" ${QT_DIRS})
+        string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${dir}")
+        file(STRINGS "${file}" paths REGEX "${pattern}")
+        if(paths)
+            list(GET paths 0 first)
+            fail("${file_name} names the build machine's ${dir}: \"${first}\"")
+        endif()
+    endforeach()
 endforeach()
 message(STATUS "${archive}: ${listing}; ${library_name} sha256 ${built}")
