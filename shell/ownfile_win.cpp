@@ -68,33 +68,22 @@ bool finalPath(FinalPathFunction function, HANDLE handle, std::wstring &path)
     return false;
 }
 
-// Whether the file behind `file` is the entry `name` of the current
-// directory. Windows shows a link as a reparse point, which the caller
-// refuses; Wine silently follows a Unix symbolic link, and only the path
-// the file was found at tells it apart from a file of its own.
-bool isAtItsName(HANDLE file, const std::wstring &name)
+// The final paths of the file behind `file` and of the current directory;
+// false when the system cannot tell (before Vista, or on a file system
+// that does not say).
+bool finalPaths(HANDLE file, std::wstring &filePath, std::wstring &directoryPath)
 {
     const FinalPathFunction function = finalPathFunction();
     if (!function)
-        return true;
+        return false;
     const HANDLE directory = CreateFileW(L".", FILE_READ_ATTRIBUTES,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, OPEN_EXISTING,
                                          FILE_FLAG_BACKUP_SEMANTICS, 0);
-    std::wstring directoryPath;
-    std::wstring filePath;
     const bool known = directory != INVALID_HANDLE_VALUE && finalPath(function, directory, directoryPath)
                        && finalPath(function, file, filePath);
     if (directory != INVALID_HANDLE_VALUE)
         CloseHandle(directory);
-    if (!known)
-        return true; // as where the function is missing: the other checks stand alone
-    if (directoryPath.empty() || directoryPath[directoryPath.size() - 1] != L'\\')
-        directoryPath += L'\\';
-    // The directory's part is spelled the same way in both; the name may
-    // differ in case from how the file was once created.
-    return filePath.size() == directoryPath.size() + name.size()
-           && filePath.compare(0, directoryPath.size(), directoryPath) == 0
-           && _wcsicmp(filePath.c_str() + directoryPath.size(), name.c_str()) == 0;
+    return known;
 }
 
 } // namespace
@@ -112,20 +101,46 @@ bool openAtName(const char *name, NativeFile *file)
     return *file != INVALID_HANDLE_VALUE;
 }
 
+bool ownFileRules(const OpenedFileFacts &facts, const std::wstring &name)
+{
+    if (facts.type != FILE_TYPE_DISK)
+        return false;
+    // A link or junction opened as itself shows as a reparse point. Windows
+    // itself refuses to write a read-only file; Wine run as root would open
+    // it all the same.
+    const DWORD refused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+    if ((facts.attributes & refused) || facts.names > 1)
+        return false;
+    // Wine silently follows a Unix symbolic link, and only the path the file
+    // was found at tells it apart from a file of its own. Where the system
+    // cannot tell the paths, the other rules stand alone.
+    if (!facts.pathsKnown)
+        return true;
+    std::wstring directoryPath = facts.directoryPath;
+    if (directoryPath.empty() || directoryPath[directoryPath.size() - 1] != L'\\')
+        directoryPath += L'\\';
+    // The directory's part is spelled the same way in both; the name may
+    // differ in case from how the file was once created, and names are
+    // compared as Windows does, without case.
+    const std::wstring &filePath = facts.filePath;
+    return filePath.size() == directoryPath.size() + name.size()
+           && filePath.compare(0, directoryPath.size(), directoryPath) == 0
+           && _wcsicmp(filePath.c_str() + directoryPath.size(), name.c_str()) == 0;
+}
+
 bool isFileOfItsOwn(NativeFile file, const char *name)
 {
-    if (GetFileType(file) != FILE_TYPE_DISK)
-        return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information))
-        return false;
-    // Windows itself refuses to write a read-only file; Wine run as root
-    // would open it all the same.
-    const DWORD refused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
-    if (information.dwFileAttributes & refused)
-        return false;
+    OpenedFileFacts facts;
+    facts.type = GetFileType(file);
+    // Nothing more is asked of what is not a disk file (a pipe, a device).
     std::wstring wideName;
-    return information.nNumberOfLinks <= 1 && wideNameOf(name, wideName) && isAtItsName(file, wideName);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (facts.type != FILE_TYPE_DISK || !wideNameOf(name, wideName) || !GetFileInformationByHandle(file, &information))
+        return false;
+    facts.attributes = information.dwFileAttributes;
+    facts.names = information.nNumberOfLinks;
+    facts.pathsKnown = finalPaths(file, facts.filePath, facts.directoryPath);
+    return ownFileRules(facts, wideName);
 }
 
 bool holdAsOnlyWriter(NativeFile)

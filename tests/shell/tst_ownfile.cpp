@@ -3,7 +3,8 @@
 // run under Wine by scripts/run-windows-check.sh (or ctest in a Windows
 // build); scripts/lay-out-ownfile-rows.sh lays out first, from the Linux
 // side, what Wine cannot make itself (symbolic links and a named pipe, as
-// Wine shows them). Without that layout those rows are skipped.
+// Wine shows them). Without that layout those rows are skipped. What Wine
+// cannot make at all, a reparse point, goes to the own-file rules as facts.
 //
 // Usage: tst_ownfile [WORK-FOLDER]. Each row gets a folder of its own there
 // (the layout's rows find theirs ready), made the current directory while
@@ -14,6 +15,7 @@
 // line and closes the log.
 
 #include "ownfile.h"
+#include "ownfile_p.h"
 
 #include <windows.h>
 #include <io.h>
@@ -23,7 +25,9 @@
 #include <vector>
 
 using Bonavo::Internal::closeOwnFile;
+using Bonavo::Internal::OpenedFileFacts;
 using Bonavo::Internal::openOwnFile;
+using Bonavo::Internal::ownFileRules;
 
 namespace {
 
@@ -221,6 +225,12 @@ bool directory()
 {
     return CreateDirectoryW(wideLogName, 0);
 }
+// As another program may once have made it: the name Windows keeps is
+// the one it was made with.
+bool logInAnotherCase()
+{
+    return writeFile(L"BVP_LOG.TXT", earlierLog);
+}
 
 typedef bool (*Setup)();
 
@@ -240,6 +250,7 @@ struct Row
 const Row rows[] = {
     {"nothing at the name", nothing, L"none", Row::NotHeld, true},
     {"the log of an earlier run", earlierRunsLog, L"earlier", Row::NotHeld, true},
+    {"the log made in another case", logInAnotherCase, L"another-case", Row::NotHeld, true},
     {"the log open in a reader that shares it", earlierRunsLog, L"held-shared", Row::HeldShared, true},
     {"the log held open without sharing", earlierRunsLog, L"held-unshared", Row::HeldUnshared, false},
     {"the log of another messenger in the folder", earlierRunsLog, L"held-by-messenger", Row::HeldByMessenger, false},
@@ -321,6 +332,63 @@ std::string runRow(const Row &row, const std::wstring &work)
     return failure;
 }
 
+// The own-file rules on what Windows would tell of an opened file, for what
+// Wine cannot make: a symbolic link or a junction opened as itself (a
+// reparse point), and the paths a link on real Windows resolves to.
+struct FactsRow
+{
+    const char *name;
+    DWORD type;
+    DWORD attributes;
+    DWORD names;
+    bool pathsKnown;
+    const wchar_t *filePath;
+    const wchar_t *directoryPath;
+    bool own;
+};
+
+const DWORD plainFile = FILE_ATTRIBUTE_ARCHIVE;
+const wchar_t messengerFolder[] = L"C:\\Program Files\\Kelvo";
+const wchar_t logInFolder[] = L"C:\\Program Files\\Kelvo\\bvp_log.txt";
+
+const FactsRow factsRows[] = {
+    {"a file of its own", FILE_TYPE_DISK, plainFile, 1, true, logInFolder, messengerFolder, true},
+    {"the name in another case", FILE_TYPE_DISK, plainFile, 1, true, L"C:\\Program Files\\Kelvo\\BVP_LOG.TXT",
+     messengerFolder, true},
+    {"the folder given with its backslash", FILE_TYPE_DISK, plainFile, 1, true, logInFolder,
+     L"C:\\Program Files\\Kelvo\\", true},
+    {"paths the system cannot tell", FILE_TYPE_DISK, plainFile, 1, false, L"", L"", true},
+    {"symbolic link opened as itself", FILE_TYPE_DISK, plainFile | FILE_ATTRIBUTE_REPARSE_POINT, 1, true, logInFolder,
+     messengerFolder, false},
+    {"symbolic link opened as itself, paths not told", FILE_TYPE_DISK, plainFile | FILE_ATTRIBUTE_REPARSE_POINT, 1,
+     false, L"", L"", false},
+    {"junction opened as itself", FILE_TYPE_DISK, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 1, true,
+     logInFolder, messengerFolder, false},
+    {"a link followed to the user's file", FILE_TYPE_DISK, plainFile, 1, true, L"C:\\Users\\ala\\Documents\\notes.txt",
+     messengerFolder, false},
+    {"a link followed to a log in another folder", FILE_TYPE_DISK, plainFile, 1, true,
+     L"C:\\Program Files\\Other\\bvp_log.txt", messengerFolder, false},
+    {"a longer name beginning with the log's", FILE_TYPE_DISK, plainFile, 1, true,
+     L"C:\\Program Files\\Kelvo\\bvp_log.txt.old", messengerFolder, false},
+    {"a second name", FILE_TYPE_DISK, plainFile, 2, true, logInFolder, messengerFolder, false},
+    {"read-only", FILE_TYPE_DISK, plainFile | FILE_ATTRIBUTE_READONLY, 1, true, logInFolder, messengerFolder, false},
+    {"a pipe", FILE_TYPE_PIPE, 0, 1, true, logInFolder, messengerFolder, false},
+};
+
+std::string judge(const FactsRow &row)
+{
+    OpenedFileFacts facts;
+    facts.type = row.type;
+    facts.attributes = row.attributes;
+    facts.names = row.names;
+    facts.pathsKnown = row.pathsKnown;
+    facts.filePath = row.filePath;
+    facts.directoryPath = row.directoryPath;
+    if (ownFileRules(facts, wideLogName) == row.own)
+        return std::string();
+    return row.own ? "refused" : "taken for the plugin's own file";
+}
+
 std::wstring defaultWorkFolder()
 {
     wchar_t temp[MAX_PATH + 1];
@@ -355,6 +423,16 @@ int wmain(int argc, wchar_t **argv)
             ++passed;
         } else {
             std::printf("FAIL!  : tst_OwnFile::openOwnFile(%s) %s\n", row.name, failure.c_str());
+            ++failed;
+        }
+    }
+    for (const FactsRow &row : factsRows) {
+        const std::string failure = judge(row);
+        if (failure.empty()) {
+            std::printf("PASS   : tst_OwnFile::ownFileRules(%s)\n", row.name);
+            ++passed;
+        } else {
+            std::printf("FAIL!  : tst_OwnFile::ownFileRules(%s) %s\n", row.name, failure.c_str());
             ++failed;
         }
     }
