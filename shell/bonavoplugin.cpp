@@ -12,12 +12,12 @@ namespace Internal {
 
 // Constructed in this order when the library is loaded and destroyed in the
 // reverse order when it is unloaded: the plugin object goes first, so the
-// groups and the log outlive it. They are defined together here because only
-// within one source file is the order of construction fixed.
+// groups outlive it. They are defined together here because only within one
+// source file is the order of construction fixed. The log is plain data,
+// usable until the library is gone.
 KelvoBuddyGroup group14;
 KelvoBuddyGroup group7;
 KelvoBuddyGroup groupToday;
-QFile logFile;
 BonavoPlugin plugin;
 
 } // namespace Internal

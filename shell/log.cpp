@@ -11,13 +11,13 @@ namespace Internal {
 namespace {
 
 // A tick writes a line or more for every contact, and handing each line to
-// QFile costs far more than its bytes. Lines gather here and reach the file
-// in blocks of this size, and whatever is left at the end of each call into
-// the plugin (see flushLog()); the file object's own buffer is passed by.
+// the system costs far more than its bytes. Lines gather here and reach the
+// file in blocks of this size, and whatever is left at the end of each call
+// into the plugin (see flushLog()).
 const int blockSize = 256 * 1024;
 
-// What a line takes in the file: text mode stores a newline as CR LF on
-// Windows.
+// What a line takes in the file: on Windows a newline is stored as CR LF,
+// as a file written in text mode has it (the plugin writes the CRs itself).
 qint64 storedLength(const char *line, int length)
 {
     qint64 stored = length;
@@ -32,7 +32,10 @@ qint64 storedLength(const char *line, int length)
     return stored;
 }
 
-// The lines on their way to logFile, and the count of the bytes the file
+// The file the log writes while it is open.
+NativeFile logHandle;
+
+// The lines on their way to the file, and the count of the bytes the file
 // holds. Plain data, without constructor or destructor: it stays usable
 // until the library is gone, whatever the order in which the library's
 // static objects are destroyed.
@@ -52,21 +55,32 @@ public:
 
     void append(const char *line, int length, qint64 stored)
     {
+#if defined(Q_OS_WIN)
+        Q_UNUSED(length);
+        for (const char *c = line; *c; ++c) {
+            if (m_pendingSize + 2 > blockSize)
+                handOver();
+            if (*c == '\n')
+                m_pending[m_pendingSize++] = '\r';
+            m_pending[m_pendingSize++] = *c;
+        }
+#else
         if (m_pendingSize + length > blockSize)
             handOver();
         if (length > blockSize) {
-            logFile.write(line, length);
+            writeOwnFile(logHandle, line, static_cast<unsigned long>(length));
         } else {
             memcpy(m_pending + m_pendingSize, line, size_t(length));
             m_pendingSize += length;
         }
+#endif
         m_fileSize += stored;
     }
 
     void handOver()
     {
         if (m_pendingSize > 0)
-            logFile.write(m_pending, m_pendingSize);
+            writeOwnFile(logHandle, m_pending, static_cast<unsigned long>(m_pendingSize));
         m_pendingSize = 0;
     }
 
@@ -81,18 +95,7 @@ private:
 
 LineBuffer buffer;
 
-// The descriptor logFile writes through while the log is open, else -1.
-// The file object leaves it open at close(): closeLog() closes it.
-int logDescriptor = -1;
-
 const char logName[] = "bvp_log.txt";
-
-void closeDescriptor()
-{
-    if (logDescriptor >= 0)
-        closeOwnFile(logDescriptor);
-    logDescriptor = -1;
-}
 
 } // namespace
 
@@ -104,24 +107,17 @@ void openLog()
     if (logIsOpen)
         closeLog();
     buffer.restart();
-    logFile.setFileName(logName);
-    // Unbuffered: every block, and the rest at the end of a call, goes
-    // straight to the system, where a crash of the messenger cannot lose it.
-    // Text mode stores each newline as the system's line end. The open()
-    // that could hand the descriptor over to the file object came with
-    // Qt 4.8; a plugin that called it would not load on an older Qt.
-    logDescriptor = openOwnFile(logName);
-    logIsOpen = logDescriptor >= 0
-                && logFile.open(logDescriptor, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
-    if (!logIsOpen)
-        closeDescriptor();
+    // Every block, and the rest at the end of a call, goes straight to the
+    // system, where a crash of the messenger cannot lose it.
+    logIsOpen = openOwnFile(logName, &logHandle);
 }
 
 void closeLog()
 {
-    buffer.handOver();
-    logFile.close();
-    closeDescriptor();
+    if (logIsOpen) {
+        buffer.handOver();
+        closeOwnFile(logHandle);
+    }
     logIsOpen = false;
 }
 
@@ -134,7 +130,6 @@ void finishLog()
 void flushOpenLog()
 {
     buffer.handOver();
-    logFile.flush();
 }
 
 void writeOpenLog(const char *line)
@@ -145,8 +140,7 @@ void writeOpenLog(const char *line)
         // Rather than fill the user's disk: start the file again. What has
         // not reached the file yet would be cut off with the rest.
         buffer.restart();
-        logFile.resize(0);
-        logFile.seek(0);
+        restartOwnFile(logHandle);
     }
     buffer.append(line, length, stored);
 }

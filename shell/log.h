@@ -1,13 +1,10 @@
 #ifndef BONAVO_LOG_H
 #define BONAVO_LOG_H
 
-#include <QtCore/QFile>
 #include <QtCore/QtGlobal>
 
 namespace Bonavo {
 namespace Internal {
-
-extern QFile logFile;
 
 // The log never grows past this; see writeLog().
 const qint64 MaxLogSize = 4 * 1024 * 1024;
@@ -23,7 +20,7 @@ void closeLog();
 // next messenger, once the library is gone.
 void finishLog();
 
-// Whether logFile is open, as openLog() and closeLog() left it. A tick writes
+// Whether the log is open, as openLog() and closeLog() left it. A tick writes
 // a line or more for every contact, and with the log closed that test is
 // all the line costs.
 extern bool logIsOpen;

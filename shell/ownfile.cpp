@@ -13,20 +13,26 @@
 namespace Bonavo {
 namespace Internal {
 
-int openOwnFile(const char *name)
+bool openOwnFile(const char *name, NativeFile *file)
 {
     if (!name || !*name)
-        return -1;
-    NativeFile file;
-    if (!openAtName(name, &file))
-        return -1;
+        return false;
+    NativeFile opened;
+    if (!openAtName(name, &opened))
+        return false;
     // Looked at through what was opened, so that nothing can be swapped in
     // at the name between the look and the emptying.
-    if (!isFileOfItsOwn(file, name) || !holdAsOnlyWriter(file) || !emptyFile(file)) {
-        closeNativeFile(file);
-        return -1;
+    if (!isFileOfItsOwn(opened, name) || !holdAsOnlyWriter(opened) || !emptyFile(opened)) {
+        closeNativeFile(opened);
+        return false;
     }
-    return toDescriptor(file);
+    *file = opened;
+    return true;
+}
+
+void closeOwnFile(NativeFile file)
+{
+    closeNativeFile(file);
 }
 
 } // namespace Internal

@@ -4,18 +4,14 @@
 // The steps of openOwnFile() that each system takes in its own way, one
 // source per system (ownfile_unix.cpp, ownfile_win.cpp). Plain C++, no Qt.
 
+#include "ownfile.h"
+
 #if defined(_WIN32)
 #include <string>
 #endif
 
 namespace Bonavo {
 namespace Internal {
-
-#if defined(_WIN32)
-typedef void *NativeFile; // a HANDLE
-#else
-typedef int NativeFile; // a descriptor
-#endif
 
 // Opens what stands at `name` in the current directory for writing, or
 // creates a file where nothing is, without following a link and without
@@ -54,10 +50,6 @@ bool holdAsOnlyWriter(NativeFile file);
 bool emptyFile(NativeFile file);
 
 void closeNativeFile(NativeFile file);
-
-// The C runtime descriptor that takes `file` over; -1, with `file` closed,
-// when none can be made.
-int toDescriptor(NativeFile file);
 
 } // namespace Internal
 } // namespace Bonavo

@@ -51,14 +51,23 @@ void closeNativeFile(NativeFile file)
     ::close(file);
 }
 
-int toDescriptor(NativeFile file)
+bool writeOwnFile(NativeFile file, const char *data, unsigned long length)
 {
-    return file;
+    while (length > 0) {
+        const ssize_t written = ::write(file, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= static_cast<unsigned long>(written);
+    }
+    return true;
 }
 
-void closeOwnFile(int fd)
+bool restartOwnFile(NativeFile file)
 {
-    ::close(fd);
+    return ftruncate(file, 0) == 0 && lseek(file, 0, SEEK_SET) == 0;
 }
 
 } // namespace Internal

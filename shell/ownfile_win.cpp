@@ -2,7 +2,6 @@
 #include "ownfile_p.h"
 
 #include <windows.h>
-#include <io.h>
 #include <wchar.h>
 
 #include <string>
@@ -158,18 +157,21 @@ void closeNativeFile(NativeFile file)
     CloseHandle(file);
 }
 
-int toDescriptor(NativeFile file)
+bool writeOwnFile(NativeFile file, const char *data, unsigned long length)
 {
-    // Binary: the file object that writes through it puts in the CRs.
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
-    if (fd < 0)
-        CloseHandle(file);
-    return fd;
+    while (length > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, data, length, &written, 0) || written == 0)
+            return false;
+        data += written;
+        length -= written;
+    }
+    return true;
 }
 
-void closeOwnFile(int fd)
+bool restartOwnFile(NativeFile file)
 {
-    _close(fd);
+    return SetFilePointer(file, 0, 0, FILE_BEGIN) == 0 && SetEndOfFile(file) != 0;
 }
 
 } // namespace Internal

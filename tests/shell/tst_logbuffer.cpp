@@ -181,14 +181,14 @@ void tst_LogBuffer::flushHandsOverWaitingLines()
                                    "KAM - logged in account loop... \n"));
 }
 
-// The plugin object goes before the file object; what it hands over then,
-// the file object writes out as it is destroyed.
+// What waits when the library is unloaded with the log open reaches the
+// file, and the file is let go.
 void tst_LogBuffer::linesWaitingAtLibraryUnloadReachTheFile()
 {
     openLog();
     writeLog("plugin loaded successfully\n");
     finishLog();
-    logFile.close();
+    QVERIFY(!logIsOpen);
     QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("plugin loaded successfully\n"));
 }
 
@@ -235,7 +235,7 @@ void tst_LogBuffer::closedLogDropsLines()
     } else if (state == "blocked") {
         QVERIFY(QDir(m_dir->path()).mkdir(logName));
         openLog();
-        QVERIFY(!logFile.isOpen());
+        QVERIFY(!logIsOpen);
     }
     writeLog("Timer Event()....\n");
     closeLog();

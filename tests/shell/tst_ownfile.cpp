@@ -18,16 +18,17 @@
 #include "ownfile_p.h"
 
 #include <windows.h>
-#include <io.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using Bonavo::Internal::closeOwnFile;
+using Bonavo::Internal::NativeFile;
 using Bonavo::Internal::OpenedFileFacts;
 using Bonavo::Internal::openOwnFile;
 using Bonavo::Internal::ownFileRules;
+using Bonavo::Internal::writeOwnFile;
 
 namespace {
 
@@ -37,9 +38,9 @@ const std::string userNotes = "the user's own notes\n";
 const std::string earlierLog = "Bonavo Plugin " BONAVO_PROJECT_VERSION " - LOGGING STARTED \r\n";
 const std::string holderLines[] = {"Timer Event()....\r\n", "App Quiting - LOGGING STOPPED.\r\n"};
 
-bool writeAll(int fd, const std::string &text)
+bool writeAll(NativeFile file, const std::string &text)
 {
-    return _write(fd, text.data(), unsigned(text.size())) == int(text.size());
+    return writeOwnFile(file, text.data(), static_cast<unsigned long>(text.size()));
 }
 
 // The other messenger's side of the rows that hold the log from a second
@@ -48,8 +49,8 @@ int holdLog(const wchar_t *folder)
 {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    const int fd = SetCurrentDirectoryW(folder) ? openOwnFile(logName) : -1;
-    const bool held = fd >= 0 && writeAll(fd, holderLines[0]);
+    NativeFile file = 0;
+    const bool held = SetCurrentDirectoryW(folder) && openOwnFile(logName, &file) && writeAll(file, holderLines[0]);
     const char report = held ? 'y' : 'n';
     DWORD count = 0;
     WriteFile(output, &report, 1, &count, 0);
@@ -57,8 +58,8 @@ int holdLog(const wchar_t *folder)
         return 2;
     char byte;
     while (ReadFile(input, &byte, 1, &count, 0) && count > 0) {}
-    const bool written = writeAll(fd, holderLines[1]);
-    closeOwnFile(fd);
+    const bool written = writeAll(file, holderLines[1]);
+    closeOwnFile(file);
     return written ? 0 : 3;
 }
 
@@ -296,16 +297,17 @@ std::string runRow(const Row &row, const std::wstring &work)
         if (held == INVALID_HANDLE_VALUE)
             return "cannot hold the log open";
     }
-    const int fd = openOwnFile(logName);
+    NativeFile file = 0;
+    const bool opened = openOwnFile(logName, &file);
     std::string failure;
-    if ((fd >= 0) != row.opened) {
+    if (opened != row.opened) {
         failure = row.opened ? "refused" : "opened";
-    } else if (fd >= 0) {
+    } else if (opened) {
         // Emptied, and what is written lands in it as written.
-        const char line[] = "Signals connected \r\n";
-        if (_write(fd, line, sizeof line - 1) != int(sizeof line - 1))
+        const std::string line = "Signals connected \r\n";
+        if (!writeAll(file, line))
             failure = "write failed";
-        closeOwnFile(fd);
+        closeOwnFile(file);
         const Entry log = entryAt(wideLogName);
         if (failure.empty() && log.content != line)
             failure = "the log holds " + describe(log);
