@@ -11,16 +11,19 @@
 # project(), and by qt4qmake.cmake.
 set(bonavo_qt4_folder)
 set(bonavo_qt4_looked)
+# Read whether or not the environment variable wins, so that CMake does not
+# report the preset's setting as unused.
+set(bonavo_qt4_prefix_name "${BONAVO_QT4_PREFIX}")
 if(BONAVO_QT4_ENV)
     if(NOT "$ENV{${BONAVO_QT4_ENV}}" STREQUAL "")
         set(bonavo_qt4_folder "$ENV{${BONAVO_QT4_ENV}}")
         set(bonavo_qt4_looked "${BONAVO_QT4_ENV}=$ENV{${BONAVO_QT4_ENV}}")
-    elseif(BONAVO_QT4_PREFIX)
+    elseif(bonavo_qt4_prefix_name)
         set(bonavo_qt4_root "$ENV{BONAVO_QT4_ROOT}")
         if(bonavo_qt4_root STREQUAL "")
             set(bonavo_qt4_root /opt/qt4)
         endif()
-        set(bonavo_qt4_looked "${bonavo_qt4_root}/${BONAVO_QT4_PREFIX}")
+        set(bonavo_qt4_looked "${bonavo_qt4_root}/${bonavo_qt4_prefix_name}")
         if(IS_DIRECTORY "${bonavo_qt4_looked}")
             set(bonavo_qt4_folder "${bonavo_qt4_looked}")
         endif()
