@@ -3,7 +3,8 @@
 #         -DGUIDES=<guide>|<guide>… -DNAME=bonavo-<version>-<system>
 #         -DSOURCE_DIR=<the source tree> -DZIP=<zip> -DGIT=<git> -DTOUCH=<touch>
 #         -DOUT=<folder> -P makepackage.cmake
-# OUT/NAME.zip holds the DLL, the guides and SHA256SUMS, each file with the
+# OUT/NAME.zip holds the DLL, the guides (as text files for Windows, see
+# guidetext.cmake) and SHA256SUMS, each file with the
 # same time and in the same order every time; OUT/NAME.dll.debug is a copy
 # of the debug file. The time is SOURCE_DATE_EPOCH where that is set, else
 # the time of the source tree's last commit; without either, no package.
@@ -12,6 +13,7 @@ function(fail)
     string(JOIN "" text ${ARGN})
     message(FATAL_ERROR "${text}")
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/guidetext.cmake)
 
 foreach(tool ZIP TOUCH)
     if(NOT ${tool} OR ${tool} MATCHES "-NOTFOUND$")
@@ -58,18 +60,21 @@ file(MAKE_DIRECTORY "${stage}")
 string(REPLACE "|" ";" guides "${GUIDES}")
 get_filename_component(library_name "${LIBRARY}" NAME)
 file(SHA256 "${LIBRARY}" sum)
-# Written beside the folder, so that it is copied in with the same mode as
-# the others, whatever the umask.
+# Written beside the folder, so that they are copied in with the same mode
+# as the DLL, whatever the umask.
 file(WRITE "${stage}-sums/SHA256SUMS" "${sum}  ${library_name}\n")
-file(COPY "${LIBRARY}" ${guides} "${stage}-sums/SHA256SUMS" DESTINATION "${stage}"
+set(entries ${library_name} SHA256SUMS)
+set(written "${stage}-sums/SHA256SUMS")
+foreach(guide IN LISTS guides)
+    bonavo_guide_text("${guide}" name text)
+    file(WRITE "${stage}-sums/${name}" "${text}")
+    list(APPEND written "${stage}-sums/${name}")
+    list(APPEND entries ${name})
+endforeach()
+file(COPY "${LIBRARY}" ${written} DESTINATION "${stage}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(REMOVE_RECURSE "${stage}-sums")
 
-set(entries ${library_name} SHA256SUMS)
-foreach(guide IN LISTS guides)
-    get_filename_component(name "${guide}" NAME)
-    list(APPEND entries ${name})
-endforeach()
 list(SORT entries)
 execute_process(COMMAND "${TOUCH}" -d @${epoch} ${entries}
     WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status ERROR_VARIABLE output)

@@ -14,6 +14,8 @@
 # the debug file, no path of the source, build or Qt folders.
 
 cmake_policy(VERSION 3.16)
+get_filename_component(cmake_folder "${MAKE_PACKAGE}" DIRECTORY)
+include(${cmake_folder}/guidetext.cmake)
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -46,7 +48,7 @@ string(REPLACE "|" ";" guides "${GUIDES}")
 get_filename_component(library_name "${LIBRARY}" NAME)
 set(expected SHA256SUMS ${library_name})
 foreach(guide IN LISTS guides)
-    get_filename_component(name "${guide}" NAME)
+    bonavo_guide_text("${guide}" name text)
     list(APPEND expected ${name})
 endforeach()
 list(SORT expected)
@@ -81,12 +83,20 @@ file(READ "${unpacked}/SHA256SUMS" sums)
 if(NOT sums STREQUAL "${built}  ${library_name}\n")
     fail("SHA256SUMS reads \"${sums}\", expected \"${built}  ${library_name}\\n\"")
 endif()
+# Each guide is its Markdown as a text file for Windows, and stands alone:
+# it names no file that the package does not hold.
 foreach(guide IN LISTS guides)
-    get_filename_component(name "${guide}" NAME)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${guide}" "${unpacked}/${name}"
+    bonavo_guide_text("${guide}" name text)
+    file(WRITE "${WORK}/expected-${name}" "${text}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/expected-${name}" "${unpacked}/${name}"
         RESULT_VARIABLE differ)
     if(differ)
-        fail("${name} in ${archive} differs from ${guide}")
+        fail("${name} in ${archive} is not ${guide} as a text file for Windows (UTF-8 with a byte order mark, CR LF)")
+    endif()
+    file(STRINGS "${unpacked}/${name}" outside REGEX "[A-Za-z_./-]+[.](md|html?|cpp|h)([^A-Za-z]|$)|docs/|sources")
+    if(outside)
+        list(GET outside 0 first)
+        fail("${name} points outside the package: \"${first}\"")
     endif()
 endforeach()
 
