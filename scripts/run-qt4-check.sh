@@ -120,9 +120,10 @@ fi
 # How many QtTest programs each build's first run had, for the later ones.
 declare -A programs=()
 
-# build_qt4 LABEL NAME PRESET: configures and builds with the presets PRESET.
+# build_qt4 LABEL NAME PRESET PREFIX: configures and builds with the presets
+# PRESET, against the prefix PREFIX of the folder of prefixes.
 build_qt4() {
-    local label=$1 name=$2 preset=$3 dir
+    local label=$1 name=$2 preset=$3 prefix=$4 dir
     dir=$(preset_dir "$preset")
     local build_log=$logs/$name-build.log started=$SECONDS
     : >"$build_log"
@@ -134,7 +135,7 @@ build_qt4() {
             echo "  the compiler's errors:" >&2
             grep -E ':[0-9]+:[0-9]+: (fatal )?error' "$build_log" | head -n 20 | sed 's/^/  | /' >&2 || true
         fi
-        add_result "$label: not built ($build_log)" 0 1
+        add_result "$label: not built against the prefix $root/$prefix ($build_log)" 0 1
         return 1
     fi
     add_result "$label: built in $((SECONDS - started)) s ($build_log)" 0 0
@@ -204,7 +205,7 @@ version=$(project_version)
 
 # Linux.
 if have linux-4.6.4 4.6.4 "Qt 4.6.4 linux-x86_64" &&
-    build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4; then
+    build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4 linux-4.6.4; then
     run_tests "Qt 4.6.4 linux-x86_64" qt4-linux-4.6.4 qt4 qt4 4.6.4
     for qt in 4.7.4 4.8.7; do
         if have "linux-$qt" "$qt" "Qt $qt linux-x86_64"; then
@@ -219,7 +220,7 @@ for system in win32 win64; do
     arch=i686
     [ "$system" = win32 ] || arch=x86_64
     if have "mingw-$arch-4.6.4" 4.6.4 "Qt 4.6.4 $system" &&
-        build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system"; then
+        build_qt4 "Qt 4.6.4 $system" "qt4-$system" "$system" "mingw-$arch-4.6.4"; then
         failed_before=$failed_total
         run_tests "Qt 4.6.4 $system under Wine" "qt4-$system-4.6.4" "$system" windows 4.6.4
         if have "mingw-$arch-4.8.7" 4.8.7 "Qt 4.8.7 $system under Wine"; then
