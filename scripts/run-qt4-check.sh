@@ -203,6 +203,12 @@ run_tests() {
 
 version=$(project_version)
 
+# not_run_without LABEL PREFIX: the line of a run on a later Qt's libraries
+# that has no build of 4.6.4 to run, its prefix PREFIX missing or broken.
+not_run_without() {
+    add_result "$1: not run, as the build it runs (against the prefix $2 in $root) was not made" 0 0
+}
+
 # Linux.
 if have linux-4.6.4 4.6.4 "Qt 4.6.4 linux-x86_64" &&
     build_qt4 "Qt 4.6.4 linux-x86_64" qt4-linux qt4 linux-4.6.4; then
@@ -211,6 +217,10 @@ if have linux-4.6.4 4.6.4 "Qt 4.6.4 linux-x86_64" &&
         if have "linux-$qt" "$qt" "Qt $qt linux-x86_64"; then
             run_tests "Qt $qt linux-x86_64" "qt4-linux-$qt" qt4 qt4 "$qt" LD_LIBRARY_PATH="$root/linux-$qt/lib"
         fi
+    done
+else
+    for qt in 4.7.4 4.8.7; do
+        not_run_without "Qt $qt linux-x86_64" linux-4.6.4
     done
 fi
 
@@ -228,6 +238,8 @@ for system in win32 win64; do
                 BONAVO_QT_RUNTIME="$root/mingw-$arch-4.8.7/bin"
         fi
         [ "$failed_total" -ne "$failed_before" ] || windows+=("$system")
+    else
+        not_run_without "Qt 4.8.7 $system under Wine" "mingw-$arch-4.6.4"
     fi
 done
 
