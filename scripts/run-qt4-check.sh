@@ -158,8 +158,8 @@ run_tests() {
     env "$@" ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
         --test-output-size-passed 4000000 --test-output-size-failed 4000000 >"$tests_log" 2>&1 || status=$?
     local ran=$((SECONDS - started))
-    counts=$(ctest_counts "$tests_log")
-    if [ -z "$counts" ] || [ ! -f "$junit" ]; then
+    counts=$(ctest_counts "$junit")
+    if [ -z "$counts" ]; then
         echo "FAILED: the tests of $dir/ did not run on Qt $version" >&2
         show_tail "$tests_log"
         add_result "$label: did not run ($tests_log)" 0 1

@@ -31,10 +31,9 @@ start_run() {
 }
 
 # preset_dir PRESET: the build folder of a configure preset, relative to the
-# top directory, as CMakePresets.json gives it.
+# top directory, as CMake reads it from CMakePresets.json.
 preset_dir() {
-    sed -nE "/\"name\": \"$1\"/,/\"binaryDir\"/ s|.*\"binaryDir\": \"[$][{]sourceDir[}]/([^\"]*)\".*|\1|p" \
-        CMakePresets.json | head -n 1
+    cmake -DPRESET="$1" -P cmake/presetdir.cmake
 }
 
 # show_tail LOG [LINES]: the end of a log, indented, on standard error.
@@ -87,10 +86,18 @@ show_ctest_failures() {
     echo "  (the whole output: $1)" >&2
 }
 
-# ctest_counts LOG: "FAILED TOTAL" from ctest's own summary in LOG ("97%
-# tests passed, 1 tests failed out of 29"), or nothing where it has none.
+# ctest_counts JUNIT: "FAILED TOTAL" from CTest's JUnit output
+# (--output-junit), or nothing where the file holds no run. A test fails
+# when it failed, or did not run for another reason than its own skip
+# (SKIP_REGULAR_EXPRESSION), such as a program that is not there.
 ctest_counts() {
-    sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$1" | tail -n 1
+    [ -f "$1" ] || return 0
+    awk '
+        /<testcase name="/                 { total++; open = 1; bad = 0 }
+        open && /status="fail"/            { bad = 1 }
+        open && /<skipped message="/ && !/message="SKIP_REGULAR_EXPRESSION_MATCHED"/ { bad = 1 }
+        open && /<\/testcase>/            { failed += bad; open = 0 }
+        END { if (total > 0) print failed + 0, total }' "$1"
 }
 
 # declared_tests PLATFORM: the tests tests/programs.txt declares for
@@ -165,10 +172,11 @@ suite_stage() {
     built=$((SECONDS - started))
     echo "Running the $label"
     local junit=$PWD/$logs/$name-tests.xml
+    rm -f "$junit"
     ctest --preset "$preset" -j "$jobs" --output-junit "$junit" \
         --test-output-size-passed 4000000 --test-output-size-failed 4000000 >"$tests_log" 2>&1 || status=$?
     ran=$((SECONDS - started - built))
-    counts=$(ctest_counts "$tests_log")
+    counts=$(ctest_counts "$junit")
     if [ -z "$counts" ]; then
         echo "FAILED: the $label did not run" >&2
         show_tail "$tests_log"
