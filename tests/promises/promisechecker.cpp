@@ -234,12 +234,15 @@ bool PromiseChecker::loadPlugin()
     m_resetInside = false;
     m_reentered = false;
     m_insideEnd = -1;
+    m_insideTickMarked.clear();
+    m_insideTickAdded = false;
     if (!plugin()->loadPlugin())
         m_refusedLoad = true;
     m_connected = true;
     if (m_resetInside && !checkAfterReentry(QStringLiteral("loadPlugin")))
         return false;
-    if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
+    if (reset
+        && !checkRestored(QStringLiteral("a second loadPlugin"), QSet<int>(), m_insideTickMarked, !m_insideTickAdded))
         return false;
     return afterStep();
 }
@@ -349,6 +352,8 @@ bool PromiseChecker::tick(int count)
         m_resetInside = false;
         m_reentered = false;
         m_insideEnd = -1;
+        m_insideTickMarked.clear();
+        m_insideTickAdded = false;
         StandIn::deliverTick(plugin());
         if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
@@ -418,9 +423,11 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
     record.runInside(call, [this, call, steps] {
         trace(QStringLiteral("inside ") + call + QStringLiteral(": ") + steps.join(QLatin1Char(' ')));
         m_reentered = true;
+        m_insideTickMarked.clear();
+        m_insideTickAdded = false;
         for (const QString &step : steps) {
             if (step == QLatin1String("tick")) {
-                StandIn::deliverTick(plugin());
+                tickInside();
             } else if (step == QLatin1String("load")) {
                 const bool reset = m_pluginLoaded;
                 if (!plugin()->loadPlugin())
@@ -454,6 +461,26 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
             m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0), c.buddy.getDisplay().size());
         }
     });
+}
+
+void PromiseChecker::tickInside()
+{
+    const StandIn::Record &record = StandIn::Record::instance();
+    const int firstCall = record.size();
+    StandIn::deliverTick(plugin());
+    // A tick inside a reset does nothing; one after a load that came inside
+    // a call outside any reset (the load's own question for the roster) is a
+    // tick of the plugin that load made, and what it marks and adds stays.
+    const QList<StandIn::Call> &calls = record.calls();
+    for (int i = firstCall; i < calls.size(); ++i) {
+        const StandIn::Call &call = calls.at(i);
+        if (call.ev == QLatin1String("addCustom")) {
+            m_insideTickAdded = true;
+        } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+            m_insideTickMarked.insert(call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                      + call.value(QStringLiteral("contact")).toString());
+        }
+    }
 }
 
 bool PromiseChecker::quitHeard() const
@@ -499,7 +526,8 @@ bool PromiseChecker::checkAfterReentry(const QString &step)
     }
     if (m_insideEnd >= 0 && !m_pluginLoaded && logSize() != m_logAtInsideEnd)
         return fail(QStringLiteral("after an unload inside its call, ") + step + QStringLiteral(" wrote to the log"));
-    return checkRestored(QStringLiteral("a reset inside the plugin's call"));
+    return checkRestored(QStringLiteral("a reset inside the plugin's call"), QSet<int>(), m_insideTickMarked,
+                         !m_insideTickAdded);
 }
 
 bool PromiseChecker::loadSecond()

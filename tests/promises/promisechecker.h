@@ -170,6 +170,8 @@ private:
     bool checkAfterReentry(const QString &step);
     // After an unload or a quit inside which the host loaded the plugin.
     bool checkLoadedFromInside(const QString &step);
+    // A tick the host delivers from inside a call, and what it handled.
+    void tickInside();
     // Whether the plugin hears "app_quitting": it is connected in this life.
     bool quitHeard() const;
     // What a reset promises, on the given accounts (all logged in ones when
@@ -217,6 +219,10 @@ private:
     int m_insideEnd;
     qint64 m_logAtInsideEnd;
     QHash<QString, int> m_lengthsAtInsideEnd;
+    // What a tick inside the last call marked ("account/contact") and
+    // whether it added a group entry: a tick of a plugin loaded in there.
+    QSet<QString> m_insideTickMarked;
+    bool m_insideTickAdded = false;
     // The second copy of the library and the folder of its file. Loaded
     // once, it stays for the checker's life: the fuzzer reads the coverage
     // counters of every library it has seen after each input.
