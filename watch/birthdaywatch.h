@@ -119,6 +119,8 @@ private:
     void ClearMarks();
     // Of the accounts logged in now, or of that one account alone.
     void clearMarksOf(KelvoAccountConnection *only);
+    // The name as ClearMarks() leaves it, worked out in memory.
+    static QString restoredName(const QString &name, const QString &todayMark);
     // Takes off what an earlier day left on an account that was logged out
     // at the last reset, once, the first time a tick finds it logged in.
     void firstSight(KelvoAccountConnection *account);

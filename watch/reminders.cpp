@@ -57,8 +57,17 @@ bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString 
     // A reset from inside the question has taken the marks off already.
     if (resetSince(resetCount))
         return false;
-    roster->renameBuddy(buddy, buddy.getDisplay() + suffix);
-    return !resetSince(resetCount);
+    const QString marked = buddy.getDisplay() + suffix;
+    roster->renameBuddy(buddy, marked);
+    if (!resetSince(resetCount))
+        return true;
+    // A messenger whose rename waits (a dialog, its server) and runs its
+    // event loop meanwhile gives the entry the new name only after the reset
+    // that came from there looked for marks: the name goes back as the reset
+    // would have left it, and nothing of the plugin outlives its clean-up.
+    if (buddy.getDisplay() == marked)
+        roster->renameBuddy(buddy, restoredName(marked, context.fromCp1250(Cp1250::todayMark)));
+    return false;
 }
 
 bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,

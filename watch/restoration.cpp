@@ -71,6 +71,18 @@ bool hasMark(const QString &name, const Mark *marks)
 
 } // namespace
 
+QString BirthdayWatch::restoredName(const QString &name, const QString &todayMark)
+{
+    const Mark marks[markKinds] = {{QString(mark14), 0}, {QString(mark7), 0}, {todayMark, 0}};
+    QString restored = name;
+    for (int m = 0; m < markKinds; ++m)
+        restored = withoutEvery(restored, marks[m].text);
+    if (restored.size() == name.size() || !hasMark(restored, marks))
+        return restored;
+    bool taken[markKinds] = {false, false, false};
+    return withoutMarks(restored, marks, taken);
+}
+
 void BirthdayWatch::reset()
 {
     // Counted first: a host call inside the reset may run the event loop,

@@ -470,6 +470,7 @@ void tst_HostFaults::resetInsideABranch_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("nth");
     QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<bool>("late");
     QTest::addColumn<QStringList>("after");
     // The host calls of each branch, in its order, and those of the tick
     // before it. The tick asks for the roster and the account list, then the
@@ -508,7 +509,12 @@ void tst_HostFaults::resetInsideABranch_data()
                 // The entry the host adds once the reset inside addCustom
                 // is over comes off again, and nothing else follows.
                 const QStringList after = call.first == "addCustom" ? QStringList{"removeCustom"} : QStringList();
-                QTest::newRow(qPrintable(name)) << days << call.first << call.second << inside << after;
+                QTest::newRow(qPrintable(name)) << days << call.first << call.second << inside << false << after;
+                // A host that names the contact only once the reset inside
+                // the rename is over: the mark it then shows is taken back.
+                if (call.first == "rename")
+                    QTest::newRow(qPrintable(name + ", the new name applied after it"))
+                        << days << call.first << call.second << inside << true << QStringList{"rename"};
             }
         }
     }
@@ -523,8 +529,10 @@ void tst_HostFaults::resetInsideABranch()
     QFETCH(QString, call);
     QFETCH(int, nth);
     QFETCH(QStringList, inside);
+    QFETCH(bool, late);
     QFETCH(QStringList, after);
     PluginFixture host(Today);
+    StandIn::setRenamesApplyLate(late);
     switchEverythingOn(host);
     host.addContact(host.addAccount("gg/1"), "1", "Yga", Today.addDays(days).addYears(-20));
     host.load();
