@@ -110,6 +110,7 @@ bool PromiseChecker::restart(const QDate &date)
     m_handled = 0;
     m_failure.clear();
     m_refusedLoad = false;
+    m_renamesApplyLate = false;
     m_date = date;
     StandIn::Clock::setDate(date);
     return loadLibrary();
@@ -422,6 +423,12 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
     }
     record.runInside(call, [this, call, steps] {
         trace(QStringLiteral("inside ") + call + QStringLiteral(": ") + steps.join(QLatin1Char(' ')));
+        // A rename under way, recorded before the steps inside it, that the
+        // host applies only after them.
+        const StandIn::Call pending = m_renamesApplyLate && call == QLatin1String("rename")
+                                              && !StandIn::Record::instance().calls().isEmpty()
+                                          ? StandIn::Record::instance().calls().last()
+                                          : StandIn::Call();
         m_reentered = true;
         m_insideTickMarked.clear();
         m_insideTickAdded = false;
@@ -459,6 +466,12 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
         for (const Contact &c : m_contacts) {
             const QString key = m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id;
             m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0), c.buddy.getDisplay().size());
+        }
+        if (pending.ev == QLatin1String("rename") && pending.value(QStringLiteral("result")).toBool()) {
+            const QString key = pending.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                + pending.value(QStringLiteral("contact")).toString();
+            m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0),
+                                             pending.value(QStringLiteral("display")).toString().size());
         }
     });
 }
@@ -628,6 +641,12 @@ bool PromiseChecker::secondCopy(const QString &step)
     if (logSize() != logBefore)
         return fail(QStringLiteral("the second copy's ") + step + QStringLiteral(" wrote to the log"));
     return afterStep();
+}
+
+void PromiseChecker::setRenamesApplyLate(bool late)
+{
+    m_renamesApplyLate = late;
+    StandIn::setRenamesApplyLate(late);
 }
 
 bool PromiseChecker::setDate(const QDate &date)

@@ -127,6 +127,9 @@ public:
     bool secondCopyHasWorked() const { return m_secondWorked; }
     bool protectLog();
     bool unprotectLog();
+    // A messenger whose renames take effect once what it runs inside them
+    // is over (see StandIn::setRenamesApplyLate()), until restart().
+    void setRenamesApplyLate(bool late);
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
@@ -223,6 +226,7 @@ private:
     // whether it added a group entry: a tick of a plugin loaded in there.
     QSet<QString> m_insideTickMarked;
     bool m_insideTickAdded = false;
+    bool m_renamesApplyLate = false;
     // The second copy of the library and the folder of its file. Loaded
     // once, it stays for the checker's life: the fuzzer reads the coverage
     // counters of every library it has seen after each input.
