@@ -33,9 +33,12 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         writeLog("Auto Sending Wishes option selected \n");
         // A contact is wished once a date, by account and id: neither a
         // reload of the plugin, a new display name nor a clock put back
-        // sends the same wish again.
-        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
-                                + contactKey(account->getId(), contact.getId());
+        // sends the same wish again. A contact without an id names no one
+        // and is known by its name, as the register knows it, so that two
+        // of them on one account are wished each.
+        const QString contactId = contact.getId();
+        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(contactId.isEmpty() ? '~' : ':')
+                                + contactKey(account->getId(), contactId.isEmpty() ? contact.getDisplay() : contactId);
         KelvoProtocol *protocol = context.wishSent(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.

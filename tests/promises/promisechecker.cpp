@@ -751,15 +751,20 @@ bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList 
     int messages = 0;
     int customs = 0;
     const QString wishHead = QString::fromUtf8(WishHead);
+    // The birthday a wish follows: a contact without an id is known by the
+    // name it was told under.
+    QString told;
     for (int i = firstCall; i < calls.size(); ++i) {
         const StandIn::Call &call = calls.at(i);
         if (call.ev == QLatin1String("notify")) {
-            if (!call.value(QStringLiteral("text")).toString().startsWith(wishHead))
+            if (!call.value(QStringLiteral("text")).toString().startsWith(wishHead)) {
                 ++notices;
+                told = call.value(QStringLiteral("text")).toString();
+            }
         } else if (call.ev == QLatin1String("sendMessage")) {
             ++messages;
             if (!checkWish(call.value(QStringLiteral("account")), call.value(QStringLiteral("to")),
-                           call.value(QStringLiteral("text"))))
+                           call.value(QStringLiteral("text")), told))
                 return false;
         } else if (call.ev == QLatin1String("addCustom")) {
             ++customs;
@@ -776,7 +781,7 @@ bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList 
     return true;
 }
 
-bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
+bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text, const QString &told)
 {
     const QString accountId = account.toString();
     const QString contactId = to.toString();
@@ -808,7 +813,8 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(", no contact of that account"));
     if (!birthday)
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" on a day that is not its birthday"));
-    const QString key = who + QLatin1Char('|') + m_date.toString(Qt::ISODate);
+    const QString key = who + QLatin1Char('|') + (contactId.isEmpty() ? told + QLatin1Char('|') : QString())
+                        + m_date.toString(Qt::ISODate);
     if (m_wishKeys.contains(key))
         return fail(QStringLiteral("a second wish to ") + who + QStringLiteral(" on one date"));
     m_wishKeys.insert(key);

@@ -40,7 +40,8 @@ struct Wish
 // - a tick handles at most one contact, and does nothing at all while the
 //   plugin is not loaded;
 // - a wish goes out at most once per contact and date within one life of the
-//   library, however the clock moves, never with an empty text, only while
+//   library, however the clock moves (a contact without an id known by the
+//   name its birthday was told under), never with an empty text, only while
 //   auto_send_wish is checked, only on the contact's
 //   birthday (28 February for 29 February in a common year), only to a
 //   contact of the account it goes through;
@@ -166,7 +167,7 @@ private:
     bool fail(const QString &message);
     bool afterStep();
     bool checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore);
-    bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text);
+    bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text, const QString &told);
     bool checkConnections();
     // After a call inside which the host ran a reset: what came after the
     // steps inside.
