@@ -10,12 +10,13 @@ namespace Bonavo {
 namespace Internal {
 
 void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                                   const QString &key, const KelvoField &grupa, const KelvoField &bday)
+                                   const QString &key, QTextCodec *codec, const KelvoField &grupa,
+                                   const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
     const int resetCount = resets;
-    notifyUser(contact.getDisplay() + context.fromCp1250(Cp1250::todayTail));
+    notifyUser(contact.getDisplay() + context.fromCp1250(codec, Cp1250::todayTail));
     if (resetSince(resetCount))
         return;
     writeLog("Notification that Contact have birthday today sent \n");
@@ -47,7 +48,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(context.fromCp1250(Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(context.fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
@@ -56,7 +57,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
 
     if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
-        if (!markContact(contact, context.fromCp1250(Cp1250::todayMark), resetCount))
+        if (!markContact(contact, context.fromCp1250(codec, Cp1250::todayMark), codec, resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }
@@ -65,7 +66,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groups.today.isValid()) {
             writeLog("Buddy is valid \n");
-            if (!addGroupEntry(contact, context.fromCp1250(Cp1250::todayMark), groups.today, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(codec, Cp1250::todayMark), groups.today, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }

@@ -127,6 +127,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *manager = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
+    QTextCodec *codec = context.cp1250();
     QList<KelvoAccountConnection *> logged;
     if (only) {
         logged << only;
@@ -145,7 +146,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     const Mark marks[markKinds] = {
         {QString(mark14), "Found bdy14 modification .. clearing ...\n"},
         {QString(mark7), "Found bdy7 modofication.. clearing ... \n"},
-        {context.fromCp1250(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
+        {context.fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
     };
 
     for (int a = 0; a < logged.size(); ++a) {
