@@ -48,6 +48,8 @@ private slots:
     void contactsToldApartAreWishedEach_data();
     void contactsToldApartAreWishedEach();
     void accountWithoutProtocol();
+    void settingsReadInOrder_data();
+    void settingsReadInOrder();
     void aDaysStory();
 };
 
@@ -358,6 +360,35 @@ void tst_Birthday::accountWithoutProtocol()
     host.load();
     host.tick();
     QCOMPARE(host.calls("sendMessage").size(), 1);
+}
+
+void tst_Birthday::settingsReadInOrder_data()
+{
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QStringList>("keys");
+    const QStringList scan = QStringList() << "chkb_grupa"
+                                           << "chkb_bday"
+                                           << "min_age";
+    QTest::newRow("the birthday") << born
+                                  << scan
+                                         + (QStringList() << "msg_wish"
+                                                          << "auto_send_wish");
+    QTest::newRow("a birthday months away") << born.addMonths(3) << scan;
+}
+
+// Each setting is read from the messenger where it is wanted, in this order.
+void tst_Birthday::settingsReadInOrder()
+{
+    QFETCH(QDate, birth);
+    QFETCH(QStringList, keys);
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", birth);
+    host.load();
+    StandIn::Record::instance().setQueriesKept(true);
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(texts(host, "getPluginPref", "id"), keys);
 }
 
 void tst_Birthday::aDaysStory()
