@@ -1,12 +1,9 @@
 #include "pluginfixture.h"
+#include "qtcorecodec.h"
 
 #include <hostcontrol.h>
 
-#include <QtCore/QByteArray>
-#include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
-
-#include <dlfcn.h>
 
 // How often the plugin looks the Windows-1250 codec up: once where it
 // starts a piece of work that decodes Polish texts (the settings fields,
@@ -21,15 +18,6 @@ namespace {
 
 int lookups = 0;
 
-typedef QTextCodec *(*CodecForName)(const QByteArray &);
-
-CodecForName qtCodecForName()
-{
-    static const CodecForName function = reinterpret_cast<CodecForName>(
-        dlsym(RTLD_NEXT, "_ZN10QTextCodec12codecForNameERK10QByteArray"));
-    return function;
-}
-
 const QDate today(2026, 6, 1);
 
 } // namespace
@@ -38,8 +26,7 @@ QTextCodec *QTextCodec::codecForName(const QByteArray &name)
 {
     if (name.toLower() == "windows-1250")
         ++lookups;
-    const CodecForName function = qtCodecForName();
-    return function ? function(name) : 0;
+    return qtCoreCodecForName(name);
 }
 
 class tst_CodecLookups : public QObject
