@@ -32,8 +32,9 @@ public:
     // A text of Windows-1250 bytes as the user sees it, through the codec
     // as the caller looked it up.
     virtual QString fromCp1250(QTextCodec *codec, const char *text) = 0;
-    // Every wish sent in this process, by date, account id and contact id:
-    // a clock put back brings no date's wish twice, an account object the
+    // Every wish sent in this process, by date, account id and contact id
+    // (a contact without an id by its name): a clock put back brings no
+    // date's wish twice, an account object the
     // messenger makes anew keeps its id, and another copy of the library
     // sees the wishes this one sent.
     virtual bool wishSent(const QString &key) = 0;
