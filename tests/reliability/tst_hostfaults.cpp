@@ -498,7 +498,7 @@ void tst_HostFaults::resetInsideABranch_data()
                                                   {"addCustom", 1},
                                               };
     const QList<QStringList> resets = {
-        {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
+        {"unload"}, {"quit"}, {"load"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
     };
     for (int days : {14, 7, 0}) {
         for (const auto &call : days == 0 ? today : advance) {
