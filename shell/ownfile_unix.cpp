@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +28,43 @@ bool isFileOfItsOwn(NativeFile file, const char *)
            && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+namespace {
+
+// Whether any other descriptor is open on the file, in this process or
+// another, locked or not (a program that writes it, an editor, a tail): a
+// write lease is granted only while there is none. It is given back at once,
+// since one held would have the system signal this process at every opening
+// of the file by another. Should another open the file in between, the
+// signal is one whose default is to be ignored, not SIGIO, which would end
+// the messenger. Where the system cannot tell (a file system without leases,
+// a file of another user), the answer is no.
+bool openElsewhere(NativeFile file)
+{
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+    if (fcntl(file, F_SETSIG, SIGURG) != 0)
+        return false;
+    if (fcntl(file, F_SETLEASE, F_WRLCK) == 0) {
+        fcntl(file, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+#else
+    (void)file;
+    return false;
+#endif
+}
+
+} // namespace
+
 // flock() rather than fcntl()'s locks: those belong to the process and go
 // when any descriptor of the file in it closes, the messenger's own reading
 // of the log included. A lock of flock() belongs to this open file, and a
-// second opening, in this process or another, is refused it.
+// second opening, in this process or another, is refused it; it guards the
+// log also where the lease cannot tell.
 bool holdAsOnlyWriter(NativeFile file)
 {
+    if (openElsewhere(file))
+        return false;
     if (flock(file, LOCK_EX | LOCK_NB) == 0)
         return true;
     // A file system that has no such locks cannot tell: there the log is

@@ -21,9 +21,14 @@ void PluginContext::writeLog(const char *line)
     Internal::writeLog(line);
 }
 
-QString PluginContext::fromCp1250(const char *text)
+QTextCodec *PluginContext::cp1250()
 {
-    return Internal::fromCp1250(QTextCodec::codecForName(codecName), text);
+    return QTextCodec::codecForName(codecName);
+}
+
+QString PluginContext::fromCp1250(QTextCodec *codec, const char *text)
+{
+    return Internal::fromCp1250(codec, text);
 }
 
 } // namespace Internal

@@ -19,7 +19,8 @@ public:
 
     KelvoField setting(Setting which);
     void writeLog(const char *line);
-    QString fromCp1250(const char *text);
+    QTextCodec *cp1250();
+    QString fromCp1250(QTextCodec *codec, const char *text);
     bool wishSent(const QString &key) { return m_wishes.contains(key); }
     void recordWish(const QString &key) { m_wishes.insert(key); }
 

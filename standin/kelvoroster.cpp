@@ -47,7 +47,7 @@ bool KelvoRoster::renameBuddy(const KelvoBuddy &buddy, const QString &display)
     KelvoBuddyData *data = buddy.entry();
     const bool isContact = data && data->kind == KelvoBuddyData::Contact;
     const bool accepted = isContact && data->renamable;
-    if (accepted)
+    if (accepted && !d->renamesApplyLate)
         data->display = display;
     StandIn::Record &record = StandIn::Record::instance();
     const QLatin1String ev("rename");
@@ -58,6 +58,8 @@ bool KelvoRoster::renameBuddy(const KelvoBuddy &buddy, const QString &display)
                           .with(QLatin1String("display"), display)
                           .with(QLatin1String("result"), accepted));
     }
+    if (accepted && d->renamesApplyLate)
+        data->display = display;
     return accepted;
 }
 

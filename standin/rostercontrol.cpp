@@ -67,6 +67,11 @@ void setDisplay(const KelvoBuddy &buddy, const QString &display)
         data->display = display;
 }
 
+void setRenamesApplyLate(bool late)
+{
+    Internal::rosterState()->renamesApplyLate = late;
+}
+
 RosterSnapshot rosterSnapshot()
 {
     const HostSide hostSide;
@@ -122,6 +127,7 @@ void resetHost()
     roster->contactsById.clear();
     roster->groups.clear();
     roster->customs.clear();
+    roster->renamesApplyLate = false;
     KelvoAccountManager::getInstance()->clear();
     clearProtocols();
     acceptAllConnections();

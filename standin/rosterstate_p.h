@@ -22,6 +22,8 @@ public:
     QHash<const KelvoAccountConnection *, QHash<QString, KelvoBuddy> > contactsById;
     QList<KelvoBuddyGroup> groups;
     QList<KelvoBuddyCustom> customs;
+    // Renames take effect once what runs inside them is over.
+    bool renamesApplyLate = false;
 };
 
 namespace StandIn {

@@ -10,12 +10,13 @@ namespace Bonavo {
 namespace Internal {
 
 void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account,
-                                   const QString &key, const KelvoField &grupa, const KelvoField &bday)
+                                   const QString &key, QTextCodec *codec, const KelvoField &grupa,
+                                   const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
     const int resetCount = resets;
-    notifyUser(contact.getDisplay() + context.fromCp1250(Cp1250::todayTail));
+    notifyUser(contact.getDisplay() + context.fromCp1250(codec, Cp1250::todayTail));
     if (resetSince(resetCount))
         return;
     writeLog("Notification that Contact have birthday today sent \n");
@@ -33,9 +34,12 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         writeLog("Auto Sending Wishes option selected \n");
         // A contact is wished once a date, by account and id: neither a
         // reload of the plugin, a new display name nor a clock put back
-        // sends the same wish again.
-        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(':')
-                                + contactKey(account->getId(), contact.getId());
+        // sends the same wish again. A contact without an id names no one
+        // and is known by its name, as the register knows it, so that two
+        // of them on one account are wished each.
+        const QString contactId = contact.getId();
+        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(contactId.isEmpty() ? '~' : ':')
+                                + contactKey(account->getId(), contactId.isEmpty() ? contact.getDisplay() : contactId);
         KelvoProtocol *protocol = context.wishSent(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.
@@ -44,7 +48,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(context.fromCp1250(Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(context.fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
@@ -53,7 +57,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
 
     if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
-        if (!markContact(contact, context.fromCp1250(Cp1250::todayMark), resetCount))
+        if (!markContact(contact, context.fromCp1250(codec, Cp1250::todayMark), codec, resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }
@@ -62,7 +66,7 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         writeLog("Adding Contact that have birthday today to special group option selected \n");
         if (groups.today.isValid()) {
             writeLog("Buddy is valid \n");
-            if (!addGroupEntry(contact, context.fromCp1250(Cp1250::todayMark), groups.today, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(codec, Cp1250::todayMark), groups.today, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }

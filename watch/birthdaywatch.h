@@ -16,6 +16,7 @@ class KelvoAccountConnection;
 class KelvoBuddyContact;
 class KelvoPlugin;
 class KelvoRoster;
+class QTextCodec;
 
 namespace Bonavo {
 namespace Internal {
@@ -93,20 +94,21 @@ private:
     Step handOn(qint64 days, const KelvoBuddyContact &contact, KelvoAccountConnection *account, const KelvoField &grupa,
                 const KelvoField &bday);
 
-    // Shared steps of the three reminders.
+    // Shared steps of the three reminders. Each reminder decodes its texts
+    // through the one codec the scan looked up for it (see handOn()).
     void notifyUser(const QString &text);
     // Both false when a reset ran inside one of their host calls, and the
     // branch ends: no mark is put after it, and an entry the host made
     // after it is taken off again.
-    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount);
+    bool markContact(const KelvoBuddyContact &contact, const QString &suffix, QTextCodec *codec, int resetCount);
     bool addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
                        int resetCount);
 
     void remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
-                         const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
-                         const KelvoField &bday);
+                         const KelvoBuddyContact &contact, const QString &key, QTextCodec *codec,
+                         const KelvoField &grupa, const KelvoField &bday);
     void celebrateToday(const KelvoBuddyContact &contact, KelvoAccountConnection *account, const QString &key,
-                        const KelvoField &grupa, const KelvoField &bday);
+                        QTextCodec *codec, const KelvoField &grupa, const KelvoField &bday);
 
     // The register. A contact is in it by its display name or by its
     // account and id (see contactKey()); with an empty key, by its name
@@ -119,6 +121,8 @@ private:
     void ClearMarks();
     // Of the accounts logged in now, or of that one account alone.
     void clearMarksOf(KelvoAccountConnection *only);
+    // The name as ClearMarks() leaves it, worked out in memory.
+    static QString restoredName(const QString &name, const QString &todayMark);
     // Takes off what an earlier day left on an account that was logged out
     // at the last reset, once, the first time a tick finds it logged in.
     void firstSight(KelvoAccountConnection *account);

@@ -50,15 +50,25 @@ void BirthdayWatch::notifyUser(const QString &text)
                             QList<KelvoArg>());
 }
 
-bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, int resetCount)
+bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, QTextCodec *codec,
+                                int resetCount)
 {
     const KelvoBuddy buddy(contact);
     KelvoRoster *roster = KelvoRoster::getInstance();
     // A reset from inside the question has taken the marks off already.
     if (resetSince(resetCount))
         return false;
-    roster->renameBuddy(buddy, buddy.getDisplay() + suffix);
-    return !resetSince(resetCount);
+    const QString marked = buddy.getDisplay() + suffix;
+    roster->renameBuddy(buddy, marked);
+    if (!resetSince(resetCount))
+        return true;
+    // A messenger whose rename waits (a dialog, its server) and runs its
+    // event loop meanwhile gives the entry the new name only after the reset
+    // that came from there looked for marks: the name goes back as the reset
+    // would have left it, and nothing of the plugin outlives its clean-up.
+    if (buddy.getDisplay() == marked)
+        roster->renameBuddy(buddy, restoredName(marked, context.fromCp1250(codec, Cp1250::todayMark)));
+    return false;
 }
 
 bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QString &suffix, const KelvoBuddyGroup &group,
@@ -82,8 +92,8 @@ bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QStrin
 }
 
 void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const KelvoBuddyGroup &group,
-                                    const KelvoBuddyContact &contact, const QString &key, const KelvoField &grupa,
-                                    const KelvoField &bday)
+                                    const KelvoBuddyContact &contact, const QString &key, QTextCodec *codec,
+                                    const KelvoField &grupa, const KelvoField &bday)
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
@@ -96,7 +106,7 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
 
     if (bday.isChecked()) {
         writeLog(reminder.log[2]);
-        if (!markContact(contact, QString(reminder.mark), resetCount))
+        if (!markContact(contact, QString(reminder.mark), codec, resetCount))
             return;
         writeLog(reminder.log[3]);
     }
@@ -104,7 +114,7 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
         writeLog(reminder.log[4]);
         if (group.isValid()) {
             writeLog(reminder.log[5]);
-            if (!addGroupEntry(contact, context.fromCp1250(reminder.mark), group, resetCount))
+            if (!addGroupEntry(contact, context.fromCp1250(codec, reminder.mark), group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }

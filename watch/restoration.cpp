@@ -71,6 +71,18 @@ bool hasMark(const QString &name, const Mark *marks)
 
 } // namespace
 
+QString BirthdayWatch::restoredName(const QString &name, const QString &todayMark)
+{
+    const Mark marks[markKinds] = {{QString(mark14), 0}, {QString(mark7), 0}, {todayMark, 0}};
+    QString restored = name;
+    for (int m = 0; m < markKinds; ++m)
+        restored = withoutEvery(restored, marks[m].text);
+    if (restored.size() == name.size() || !hasMark(restored, marks))
+        return restored;
+    bool taken[markKinds] = {false, false, false};
+    return withoutMarks(restored, marks, taken);
+}
+
 void BirthdayWatch::reset()
 {
     // Counted first: a host call inside the reset may run the event loop,
@@ -115,6 +127,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *manager = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
+    QTextCodec *codec = context.cp1250();
     QList<KelvoAccountConnection *> logged;
     if (only) {
         logged << only;
@@ -133,7 +146,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     const Mark marks[markKinds] = {
         {QString(mark14), "Found bdy14 modification .. clearing ...\n"},
         {QString(mark7), "Found bdy7 modofication.. clearing ... \n"},
-        {context.fromCp1250(Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
+        {context.fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
     };
 
     for (int a = 0; a < logged.size(); ++a) {

@@ -149,18 +149,23 @@ BirthdayWatch::Step BirthdayWatch::handOn(qint64 days, const KelvoBuddyContact &
         return Next;
     writeLog("Contact does not exist in DB \n");
 
-    // Nearly every field ends here; the texts, costly to decode, are decoded
-    // only for the one contact a tick hands on.
+    // Nearly every field ends here. The codec, costly to look up (Qt 5 asks
+    // ICU for the name every time), is looked up only for the one contact
+    // a tick hands on, once, and the reminder decodes all its texts through
+    // it: a turn of an account that hands no one on decodes nothing.
+    if (!due)
+        return Next;
+    QTextCodec *codec = context.cp1250();
     switch (days) {
     case 14:
-        remindInAdvance(reminder14, groups.in14, contact, key, grupa, bday);
+        remindInAdvance(reminder14, groups.in14, contact, key, codec, grupa, bday);
         return Handled;
     case 7:
-        remindInAdvance(reminder7, groups.in7, contact, key, grupa, bday);
+        remindInAdvance(reminder7, groups.in7, contact, key, codec, grupa, bday);
         return Handled;
     case 0:
         writeLog("Contact has birthday today \n");
-        celebrateToday(contact, account, key, grupa, bday);
+        celebrateToday(contact, account, key, codec, grupa, bday);
         return Handled;
     default:
         return Next;

@@ -5,6 +5,8 @@
 
 #include <QtCore/QString>
 
+class QTextCodec;
+
 namespace Bonavo {
 namespace Internal {
 
@@ -23,10 +25,16 @@ public:
     virtual KelvoField setting(Setting which) = 0;
     // One whole line for the diagnostic log: a literal ending in "\n".
     virtual void writeLog(const char *line) = 0;
-    // A text of Windows-1250 bytes as the user sees it.
-    virtual QString fromCp1250(const char *text) = 0;
-    // Every wish sent in this process, by date, account id and contact id:
-    // a clock put back brings no date's wish twice, an account object the
+    // The Windows-1250 codec, looked up afresh: once for the contact a tick
+    // hands on, once per clean-up of the marks. Null in a Qt without it;
+    // fromCp1250() then decodes all the same.
+    virtual QTextCodec *cp1250() = 0;
+    // A text of Windows-1250 bytes as the user sees it, through the codec
+    // as the caller looked it up.
+    virtual QString fromCp1250(QTextCodec *codec, const char *text) = 0;
+    // Every wish sent in this process, by date, account id and contact id
+    // (a contact without an id by its name): a clock put back brings no
+    // date's wish twice, an account object the
     // messenger makes anew keeps its id, and another copy of the library
     // sees the wishes this one sent.
     virtual bool wishSent(const QString &key) = 0;

@@ -42,6 +42,12 @@ KELVO_ROSTER_EXPORT QString contactId(const KelvoBuddy &buddy);
 // A rename by the host itself (a server update, the user): not recorded.
 KELVO_ROSTER_EXPORT void setDisplay(const KelvoBuddy &buddy, const QString &display);
 
+// A host fault: from now on (until resetHost()) renameBuddy gives the entry
+// its new name only once what runs inside the call (Record::runInside()) is
+// over, as a messenger whose rename waits for a dialog or for its server
+// and runs its event loop meanwhile. Off, the entry takes the name first.
+KELVO_ROSTER_EXPORT void setRenamesApplyLate(bool late);
+
 // The roster as it is at one moment, in plain values: what host programs and
 // tests show of it and check it against.
 struct KELVO_ROSTER_EXPORT RosterSnapshot

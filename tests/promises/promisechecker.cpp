@@ -110,6 +110,7 @@ bool PromiseChecker::restart(const QDate &date)
     m_handled = 0;
     m_failure.clear();
     m_refusedLoad = false;
+    m_renamesApplyLate = false;
     m_date = date;
     StandIn::Clock::setDate(date);
     return loadLibrary();
@@ -234,12 +235,15 @@ bool PromiseChecker::loadPlugin()
     m_resetInside = false;
     m_reentered = false;
     m_insideEnd = -1;
+    m_insideTickMarked.clear();
+    m_insideTickAdded = false;
     if (!plugin()->loadPlugin())
         m_refusedLoad = true;
     m_connected = true;
     if (m_resetInside && !checkAfterReentry(QStringLiteral("loadPlugin")))
         return false;
-    if (reset && !checkRestored(QStringLiteral("a second loadPlugin")))
+    if (reset
+        && !checkRestored(QStringLiteral("a second loadPlugin"), QSet<int>(), m_insideTickMarked, !m_insideTickAdded))
         return false;
     return afterStep();
 }
@@ -349,6 +353,8 @@ bool PromiseChecker::tick(int count)
         m_resetInside = false;
         m_reentered = false;
         m_insideEnd = -1;
+        m_insideTickMarked.clear();
+        m_insideTickAdded = false;
         StandIn::deliverTick(plugin());
         if (!checkTick(firstCall, wasLoaded, before, logBefore))
             return false;
@@ -417,10 +423,18 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
     }
     record.runInside(call, [this, call, steps] {
         trace(QStringLiteral("inside ") + call + QStringLiteral(": ") + steps.join(QLatin1Char(' ')));
+        // A rename under way, recorded before the steps inside it, that the
+        // host applies only after them.
+        const StandIn::Call pending = m_renamesApplyLate && call == QLatin1String("rename")
+                                              && !StandIn::Record::instance().calls().isEmpty()
+                                          ? StandIn::Record::instance().calls().last()
+                                          : StandIn::Call();
         m_reentered = true;
+        m_insideTickMarked.clear();
+        m_insideTickAdded = false;
         for (const QString &step : steps) {
             if (step == QLatin1String("tick")) {
-                StandIn::deliverTick(plugin());
+                tickInside();
             } else if (step == QLatin1String("load")) {
                 const bool reset = m_pluginLoaded;
                 if (!plugin()->loadPlugin())
@@ -453,7 +467,33 @@ void PromiseChecker::reenterFrom(const QString &call, int nth, const QStringList
             const QString key = m_accounts.at(c.account)->getId() + QLatin1Char('/') + c.id;
             m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0), c.buddy.getDisplay().size());
         }
+        if (pending.ev == QLatin1String("rename") && pending.value(QStringLiteral("result")).toBool()) {
+            const QString key = pending.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                + pending.value(QStringLiteral("contact")).toString();
+            m_lengthsAtInsideEnd[key] = qMax(m_lengthsAtInsideEnd.value(key, 0),
+                                             pending.value(QStringLiteral("display")).toString().size());
+        }
     });
+}
+
+void PromiseChecker::tickInside()
+{
+    const StandIn::Record &record = StandIn::Record::instance();
+    const int firstCall = record.size();
+    StandIn::deliverTick(plugin());
+    // A tick inside a reset does nothing; one after a load that came inside
+    // a call outside any reset (the load's own question for the roster) is a
+    // tick of the plugin that load made, and what it marks and adds stays.
+    const QList<StandIn::Call> &calls = record.calls();
+    for (int i = firstCall; i < calls.size(); ++i) {
+        const StandIn::Call &call = calls.at(i);
+        if (call.ev == QLatin1String("addCustom")) {
+            m_insideTickAdded = true;
+        } else if (call.ev == QLatin1String("rename") && holdsMark(call.value(QStringLiteral("display")).toString())) {
+            m_insideTickMarked.insert(call.value(QStringLiteral("account")).toString() + QLatin1Char('/')
+                                      + call.value(QStringLiteral("contact")).toString());
+        }
+    }
 }
 
 bool PromiseChecker::quitHeard() const
@@ -499,7 +539,8 @@ bool PromiseChecker::checkAfterReentry(const QString &step)
     }
     if (m_insideEnd >= 0 && !m_pluginLoaded && logSize() != m_logAtInsideEnd)
         return fail(QStringLiteral("after an unload inside its call, ") + step + QStringLiteral(" wrote to the log"));
-    return checkRestored(QStringLiteral("a reset inside the plugin's call"));
+    return checkRestored(QStringLiteral("a reset inside the plugin's call"), QSet<int>(), m_insideTickMarked,
+                         !m_insideTickAdded);
 }
 
 bool PromiseChecker::loadSecond()
@@ -600,6 +641,12 @@ bool PromiseChecker::secondCopy(const QString &step)
     if (logSize() != logBefore)
         return fail(QStringLiteral("the second copy's ") + step + QStringLiteral(" wrote to the log"));
     return afterStep();
+}
+
+void PromiseChecker::setRenamesApplyLate(bool late)
+{
+    m_renamesApplyLate = late;
+    StandIn::setRenamesApplyLate(late);
 }
 
 bool PromiseChecker::setDate(const QDate &date)
@@ -704,15 +751,20 @@ bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList 
     int messages = 0;
     int customs = 0;
     const QString wishHead = QString::fromUtf8(WishHead);
+    // The birthday a wish follows: a contact without an id is known by the
+    // name it was told under.
+    QString told;
     for (int i = firstCall; i < calls.size(); ++i) {
         const StandIn::Call &call = calls.at(i);
         if (call.ev == QLatin1String("notify")) {
-            if (!call.value(QStringLiteral("text")).toString().startsWith(wishHead))
+            if (!call.value(QStringLiteral("text")).toString().startsWith(wishHead)) {
                 ++notices;
+                told = call.value(QStringLiteral("text")).toString();
+            }
         } else if (call.ev == QLatin1String("sendMessage")) {
             ++messages;
             if (!checkWish(call.value(QStringLiteral("account")), call.value(QStringLiteral("to")),
-                           call.value(QStringLiteral("text"))))
+                           call.value(QStringLiteral("text")), told))
                 return false;
         } else if (call.ev == QLatin1String("addCustom")) {
             ++customs;
@@ -729,7 +781,7 @@ bool PromiseChecker::checkTick(int firstCall, bool wasLoaded, const QStringList 
     return true;
 }
 
-bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text)
+bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, const QVariant &text, const QString &told)
 {
     const QString accountId = account.toString();
     const QString contactId = to.toString();
@@ -761,7 +813,8 @@ bool PromiseChecker::checkWish(const QVariant &account, const QVariant &to, cons
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(", no contact of that account"));
     if (!birthday)
         return fail(QStringLiteral("a wish to ") + who + QStringLiteral(" on a day that is not its birthday"));
-    const QString key = who + QLatin1Char('|') + m_date.toString(Qt::ISODate);
+    const QString key = who + QLatin1Char('|') + (contactId.isEmpty() ? told + QLatin1Char('|') : QString())
+                        + m_date.toString(Qt::ISODate);
     if (m_wishKeys.contains(key))
         return fail(QStringLiteral("a second wish to ") + who + QStringLiteral(" on one date"));
     m_wishKeys.insert(key);

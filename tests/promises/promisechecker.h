@@ -40,7 +40,8 @@ struct Wish
 // - a tick handles at most one contact, and does nothing at all while the
 //   plugin is not loaded;
 // - a wish goes out at most once per contact and date within one life of the
-//   library, however the clock moves, never with an empty text, only while
+//   library, however the clock moves (a contact without an id known by the
+//   name its birthday was told under), never with an empty text, only while
 //   auto_send_wish is checked, only on the contact's
 //   birthday (28 February for 29 February in a common year), only to a
 //   contact of the account it goes through;
@@ -127,6 +128,9 @@ public:
     bool secondCopyHasWorked() const { return m_secondWorked; }
     bool protectLog();
     bool unprotectLog();
+    // A messenger whose renames take effect once what it runs inside them
+    // is over (see StandIn::setRenamesApplyLate()), until restart().
+    void setRenamesApplyLate(bool late);
     bool setDate(const QDate &date);
     bool setSetting(const QString &key, const QVariant &value);
 
@@ -163,13 +167,15 @@ private:
     bool fail(const QString &message);
     bool afterStep();
     bool checkTick(int firstCall, bool wasLoaded, const QStringList &rosterBefore, qint64 logBefore);
-    bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text);
+    bool checkWish(const QVariant &account, const QVariant &to, const QVariant &text, const QString &told);
     bool checkConnections();
     // After a call inside which the host ran a reset: what came after the
     // steps inside.
     bool checkAfterReentry(const QString &step);
     // After an unload or a quit inside which the host loaded the plugin.
     bool checkLoadedFromInside(const QString &step);
+    // A tick the host delivers from inside a call, and what it handled.
+    void tickInside();
     // Whether the plugin hears "app_quitting": it is connected in this life.
     bool quitHeard() const;
     // What a reset promises, on the given accounts (all logged in ones when
@@ -217,6 +223,11 @@ private:
     int m_insideEnd;
     qint64 m_logAtInsideEnd;
     QHash<QString, int> m_lengthsAtInsideEnd;
+    // What a tick inside the last call marked ("account/contact") and
+    // whether it added a group entry: a tick of a plugin loaded in there.
+    QSet<QString> m_insideTickMarked;
+    bool m_insideTickAdded = false;
+    bool m_renamesApplyLate = false;
     // The second copy of the library and the folder of its file. Loaded
     // once, it stays for the checker's life: the fuzzer reads the coverage
     // counters of every library it has seen after each input.

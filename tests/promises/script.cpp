@@ -16,6 +16,8 @@ const int MaxActions = 64;
 const unsigned char SecondGrammar = 0xff;
 // After SecondGrammar, as the input's second byte.
 const unsigned char ThirdGrammar = 0xfe;
+// After ThirdGrammar, as the input's third byte.
+const unsigned char FourthGrammar = 0xfd;
 const int MaxTicksPerAction = 24;
 
 // Reads the story's choices; past the end every choice is the first one.
@@ -478,11 +480,17 @@ QString runScript(PromiseChecker &world, const QByteArray &input)
     // A second byte of ThirdGrammar adds the third grammar's actions; no
     // input of the second grammar kept so far starts so.
     const bool newer = further && input.size() > 1 && static_cast<unsigned char>(input.at(1)) == ThirdGrammar;
-    const QByteArray story = input.mid(newer ? 2 : further ? 1 : 0);
+    // A third byte of FourthGrammar tells the third grammar's story in a
+    // messenger whose renames take effect only once the events it runs
+    // inside them are over; no input of the third grammar kept so far
+    // starts so.
+    const bool latest = newer && input.size() > 2 && static_cast<unsigned char>(input.at(2)) == FourthGrammar;
+    const QByteArray story = input.mid(latest ? 3 : newer ? 2 : further ? 1 : 0);
     Bytes bytes(story);
     const QDate start = startDate(bytes);
     if (!world.restart(start))
         return world.failure();
+    world.setRenamesApplyLate(latest);
     buildRoster(world, bytes, start);
     for (int which = 0; which < SettingCount; ++which)
         chooseSetting(world, bytes, which);

@@ -18,8 +18,9 @@ class PromiseChecker;
 // of 0xfe then adds a third: resets and loads from inside the questions for
 // the roster and the account list, loads from inside an unload, a quit or
 // the first load's connections, a second copy at work once the first is
-// unloaded, and a log made read-only. Returns the
-// first broken promise, or an empty text.
+// unloaded, and a log made read-only. A third byte of 0xfd tells that story
+// in a messenger whose renames take effect only after the events it runs
+// inside them. Returns the first broken promise, or an empty text.
 QString runScript(PromiseChecker &world, const QByteArray &bytes);
 
 } // namespace Reliability

@@ -45,6 +45,8 @@ private slots:
     void hostReentersFromItsCall();
     void resetInsideABranch_data();
     void resetInsideABranch();
+    void reloadInsideABranchLeavesTheContactToTheNewLoad_data();
+    void reloadInsideABranchLeavesTheContactToTheNewLoad();
     void resetInsideFirstSight();
     void reloadInsideTheDaysResetEndsTheTick();
     void hugeRoster();
@@ -470,6 +472,7 @@ void tst_HostFaults::resetInsideABranch_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("nth");
     QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<bool>("late");
     QTest::addColumn<QStringList>("after");
     // The host calls of each branch, in its order, and those of the tick
     // before it. The tick asks for the roster and the account list, then the
@@ -495,7 +498,7 @@ void tst_HostFaults::resetInsideABranch_data()
                                                   {"addCustom", 1},
                                               };
     const QList<QStringList> resets = {
-        {"unload"}, {"quit"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
+        {"unload"}, {"quit"}, {"load"}, {"unload", "load"}, {"unload", "load", "tick"}, {"quit", "load", "tick"},
     };
     for (int days : {14, 7, 0}) {
         for (const auto &call : days == 0 ? today : advance) {
@@ -508,7 +511,12 @@ void tst_HostFaults::resetInsideABranch_data()
                 // The entry the host adds once the reset inside addCustom
                 // is over comes off again, and nothing else follows.
                 const QStringList after = call.first == "addCustom" ? QStringList{"removeCustom"} : QStringList();
-                QTest::newRow(qPrintable(name)) << days << call.first << call.second << inside << after;
+                QTest::newRow(qPrintable(name)) << days << call.first << call.second << inside << false << after;
+                // A host that names the contact only once the reset inside
+                // the rename is over: the mark it then shows is taken back.
+                if (call.first == "rename")
+                    QTest::newRow(qPrintable(name + ", the new name applied after it"))
+                        << days << call.first << call.second << inside << true << QStringList{"rename"};
             }
         }
     }
@@ -523,8 +531,10 @@ void tst_HostFaults::resetInsideABranch()
     QFETCH(QString, call);
     QFETCH(int, nth);
     QFETCH(QStringList, inside);
+    QFETCH(bool, late);
     QFETCH(QStringList, after);
     PluginFixture host(Today);
+    StandIn::setRenamesApplyLate(late);
     switchEverythingOn(host);
     host.addContact(host.addAccount("gg/1"), "1", "Yga", Today.addDays(days).addYears(-20));
     host.load();
@@ -548,6 +558,48 @@ void tst_HostFaults::resetInsideABranch()
     host.unload();
     QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga"});
     QVERIFY(StandIn::customs().isEmpty());
+}
+
+void tst_HostFaults::reloadInsideABranchLeavesTheContactToTheNewLoad_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<bool>("wishes");
+    // With nothing after the call that would ask the host again, only the
+    // register could still take the contact in.
+    QTest::newRow("inside the notification, 14 days, options off") << 14 << "notify" << 1 << false << false;
+    QTest::newRow("inside the rename, 7 days, marking on") << 7 << "rename" << 1 << true << false;
+    QTest::newRow("inside the rename, the birthday, marking on") << 0 << "rename" << 1 << true << true;
+    QTest::newRow("inside the wishes-sent notification") << 0 << "notify" << 2 << false << true;
+}
+
+// An unload and a load from inside a reminder's host call: the reminder
+// ends there, and the contact is the new load's, which reminds it that day
+// as a reload does (without a second wish).
+void tst_HostFaults::reloadInsideABranchLeavesTheContactToTheNewLoad()
+{
+    QFETCH(int, days);
+    QFETCH(QString, call);
+    QFETCH(int, nth);
+    QFETCH(bool, marks);
+    QFETCH(bool, wishes);
+    PluginFixture host(Today);
+    QVERIFY(host.set("chkb_bday", marks));
+    QVERIFY(host.set("auto_send_wish", wishes));
+    host.addContact(host.addAccount("gg/1"), "1", "Yga", Today.addDays(days).addYears(-20));
+    host.load();
+    host.actInside(call, nth, {"unload", "load"});
+    host.tick();
+    QVERIFY(host.insideEnded() >= 0);
+    host.tick(3);
+    const QString told = days == 0 ? decoded("Yga ma dzi\u015b urodziny ! ")
+                                   : QString("Yga ma za %1 dni urodziny !").arg(days);
+    QCOMPARE(texts(host.calls("notify"), "text").filter(told), (QStringList{told, told}));
+    QCOMPARE(host.calls("sendMessage").size(), wishes ? 1 : 0);
+    const QString mark = days == 0 ? UserTexts::markToday() : days == 7 ? UserTexts::mark7() : UserTexts::mark14();
+    QCOMPARE(host.roster(), QStringList{"gg/1/1=Yga" + (marks ? mark : QString())});
 }
 
 // The first tick that finds an account logged out at the reset takes an

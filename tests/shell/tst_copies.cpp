@@ -271,6 +271,8 @@ void tst_Copies::wishSentOnceAcrossCopies_data()
     QTest::newRow("first unloaded") << "unload";
     QTest::newRow("messenger quitting") << "quit";
     QTest::newRow("first library freed without an unload") << "free";
+    // The messenger runs its events while the first one's wish goes out.
+    QTest::newRow("first unloaded inside its send") << "unload inside the send";
 }
 
 // The wishes sent are the process's: the copy that works after another one
@@ -285,14 +287,28 @@ void tst_Copies::wishSentOnceAcrossCopies()
         StandIn::setSetting(plugin, "auto_send_wish", true);
     host.addContact(host.addAccount("gg/1"), "1", "Ania", QDate(1990, 6, 1));
     QVERIFY(host.load());
+    const bool inside = end == "unload inside the send";
+    bool secondLoaded = false;
+    const auto secondWorks = [&] {
+        secondLoaded = second.plugin()->loadPlugin();
+        for (int i = 0; i < 3; ++i)
+            StandIn::deliverTick(second.plugin());
+    };
+    if (inside) {
+        StandIn::Record::instance().runInside("sendMessage", [&] {
+            host.unload();
+            host.clearCalls();
+            secondWorks();
+        });
+    }
     host.tick();
-    QCOMPARE(host.calls("sendMessage").size(), 1);
-    host.step(end);
-
-    host.clearCalls();
-    QVERIFY(second.plugin()->loadPlugin());
-    for (int i = 0; i < 3; ++i)
-        StandIn::deliverTick(second.plugin());
+    if (!inside) {
+        QCOMPARE(host.calls("sendMessage").size(), 1);
+        host.step(end);
+        host.clearCalls();
+        secondWorks();
+    }
+    QVERIFY(secondLoaded);
     // Reminded again, as a reload reminds, but not wished again.
     QCOMPARE(host.calls("notify").size(), 1);
     QCOMPARE(host.calls("sendMessage").size(), 0);

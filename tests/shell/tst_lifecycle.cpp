@@ -69,6 +69,8 @@ private slots:
     void quitInsideTheFirstConnectionIsNotHeard_data();
     void quitInsideTheFirstConnectionIsNotHeard();
     void quitInsideALaterLoad();
+    void quitInsideAGroupsMaking_data();
+    void quitInsideAGroupsMaking();
     void loadInsideLoad_data();
     void loadInsideLoad();
     void loadInsideUnload_data();
@@ -586,6 +588,42 @@ void tst_Lifecycle::quitInsideALaterLoad()
     QCOMPARE(host.logLines().last(), QString("App Quiting - LOGGING STOPPED.\n"));
 }
 
+void tst_Lifecycle::quitInsideAGroupsMaking_data()
+{
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QStringList>("made");
+    QTest::newRow("inside the first addGroup") << 1 << (QStringList() << UserTexts::group14());
+    QTest::newRow("inside the second addGroup") << 2 << (QStringList() << UserTexts::group14() << UserTexts::group7());
+    QTest::newRow("inside the third addGroup")
+        << 3 << (QStringList() << UserTexts::group14() << UserTexts::group7() << UserTexts::groupToday());
+}
+
+// A quit while the load makes the special groups: the groups after it are
+// never made, and a later load that makes none (the option off then, on
+// again after it) puts no entry into one that was not made.
+void tst_Lifecycle::quitInsideAGroupsMaking()
+{
+    QFETCH(int, nth);
+    QFETCH(QStringList, made);
+    PluginFixture host;
+    setUpBirthday(host, 0);
+    host.actInside("addGroup", nth, QStringList() << "quit");
+    host.load();
+    QCOMPARE(host.logLines().last(), QString("App Quiting - LOGGING STOPPED.\n"));
+    QStringList groups;
+    for (const KelvoBuddyGroup &group : StandIn::groups())
+        groups << group.getDisplay();
+    QCOMPARE(groups, made);
+
+    host.set("chkb_grupa", false);
+    host.load();
+    host.set("chkb_grupa", true);
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(host.calls("notify").size(), 2);
+    QCOMPARE(host.calls("addCustom").size(), nth == 3 ? 1 : 0);
+}
+
 void tst_Lifecycle::loadInsideLoad_data()
 {
     QTest::addColumn<QString>("call");
@@ -732,14 +770,18 @@ void tst_Lifecycle::loadInsideTheFirstConnections_data()
     QTest::addColumn<int>("nth");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("inside the protocol's account_logged_in") << 1 << false << true;
-    QTest::newRow("inside app_quitting") << 2 << false << true;
-    QTest::newRow("inside protocol_loaded") << 3 << false << true;
-    QTest::newRow("inside the protocol's account_logged_in, protocol_loaded refused") << 1 << true << false;
-    QTest::newRow("inside app_quitting, protocol_loaded refused") << 2 << true << false;
+    // Whether the messenger unloads the plugin there before it loads it.
+    QTest::addColumn<bool>("unloadFirst");
+    QTest::newRow("inside the protocol's account_logged_in") << 1 << false << true << false;
+    QTest::newRow("inside app_quitting") << 2 << false << true << false;
+    QTest::newRow("inside protocol_loaded") << 3 << false << true << false;
+    QTest::newRow("inside the protocol's account_logged_in, protocol_loaded refused") << 1 << true << false << false;
+    QTest::newRow("inside app_quitting, protocol_loaded refused") << 2 << true << false << false;
     // The messenger has not answered yet: the load from inside takes the
     // connection as made, as the messenger has not refused it.
-    QTest::newRow("inside protocol_loaded, refused") << 3 << true << true;
+    QTest::newRow("inside protocol_loaded, refused") << 3 << true << true << false;
+    QTest::newRow("unload and load inside the protocol's account_logged_in") << 1 << false << true << true;
+    QTest::newRow("unload and load inside app_quitting") << 2 << false << true << true;
 }
 
 // A load from inside one of the connections of the library's first load
@@ -750,6 +792,7 @@ void tst_Lifecycle::loadInsideTheFirstConnections()
     QFETCH(int, nth);
     QFETCH(bool, refused);
     QFETCH(bool, answer);
+    QFETCH(bool, unloadFirst);
     PluginFixture host;
     setUpBirthday(host, 7);
     if (refused)
@@ -758,15 +801,21 @@ void tst_Lifecycle::loadInsideTheFirstConnections()
     QList<bool> inner;
     std::function<void(int)> loadInside = [&](int n) {
         StandIn::Record::instance().runInside("connect", [&, n] {
-            if (n > 1)
+            if (n > 1) {
                 loadInside(n - 1);
-            else
-                inner << plugin->loadPlugin();
+                return;
+            }
+            if (unloadFirst)
+                plugin->unloadPlugin();
+            inner << plugin->loadPlugin();
         });
     };
     loadInside(nth);
     QCOMPARE(host.load(), !refused);
     QCOMPARE(inner, QList<bool>() << answer);
+    // The log is the inner load's, whole, and nothing of the outer one
+    // follows it.
+    QCOMPARE(host.logLines(), loadLines + groupLines + (QStringList() << loadedLine));
     QCOMPARE(host.load(), !refused);
     QStringList made = connections(host);
     made.sort();

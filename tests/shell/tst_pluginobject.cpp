@@ -6,6 +6,7 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QObject>
+#include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -27,6 +28,35 @@ QList<int> timerIntervals(QObject *object)
     }
     return intervals;
 }
+
+// A messenger's translation of "Bonavo Plugin" in one context, with no
+// disambiguation, as its translation files would carry it.
+class TitleTranslator : public QTranslator
+{
+public:
+    explicit TitleTranslator(const QByteArray &context) : m_context(context) {}
+
+#if QT_VERSION >= 0x050000
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                      int n = -1) const override
+    {
+        Q_UNUSED(n);
+#else
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = 0) const
+    {
+#endif
+        const bool ours = m_context == context && qstrcmp(sourceText, "Bonavo Plugin") == 0
+                          && (!disambiguation || !*disambiguation);
+        return ours ? QString::fromUtf8("Wtyczka Bonavo") : QString();
+    }
+    bool isEmpty() const
+    {
+        return false;
+    }
+
+private:
+    QByteArray m_context;
+};
 } // namespace
 
 // What the plugin object returns to the messenger: identity, casts, roster
@@ -70,26 +100,37 @@ void tst_PluginObject::identity_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("answer");
+    // The context a translator is installed for, if any.
+    QTest::addColumn<QByteArray>("translated");
     QTest::newRow("name") << "getName"
-                          << "BonavoPlugin";
+                          << "BonavoPlugin" << QByteArray();
     QTest::newRow("title") << "getTitle"
-                           << "Bonavo Plugin";
-    QTest::newRow("author, decoded") << "getAuthor" << QString::fromUtf8("Zespół Bonavo");
+                           << "Bonavo Plugin" << QByteArray();
+    // Looked up in QObject's context, as QObject::tr() looks it up.
+    QTest::newRow("title, translated for QObject")
+        << "getTitle" << QString::fromUtf8("Wtyczka Bonavo") << QByteArray("QObject");
+    QTest::newRow("title, translated for another context") << "getTitle"
+                                                           << "Bonavo Plugin" << QByteArray("BonavoPlugin");
+    QTest::newRow("author, decoded") << "getAuthor" << QString::fromUtf8("Zespół Bonavo") << QByteArray();
     QTest::newRow("description, decoded")
         << "getDescription"
-        << QString::fromUtf8("Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów");
+        << QString::fromUtf8("Wtyczka przypominająca i wysyłająca życzenia do osób z listy kontaktów") << QByteArray();
     QTest::newRow("version") << "getVersion"
-                             << "6";
+                             << "6" << QByteArray();
     QTest::newRow("website") << "getWebsite"
-                             << "https://bonavo.example.org/";
+                             << "https://bonavo.example.org/" << QByteArray();
     QTest::newRow("email") << "getEmail"
-                           << "bonavo@example.org";
+                           << "bonavo@example.org" << QByteArray();
 }
 
 void tst_PluginObject::identity()
 {
     QFETCH(QString, query);
     QFETCH(QString, answer);
+    QFETCH(QByteArray, translated);
+    TitleTranslator translator(translated);
+    if (!translated.isEmpty())
+        QCoreApplication::installTranslator(&translator);
     KelvoPlugin *plugin = m_host->plugin();
     const std::map<QString, std::function<QString()>> queries = {
         {"getName", [=] { return plugin->getName(); }},
@@ -105,6 +146,7 @@ void tst_PluginObject::identity()
     plugin->loadPlugin();
     QCOMPARE(queries.at(query)(), answer);
     plugin->unloadPlugin();
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void tst_PluginObject::versionIsTheProjectsInTheLogToo()

@@ -6,15 +6,18 @@
 #include <QtCore/QScopedPointer>
 #include <QtTest/QtTest>
 
+#include <functional>
+
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // Two messengers started from one folder, the other one a child process;
-// bvp_log.txt belongs to one of them at a time. Linux only: on Windows
-// tst_ownfile holds the log from a second process and ends a holder by
-// TerminateProcess().
+// bvp_log.txt belongs to one of them at a time, and to none while another
+// program holds it open. Linux only: on Windows tst_ownfile holds the log
+// from a second process and ends a holder by TerminateProcess().
 
 namespace {
 const QByteArray banner = PluginFixture::stored(ProjectVersion::logStarted);
@@ -35,13 +38,14 @@ bool receiveByte(int fd)
     return got == 1;
 }
 
-// Another messenger in the same folder: a child process that loads the
-// plugin and ticks, reports that it has, and then waits for finish() (or
-// for its end, when the parent kills it) before it ticks and unloads.
-class OtherMessenger
+// Another program in the same folder: a child process that takes its first
+// steps, reports that it has, and then waits for finish() (or for its end,
+// when the parent kills it) before it takes the rest and ends.
+class ChildInTurns
 {
 public:
-    explicit OtherMessenger(PluginFixture &host) : m_child(-1), m_ready(false), m_go(-1)
+    ChildInTurns(const std::function<void()> &first, const std::function<void()> &rest)
+        : m_child(-1), m_ready(false), m_go(-1)
     {
         int ready[2], go[2];
         if (pipe(ready) != 0)
@@ -55,13 +59,11 @@ public:
         if (m_child == 0) {
             close(ready[0]);
             close(go[1]);
-            host.load();
-            host.tick();
+            first();
             sendByte(ready[1]);
             if (!receiveByte(go[0]))
                 _exit(1);
-            host.tick();
-            host.unload();
+            rest();
             _exit(0);
         }
         close(ready[1]);
@@ -70,7 +72,7 @@ public:
         close(ready[0]);
         m_go = go[1];
     }
-    ~OtherMessenger()
+    ~ChildInTurns()
     {
         if (m_go >= 0)
             close(m_go);
@@ -92,7 +94,7 @@ public:
     }
 
 private:
-    Q_DISABLE_COPY(OtherMessenger)
+    Q_DISABLE_COPY(ChildInTurns)
 
     int waitForEnd()
     {
@@ -106,6 +108,24 @@ private:
     bool m_ready;
     int m_go;
 };
+
+// Another messenger: it loads the plugin and ticks, then ticks and unloads.
+class OtherMessenger : public ChildInTurns
+{
+public:
+    explicit OtherMessenger(PluginFixture &host)
+        : ChildInTurns(
+            [&host] {
+                host.load();
+                host.tick();
+            },
+            [&host] {
+                host.tick();
+                host.unload();
+            })
+    {
+    }
+};
 } // namespace
 
 class tst_TwoMessengers : public QObject
@@ -118,6 +138,8 @@ private slots:
 
     void secondMessengerLeavesTheFirstOnesLogWhole();
     void killedMessengersLogIsTakenOver();
+    void logHeldOpenByAnotherProgram_data();
+    void logHeldOpenByAnotherProgram();
 
 private:
     // One contact with a birthday today, in both messengers.
@@ -183,6 +205,58 @@ void tst_TwoMessengers::killedMessengersLogIsTakenOver()
     QCOMPARE(lines.value(0), QString(ProjectVersion::logStarted));
     QCOMPARE(lines.value(lines.size() - 1), QString("plugin loaded successfully\n"));
     QVERIFY(!lines.contains("Timer Event()....\n"));
+}
+
+void tst_TwoMessengers::logHeldOpenByAnotherProgram_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("heldAtLoad");
+    // Without a lock: only its open descriptor tells.
+    QTest::newRow("open for writing") << int(O_WRONLY) << true;
+    QTest::newRow("open for reading") << int(O_RDONLY) << true;
+    QTest::newRow("closed again before the load") << int(O_WRONLY) << false;
+}
+
+// A program that has the log open (an editor, a tail, a copy of the log in
+// the making) keeps it as it is for as long as it holds it: the plugin
+// writes no log for that load, and still reminds.
+void tst_TwoMessengers::logHeldOpenByAnotherProgram()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, heldAtLoad);
+    PluginFixture &host = *m_host;
+    const QString name = QDir(host.directory()).filePath("bvp_log.txt");
+    const QByteArray earlier = banner + unloadedLine;
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    }
+    const QByteArray path = QFile::encodeName(name);
+    ChildInTurns holder(
+        [&] {
+            if (::open(path.constData(), flags) < 0)
+                _exit(1);
+        },
+        [] {});
+    QVERIFY(holder.isReady());
+    if (!heldAtLoad)
+        QVERIFY(WIFEXITED(holder.finish()));
+
+    const bool loaded = host.load();
+    host.tick();
+    host.unload();
+    const QByteArray after = host.log();
+    if (heldAtLoad)
+        QVERIFY(WIFEXITED(holder.finish()));
+    QVERIFY(loaded);
+    QCOMPARE(host.calls("notify").size(), 1);
+    if (heldAtLoad) {
+        QCOMPARE(after, earlier);
+    } else {
+        QVERIFY2(after.startsWith(banner) && after.endsWith(unloadedLine) && after.size() > earlier.size(),
+                 after.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TwoMessengers)

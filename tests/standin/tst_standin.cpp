@@ -83,6 +83,8 @@ private slots:
 
     void entriesAreHandles();
     void renameOnlyOfRenamableContacts();
+    void renameTakesEffectBeforeOrAfterItsEvents_data();
+    void renameTakesEffectBeforeOrAfterItsEvents();
     void customEntriesByOwner();
     void groupsAreReusedByName();
     void snapshotIsTheRosterAtThatMoment();
@@ -136,6 +138,40 @@ void tst_StandIn::renameOnlyOfRenamableContacts()
     QCOMPARE(renames.size(), 3);
     QCOMPARE(renames.first().value("account").toString(), QString("gg/1"));
     QCOMPARE(renames.first().value("result").toBool(), false);
+}
+
+void tst_StandIn::renameTakesEffectBeforeOrAfterItsEvents_data()
+{
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<QString>("seenInside");
+    QTest::newRow("at once") << false << "Ania Nowak";
+    QTest::newRow("after the events inside the call") << true << "Ania";
+}
+
+// What runs inside a rename sees the old name or the new one; either way the
+// entry has the new name once the call is over, and the next rename is as
+// usual until resetHost().
+void tst_StandIn::renameTakesEffectBeforeOrAfterItsEvents()
+{
+    QFETCH(bool, late);
+    QFETCH(QString, seenInside);
+    KelvoAccountConnection *account = KelvoAccountManager::getInstance()->addAccount("gg/1", "gg");
+    StandIn::ContactSpec spec;
+    spec.id = "1";
+    spec.display = "Ania";
+    const KelvoBuddy ania = StandIn::addContact(account, spec);
+    StandIn::setRenamesApplyLate(late);
+    QString inside;
+    StandIn::Record::instance().runInside("rename", [&] { inside = ania.getDisplay(); });
+    QVERIFY(KelvoRoster::getInstance()->renameBuddy(ania, "Ania Nowak"));
+    QCOMPARE(inside, seenInside);
+    QCOMPARE(ania.getDisplay(), QString("Ania Nowak"));
+    StandIn::resetHost();
+    account = KelvoAccountManager::getInstance()->addAccount("gg/1", "gg");
+    const KelvoBuddy again = StandIn::addContact(account, spec);
+    StandIn::Record::instance().runInside("rename", [&] { inside = again.getDisplay(); });
+    KelvoRoster::getInstance()->renameBuddy(again, "Ania Nowak");
+    QCOMPARE(inside, QString("Ania Nowak"));
 }
 
 void tst_StandIn::customEntriesByOwner()

@@ -7,25 +7,14 @@
 // At the program's end, a plugin that never asked for the codec fails the
 // program: then this did not take effect, and the suite proved nothing.
 
-#include <QtCore/QByteArray>
-#include <QtCore/QTextCodec>
+#include "qtcorecodec.h"
 
-#include <dlfcn.h>
 #include <stdio.h>
 #include <unistd.h>
 
 namespace {
 
 int refusals = 0;
-
-typedef QTextCodec *(*CodecForName)(const QByteArray &);
-
-CodecForName qtCodecForName()
-{
-    static const CodecForName function = reinterpret_cast<CodecForName>(
-        dlsym(RTLD_NEXT, "_ZN10QTextCodec12codecForNameERK10QByteArray"));
-    return function;
-}
 
 struct RefusalCheck
 {
@@ -48,6 +37,5 @@ QTextCodec *QTextCodec::codecForName(const QByteArray &name)
         ++refusals;
         return 0;
     }
-    const CodecForName function = qtCodecForName();
-    return function ? function(name) : 0;
+    return qtCoreCodecForName(name);
 }

@@ -45,7 +45,11 @@ private slots:
     void oneWishPerContactADay_data();
     void oneWishPerContactADay();
     void sameIdOnTwoAccountsGetsTwoWishes();
+    void contactsToldApartAreWishedEach_data();
+    void contactsToldApartAreWishedEach();
     void accountWithoutProtocol();
+    void settingsReadInOrder_data();
+    void settingsReadInOrder();
     void aDaysStory();
 };
 
@@ -282,6 +286,55 @@ void tst_Birthday::sameIdOnTwoAccountsGetsTwoWishes()
                                                                    << "xmpp/2"));
 }
 
+void tst_Birthday::contactsToldApartAreWishedEach_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("reload");
+    // Told apart by their names, as the register tells them apart.
+    QTest::newRow("two contacts without an id on one account") << (QStringList() << ""
+                                                                                 << "")
+                                                               << (QStringList() << "Ania"
+                                                                                 << "Ola")
+                                                               << false;
+    QTest::newRow("two contacts without an id, the plugin loaded again") << (QStringList() << ""
+                                                                                           << "")
+                                                                         << (QStringList() << "Ania"
+                                                                                           << "Ola")
+                                                                         << true;
+    // Ids are compared exactly.
+    QTest::newRow("ids that differ only in case") << (QStringList() << "ala"
+                                                                    << "ALA")
+                                                  << (QStringList() << "Ala"
+                                                                    << "Ala Nowak")
+                                                  << false;
+}
+
+// Two contacts of one account with a birthday today get a wish each, and
+// no more, also when the plugin is loaded again that day.
+void tst_Birthday::contactsToldApartAreWishedEach()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, names);
+    QFETCH(bool, reload);
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.set("chkb_bday", true);
+    KelvoAccountConnection *account = host.addAccount("gg/1");
+    for (int i = 0; i < ids.size(); ++i)
+        host.addContact(account, ids.at(i), names.at(i), born);
+    host.load();
+    host.tick(3);
+    if (reload) {
+        host.unload();
+        host.load();
+        host.tick(3);
+    }
+    QCOMPARE(texts(host, "sendMessage", "to"), ids);
+    const QString head = QString::fromUtf8("Wys\u0142ano \u017cyczenia do ");
+    QCOMPARE(texts(host, "notify", "text").filter(head), ((QStringList() << head + names.at(0) << head + names.at(1))));
+}
+
 void tst_Birthday::accountWithoutProtocol()
 {
     PluginFixture host(today);
@@ -307,6 +360,35 @@ void tst_Birthday::accountWithoutProtocol()
     host.load();
     host.tick();
     QCOMPARE(host.calls("sendMessage").size(), 1);
+}
+
+void tst_Birthday::settingsReadInOrder_data()
+{
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QStringList>("keys");
+    const QStringList scan = QStringList() << "chkb_grupa"
+                                           << "chkb_bday"
+                                           << "min_age";
+    QTest::newRow("the birthday") << born
+                                  << scan
+                                         + (QStringList() << "msg_wish"
+                                                          << "auto_send_wish");
+    QTest::newRow("a birthday months away") << born.addMonths(3) << scan;
+}
+
+// Each setting is read from the messenger where it is wanted, in this order.
+void tst_Birthday::settingsReadInOrder()
+{
+    QFETCH(QDate, birth);
+    QFETCH(QStringList, keys);
+    PluginFixture host(today);
+    host.set("auto_send_wish", true);
+    host.addContact(host.addAccount("gg/1"), "1", "Ania", birth);
+    host.load();
+    StandIn::Record::instance().setQueriesKept(true);
+    host.clearCalls();
+    host.tick();
+    QCOMPARE(texts(host, "getPluginPref", "id"), keys);
 }
 
 void tst_Birthday::aDaysStory()

@@ -45,6 +45,7 @@ private slots:
     void resetOrder();
     void nothingHappensWhileNotLoaded_data();
     void nothingHappensWhileNotLoaded();
+    void tickLinesForAContactWithoutReminder_data();
     void tickLinesForAContactWithoutReminder();
 };
 
@@ -376,36 +377,47 @@ void tst_Scan::nothingHappensWhileNotLoaded()
     QCOMPARE(reminderGiven(host), QString("today"));
 }
 
+void tst_Scan::tickLinesForAContactWithoutReminder_data()
+{
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QStringList>("fieldLines");
+    QTest::newRow("a birthday months away")
+        << QDate(1990, 9, 1)
+        << (QStringList() << "detected birthday field\n"
+                          << "bithday field is not null - further processing will occur \n"
+                          << "got cur date \n"
+                          << "got KelvoField \n"
+                          << "Contact is within selcted age \n"
+                          << "Checking if contact is in db ....\n"
+                          << "Theres no such Contact in DB, user will be notified according to selected options \n"
+                          << "Contact does not exist in DB \n");
+    // A null date goes no further than its field's id.
+    QTest::newRow("a birthday field holding a null date") << QDate() << (QStringList() << "detected birthday field\n");
+}
+
 void tst_Scan::tickLinesForAContactWithoutReminder()
 {
+    QFETCH(QDate, birth);
+    QFETCH(QStringList, fieldLines);
     PluginFixture host(QDate(2026, 6, 1));
     StandIn::ContactSpec spec;
     spec.id = "1";
     spec.display = "Ania";
-    spec.extra << KelvoField::textInfo("city", "Gdańsk") << KelvoField::dateInfo("birthday", QDate(1990, 9, 1));
+    spec.extra << KelvoField::textInfo("city", "Gdańsk") << KelvoField::dateInfo("birthday", birth);
     host.addContact(host.addAccount("gg/1"), spec);
     host.load();
     host.tick();
     host.tick();
     host.unload();
     const QStringList lines = host.logLines();
-    const QStringList expected
-        = QStringList() << "Timer Event()....\n"
-                        << "Got Kelvo Roster and KAM instance.... \n"
-                        << "KAM - logged in account loop... \n"
-                        << "KBC in KR loop \n"
-                        << "Still inside KBC loop - Buddy is valid...\n"
-                        << "KF loop...\n"
-                        << "KF loop...\n"
-                        << "detected birthday field\n"
-                        << "bithday field is not null - further processing will occur \n"
-                        << "got cur date \n"
-                        << "got KelvoField \n"
-                        << "Contact is within selcted age \n"
-                        << "Checking if contact is in db ....\n"
-                        << "Theres no such Contact in DB, user will be notified according to selected options \n"
-                        << "Contact does not exist in DB \n"
-                        << "Unloading plugin started....\n";
+    const QStringList expected = QStringList() << "Timer Event()....\n"
+                                               << "Got Kelvo Roster and KAM instance.... \n"
+                                               << "KAM - logged in account loop... \n"
+                                               << "KBC in KR loop \n"
+                                               << "Still inside KBC loop - Buddy is valid...\n"
+                                               << "KF loop...\n"
+                                               << "KF loop...\n"
+                                               << fieldLines << "Unloading plugin started....\n";
     const int tick = lines.lastIndexOf("Timer Event()....\n");
     QVERIFY(tick >= 0);
     QCOMPARE(lines.mid(tick, expected.size()), expected);
