@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include <commandline.h>
+#include <zonepin.h>
 #include <standardstreams.h>
 #include <terminationwatcher.h>
 #include <workdir.h>
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
 {
     // Before anything opens a file that could take a standard stream's number.
     KelvoSim::guardStandardStreams();
+    // Before Qt's threads: the window converts local times at every step.
+    KelvoSim::pinLocalZone();
     // Qt takes options of its own out of the command line it is given, among
     // them "-plugin" and "--plugin"; it sees only the program's name, and the
     // command line stays ours.

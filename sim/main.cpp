@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "forecast.h"
 #include "jsonstream.h"
+#include "zonepin.h"
 #include "standardstreams.h"
 #include "terminationwatcher.h"
 #include "timeline.h"
@@ -150,6 +151,7 @@ int main(int argc, char *argv[])
     // A reader that goes away (`| head -1`) is output that cannot be
     // written, with its own status, not a death by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    KelvoSim::pinLocalZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
