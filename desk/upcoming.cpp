@@ -1,6 +1,7 @@
 #include "upcoming.h"
 
 #include "forecastfolder.h"
+#include "logreader.h"
 #include "nametext.h"
 #include "session.h"
 
@@ -13,6 +14,10 @@
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+
+#include <cstring>
+#include <limits>
+#include <utility>
 
 namespace KelvoDesk {
 
@@ -38,11 +43,19 @@ public:
 
     QTemporaryDir dir;
     QProcess process;
+    // What it has written so far: its output is taken as it comes, so
+    // that the child never waits on a full pipe for a busy window.
+    QByteArray output;
+    QByteArray errors;
+    // Restarted by every word from the child; when it runs out, the child
+    // has been silent for longer than a run of its size can need.
+    QTimer silence;
 };
 
 namespace {
 
 const char SimulatorPrefix[] = "kelvo-sim: ";
+const char NextOne[] = "; the next date or change starts a new one";
 
 QString value(const QJsonObject &event, const char *key)
 {
@@ -81,7 +94,39 @@ QString lastMessage(const QByteArray &errors, int exitCode)
     return line;
 }
 
+// Why a child ended before its forecast was done, for the pane.
+QString deathMessage(const QProcess &process)
+{
+    const int signal = process.exitCode();
+    return QStringLiteral("kelvo-sim was ended by signal %1 (%2) before it finished")
+        .arg(signal)
+        .arg(QString::fromLocal8Bit(::strsignal(signal)));
+}
+
+int contactsOf(const KelvoSim::World &world)
+{
+    int contacts = 0;
+    for (const KelvoSim::Account &account : world.accounts)
+        contacts += account.contacts.size();
+    return contacts;
+}
+
 } // namespace
+
+qint64 Upcoming::silenceBound(int contacts, qint64 daysRun) const
+{
+    // A forecast walks the roster a few times a date, past and days ahead;
+    // measured, that is about 10 microseconds a contact and a date over
+    // 10,000 contacts with the log written. The bound takes ten times
+    // that, on a floor that covers the child's start on a loaded machine.
+    const qint64 contactDates = (qint64(contacts) + 1) * (qMax<qint64>(daysRun, 0) + Days + 1);
+    return m_silenceFloor + contactDates / 10;
+}
+
+void Upcoming::setSilenceFloor(int milliseconds)
+{
+    m_silenceFloor = milliseconds;
+}
 
 Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent, const QString &folderParent)
     : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_folderParent(folderParent), m_model(0, 3)
@@ -203,17 +248,34 @@ void Upcoming::launch()
         return fail(QStringLiteral("cannot write ") + world.fileName() + QStringLiteral(": ") + world.errorString());
     }
     world.close();
+    // The plugin writes its log only into a file of its own: with a folder
+    // at its name it writes nothing, and nothing here would read it.
+    const QString work = run->dir.filePath(QStringLiteral("work"));
+    if (!QDir().mkpath(QDir(work).filePath(QLatin1String(LogReader::FileName))))
+        return fail(QStringLiteral("cannot make ") + work);
 
+    const qint64 bound = silenceBound(contactsOf(m_session->world()), m_session->world().start.daysTo(m_launchedAt));
+    run->silence.setSingleShot(true);
+    run->silence.setInterval(int(qMin<qint64>(bound, std::numeric_limits<int>::max())));
+    connect(&run->silence, &QTimer::timeout, this, [this, run, bound]() { giveUp(run, bound); });
+    connect(&run->process, &QProcess::readyReadStandardOutput, this, [run]() {
+        run->output += run->process.readAllStandardOutput();
+        run->silence.start();
+    });
+    connect(&run->process, &QProcess::readyReadStandardError, this, [run]() {
+        run->errors += run->process.readAllStandardError();
+        run->silence.start();
+    });
     connect(&run->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, run]() { finish(run); });
     connect(&run->process, &QProcess::errorOccurred, this, [this, run](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(run);
     });
-    run->process.start(m_simulatorPath,
-                       {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
-                        QStringLiteral("--plugin"), m_session->pluginPath(), QStringLiteral("--workdir"),
-                        run->dir.filePath(QStringLiteral("work")), world.fileName()});
+    run->process.start(m_simulatorPath, {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
+                                         QStringLiteral("--plugin"), m_session->pluginPath(),
+                                         QStringLiteral("--workdir"), work, world.fileName()});
+    run->silence.start();
     emit forecastStarted();
 }
 
@@ -226,6 +288,7 @@ void Upcoming::cancel()
     if (!run)
         return;
     run->process.disconnect(this);
+    run->silence.stop();
     if (run->process.state() == QProcess::NotRunning) {
         run->deleteLater();
         return;
@@ -243,14 +306,17 @@ void Upcoming::finish(ForecastRun *run)
     if (run != m_run)
         return;
     QProcess &process = run->process;
+    run->silence.stop();
+    run->output += process.readAllStandardOutput();
+    run->errors += process.readAllStandardError();
     QString error;
     if (process.error() == QProcess::FailedToStart)
         error = QStringLiteral("cannot start ") + m_simulatorPath + QStringLiteral(": ") + process.errorString();
     else if (process.exitStatus() == QProcess::CrashExit)
-        error = QStringLiteral("kelvo-sim ended by a signal");
+        error = deathMessage(process) + NextOne;
     else if (process.exitCode() != 0)
-        error = lastMessage(process.readAllStandardError(), process.exitCode());
-    const QByteArray output = process.readAllStandardOutput();
+        error = lastMessage(run->errors, process.exitCode());
+    const QByteArray output = std::exchange(run->output, QByteArray());
     m_run = nullptr;
     run->deleteLater();
     if (m_again)
@@ -262,6 +328,21 @@ void Upcoming::finish(ForecastRun *run)
         return;
     }
     showFailure(error);
+}
+
+// A child that says nothing for longer than its run can need is stuck (or
+// stopped): it is ended, and the pane says that no forecast is coming. The
+// next date or change starts a new one.
+void Upcoming::giveUp(ForecastRun *run, qint64 bound)
+{
+    if (run != m_run)
+        return;
+    cancel();
+    m_again = false;
+    showFailure(QStringLiteral("kelvo-sim gave no word for %1 s, longer than a forecast of this session takes, "
+                               "and was ended")
+                    .arg(QLocale::c().toString(bound / 1000.0, 'f', bound < 10000 ? 1 : 0))
+                + NextOne);
 }
 
 void Upcoming::showFailure(const QString &message)

@@ -58,6 +58,12 @@ public:
     QString status() const;
     bool isWorking() const; // a run is due or going
 
+    // How long a run over this many contacts, after a session of daysRun
+    // dates, may stay silent before it counts as stuck, in milliseconds.
+    qint64 silenceBound(int contacts, qint64 daysRun) const;
+    // The part of it that does not grow with the run (10 s); tests shorten it.
+    void setSilenceFloor(int milliseconds);
+
     // The whole texts of column under the row of date, in order; "nothing"
     // is no row.
     QStringList texts(const QDate &date, int column) const;
@@ -77,6 +83,7 @@ private:
     void launch();
     void cancel();
     void finish(ForecastRun *run);
+    void giveUp(ForecastRun *run, qint64 bound);
     void showFailure(const QString &message);
     bool take(const QByteArray &output, QString *error);
     void addEvent(const QJsonObject &event);
@@ -97,6 +104,7 @@ private:
     QDate m_date;           // and its date, or a newer one already asked for
     QDate m_firstDate;      // the model's first row
     bool m_again = false;   // a run for a newer date is due once this one ends
+    int m_silenceFloor = 10000;
     QString m_status;
 };
 

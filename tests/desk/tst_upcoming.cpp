@@ -41,6 +41,7 @@ private slots:
     void theLastYearsEndIsShown();
     void simulatorFailureIsShown_data();
     void simulatorFailureIsShown();
+    void aStuckChildIsEndedAndSaidSo();
     void noForecastWithoutASimulatedClock_data();
     void noForecastWithoutASimulatedClock();
 
@@ -386,16 +387,19 @@ void tst_Upcoming::runsInAFolderOfItsUsersOwn()
     DeskFixture desk(birthdayWorld());
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     QTemporaryDir dir;
-    // The world is the last argument, in the run's folder, in the desk's.
-    const QString path = script(dir, "run=$(dirname \"$9\"); desk=$(dirname \"$run\")\n"
-                                     "echo $(stat -c %a \"$run\" \"$desk\" \"$(dirname \"$desk\")\") >&2; exit 1");
+    // The world is the last argument, in the run's folder, in the desk's;
+    // the work folder comes before it.
+    const QString path = script(dir, "for world; do :; done; run=$(dirname \"$world\"); desk=$(dirname \"$run\")\n"
+                                     "echo $(stat -c %a \"$run\" \"$desk\" \"$(dirname \"$desk\")\")"
+                                     " $(stat -c %F \"$run/work/bvp_log.txt\") >&2; exit 1");
     const QString parent = dir.filePath("forecasts");
     QScopedPointer<Upcoming> upcoming(new Upcoming(&desk.session(), path, nullptr, parent));
     QSignalSpy failed(upcoming.data(), &Upcoming::forecastFailed);
     QVERIFY(waitFor(failed));
     // The child's last line of standard error: the modes of the run's
-    // folder, the desk's and their parent.
-    QCOMPARE(failed.first().first().toString(), QString("700 700 700"));
+    // folder, the desk's and their parent, and what lies at the log's name
+    // in the work folder: a folder, so that the plugin writes no log there.
+    QCOMPARE(failed.first().first().toString(), QString("700 700 700 directory"));
     const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(entries.size(), 2);
     QVERIFY2(entries.at(0).startsWith("desk-") && entries.at(1) == entries.at(0) + ".lock",
@@ -444,7 +448,9 @@ void tst_Upcoming::simulatorFailureIsShown_data()
                                                        "echo 'kelvo-sim: cannot load the plugin: gone' >&2\nexit 3")
                                          << "cannot load the plugin: gone";
     QTest::newRow("a failure without a word") << QByteArray("exit 1") << "kelvo-sim ended with status 1";
-    QTest::newRow("killed") << QByteArray("kill -KILL $$") << "kelvo-sim ended by a signal";
+    QTest::newRow("killed") << QByteArray("kill -KILL $$")
+                            << "kelvo-sim was ended by signal 9 (Killed) before it finished; the next date or change "
+                               "starts a new one";
     QTest::newRow("output that is no stream") << QByteArray("echo '{\"ev\":\"upcoming\"}'\necho 'Upcoming in'")
                                               << "kelvo-sim gave a line that is not an event (line 2)";
     QTest::newRow("no heading") << QByteArray("exit 0") << "kelvo-sim gave no forecast";
@@ -467,6 +473,39 @@ void tst_Upcoming::simulatorFailureIsShown()
     QCOMPARE(failed.first().first().toString(), expected);
     QCOMPARE(upcoming.status(), "No forecast: " + expected);
     QCOMPARE(upcoming.model()->rowCount(), 0);
+}
+
+// A child that stops (SIGSTOP, or hangs) says nothing more: once it has
+// been silent for longer than its run can take, it is ended and the pane
+// says the forecast is not coming; the next date starts a new one. The
+// bound's floor is cut to a tenth of a second, so the wait is short.
+void tst_Upcoming::aStuckChildIsEndedAndSaidSo()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    const QString path = script(dir, "echo \"$$\" > \"$0.pid\"\nkill -STOP $$\necho '{\"ev\":\"upcoming\"}'");
+    QVERIFY(!path.isEmpty());
+    Upcoming upcoming(&desk.session(), path);
+    upcoming.setSilenceFloor(100);
+    QSignalSpy started(&upcoming, &Upcoming::forecastStarted);
+    QSignalSpy failed(&upcoming, &Upcoming::forecastFailed);
+    QVERIFY(waitFor(failed));
+    // One contact, 31 dates ahead: a hundred milliseconds and a little.
+    QCOMPARE(upcoming.silenceBound(1, 0), qint64(106));
+    const QString message = "kelvo-sim gave no word for 0.1 s, longer than a forecast of this session takes, and was "
+                            "ended; the next date or change starts a new one";
+    QCOMPARE(failed.first().first().toString(), message);
+    QCOMPARE(upcoming.status(), "No forecast: " + message);
+    QCOMPARE(upcoming.model()->rowCount(), 0);
+    QVERIFY(!upcoming.isWorking());
+    QFile pid(path + ".pid");
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const int child = pid.readAll().trimmed().toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) == -1 && errno == ESRCH, HangBound);
+
+    desk.session().nextDay();
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, HangBound);
 }
 
 void tst_Upcoming::noForecastWithoutASimulatedClock_data()
