@@ -3,6 +3,8 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -10,12 +12,10 @@
 
 #include <memory>
 
-class QJsonObject;
-
 namespace KelvoDesk {
 
 class ForecastFolder;
-class ForecastRun;
+class ForecastChild;
 class Session;
 
 // What the plugin will do in the days ahead, as the real library does it:
@@ -81,11 +81,16 @@ signals:
 private:
     void goOnToNewDate();
     void launch();
+    bool startChild(ForecastChild *child, const QString &world);
+    void endChild();
     void cancel();
-    void finish(ForecastRun *run);
-    void giveUp(ForecastRun *run, qint64 bound);
+    void takeLines(ForecastChild *child);
+    bool takeLine(ForecastChild *child, const QByteArray &line);
+    bool failed(const QString &message, bool childGoes = false);
+    void childEnded(ForecastChild *child);
+    void giveUp();
     void showFailure(const QString &message);
-    bool take(const QByteArray &output, QString *error);
+    bool take(const QList<QJsonObject> &events, QString *error);
     void addEvent(const QJsonObject &event);
     void addDays(const QDate &first, const QDate &last);
     void dropPast();
@@ -99,7 +104,12 @@ private:
     std::unique_ptr<ForecastFolder> m_folder;
     QStandardItemModel m_model;
     QTimer m_delay;
-    QPointer<ForecastRun> m_run;
+    QPointer<ForecastChild> m_child;
+    int m_run = 0;                // the forecast waited for, by its number; 0: none
+    bool m_inRun = false;         // its heading has come
+    QList<QJsonObject> m_pending; // its lines so far
+    QTimer m_silence;             // runs out when the child says nothing for too long
+    qint64 m_silenceBound = 0;
     QDateTime m_launchedAt; // the session's time when the last run started
     QDate m_date;           // and its date, or a newer one already asked for
     QDate m_firstDate;      // the model's first row
