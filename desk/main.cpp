@@ -100,7 +100,8 @@ int main(int argc, char *argv[])
 
     KelvoSim::World world;
     QString warning;
-    if (!KelvoSim::readWorld(options.world, &world, &error)
+    QStringList notes; // of times the clocks show twice
+    if (!KelvoSim::readWorld(options.world, &world, &error, &notes)
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return complain(error, BadInput);
     }
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
         return complain(session.errorString(), PluginFailure);
     // Only a run that has begun has warnings to give.
     const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
-    for (const QString &text : {warning, idle}) {
+    for (const QString &text : QStringList{warning, idle} + notes) {
         if (!text.isEmpty())
             printMessage(QStringLiteral("warning: ") + text);
     }

@@ -377,7 +377,8 @@ int main(int argc, char *argv[])
 
     KelvoSim::World world;
     QString warning;
-    if (!KelvoSim::readWorld(options.world, &world, &error)
+    QStringList notes; // of times the clocks show twice
+    if (!KelvoSim::readWorld(options.world, &world, &error, &notes)
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
     }
@@ -388,8 +389,11 @@ int main(int argc, char *argv[])
     if (options.follow)
         return Follower(options, world, out).run();
 #endif
-    if (options.upcoming > 0)
+    if (options.upcoming > 0) {
+        for (const QString &note : notes)
+            printMessage(QStringLiteral("warning: ") + note);
         return runUpcoming(options, world, out);
+    }
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);
@@ -414,7 +418,7 @@ int main(int argc, char *argv[])
     bool begun = false;
     const auto begin = [&]() {
         begun = true;
-        for (const QString &text : {warning, idle}) {
+        for (const QString &text : QStringList{warning, idle} + notes) {
             if (!text.isEmpty())
                 printMessage(QStringLiteral("warning: ") + text);
         }

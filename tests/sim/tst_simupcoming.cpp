@@ -372,7 +372,12 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows()
     QVERIFY(!writeWorld(dir, world).isEmpty());
     const SimRun forecast = runSim(QStringList{"--json"} + upcomingArgs(dir, QString::number(days), "world.json"),
                                    dir.path(), zone);
-    QCOMPARE(QString::fromUtf8(forecast.err), QString());
+    // A world with times in the hour the clocks show twice hears which of
+    // the two each is.
+    for (const QString &line : QString::fromUtf8(forecast.err).split('\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith("kelvo-sim: warning: world.json: ") && line.contains(" comes twice in " + zone),
+                 qPrintable(line));
+    }
     QCOMPARE(forecast.exitCode, 0);
     QList<QJsonObject> events = forecast.events();
     QVERIFY(!events.isEmpty());
