@@ -172,6 +172,14 @@ QString followedName(Bench::WorldRoster roster, const char *past)
         .arg(past);
 }
 
+QString replayedName(Bench::WorldRoster roster, const char *past)
+{
+    return QString("ReplayedForecast/roster:%1/contacts:%2/days:30/after:%3")
+        .arg(Bench::rosterName(roster))
+        .arg(largeContacts)
+        .arg(past);
+}
+
 QString forecastName(int contacts, int days)
 {
     return QString("Forecast/contacts:%1/days:%2").arg(contacts).arg(days);
@@ -223,8 +231,10 @@ bool judgeForecast()
     for (Bench::WorldRoster roster : {Bench::BenchRoster, Bench::EvenBirthdays}) {
         const QString shortPast = followedName(roster, "4h");
         const QString longPast = followedName(roster, "90d");
-        std::printf("%s roster: after 4 hours %.3f, after 90 days %.3f\n", Bench::rosterName(roster),
-                    runs.value(shortPast, -1), runs.value(longPast, -1));
+        std::printf("%s roster: after 4 hours %.3f, after 90 days %.3f; --upcoming alone, which replays the past: "
+                    "%.3f and %.3f\n",
+                    Bench::rosterName(roster), runs.value(shortPast, -1), runs.value(longPast, -1),
+                    runs.value(replayedName(roster, "4h"), -1), runs.value(replayedName(roster, "90d"), -1));
         const std::string what = std::string("after 90 days/after 4 hours, ") + Bench::rosterName(roster) + " roster";
         verdict(what.c_str(), runs.value(longPast) / runs.value(shortPast), followedPastLimit,
                 runs.contains(shortPast) && runs.contains(longPast));
@@ -301,6 +311,14 @@ int main(int argc, char **argv)
                 ->UseRealTime()
                 ->Unit(benchmark::kSecond)
                 ->Iterations(past.second > 86400 ? 1 : 3);
+            // The same world's forecast by --upcoming alone, which replays
+            // the past: shown, not judged.
+            const QString replayed = replayedName(roster, past.first);
+            benchmark::RegisterBenchmark(qPrintable(replayed), runTimed, replayed, simulator,
+                                         QStringList{"--upcoming", "30", paths.at(1)})
+                ->UseRealTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1);
         }
     }
 
