@@ -167,11 +167,11 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
     refresh();
 }
 
-// The child goes before its folder does.
+// The children go before their folder does, the one ended last too.
 Upcoming::~Upcoming()
 {
     cancel();
-    delete m_child.data();
+    qDeleteAll(findChildren<ForecastChild *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QString Upcoming::defaultFolderParent()
