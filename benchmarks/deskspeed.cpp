@@ -1,10 +1,11 @@
 // bonavo-bench-desk: whether kelvo-desk keeps its chosen speed over a large
 // roster.
 //
-//   bonavo-bench-desk --sim PATH --plugin PATH [--contacts N] [--seconds S]
+//   bonavo-bench-desk --plugin PATH [--contacts N] [--seconds S]
 //
 // Plays a world of N contacts (10,000) at "a day per ten seconds" for S real
-// seconds (40) with the Upcoming pane at work, as the window does, on the
+// seconds (40) in the whole window, drawn offscreen, its Upcoming pane at
+// work with the kelvo-sim built beside it, on the
 // bench roster and on one of evenly spread birthdays, and reports the
 // clock's speed against the chosen one and how long after each new date
 // its forecast came. Exits 1 when a target is missed: the speed at least
@@ -14,6 +15,7 @@
 #include "benchoptions.h"
 #include "benchworldfile.h"
 
+#include <mainwindow.h>
 #include <player.h>
 #include <session.h>
 #include <upcoming.h>
@@ -24,7 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,7 @@ struct Figures
     double speed = 0;        // the clock's, against the chosen one
     QList<double> forecasts; // seconds from each new date to its forecast
     int dates = 0;           // new dates reached
+    int waiting = 0;         // of them, still within their ten seconds at the end
     double cpuSeconds = 0;   // the window's own, over the run
     double realSeconds = 0;
 };
@@ -50,8 +53,7 @@ double processCpuSeconds()
     return time.tv_sec + time.tv_nsec / 1e9;
 }
 
-bool play(const QString &simulator, const QString &plugin, int contacts, int seconds, Bench::WorldRoster roster,
-          Figures *figures)
+bool play(const QString &plugin, int contacts, int seconds, Bench::WorldRoster roster, Figures *figures)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("world.json");
@@ -73,8 +75,12 @@ bool play(const QString &simulator, const QString &plugin, int contacts, int sec
         if (!session.start(plugin, false)) {
             std::fprintf(stderr, "%s\n", qPrintable(session.errorString()));
         } else {
-            KelvoDesk::Player player(&session);
-            KelvoDesk::Upcoming upcoming(&session, simulator);
+            // The whole window, drawn offscreen: its views follow the
+            // roster, the feed and the log at every step.
+            KelvoDesk::MainWindow window(&session, QStringLiteral("bench.json"));
+            window.show();
+            KelvoDesk::Player &player = *window.player();
+            KelvoDesk::Upcoming &upcoming = *window.upcoming();
             // The first forecast comes before the clock starts, as a window's
             // does within its first seconds.
             QEventLoop first;
@@ -117,8 +123,12 @@ bool play(const QString &simulator, const QString &plugin, int contacts, int sec
             // but for the last, still within its ten seconds.
             figures->dates = dateAt.size();
             for (auto it = dateAt.begin(); it != dateAt.end(); ++it) {
-                if (it.value() >= 0 && clock.elapsed() - it.value() > forecastLimitSeconds * 1000)
+                if (it.value() < 0)
+                    continue;
+                if (clock.elapsed() - it.value() > forecastLimitSeconds * 1000)
                     figures->forecasts.append(-1);
+                else
+                    ++figures->waiting;
             }
             ok = true;
         }
@@ -134,15 +144,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Before Qt sees the command line: it takes "--plugin" for its own.
-    const QString simulator = QFileInfo(Bench::takeOption(argc, argv, "--sim")).absoluteFilePath();
     const QString plugin = QFileInfo(Bench::takeOption(argc, argv, "--plugin")).absoluteFilePath();
     const QString contactsText = Bench::takeOption(argc, argv, "--contacts");
     const QString secondsText = Bench::takeOption(argc, argv, "--seconds");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int contacts = contactsText.isEmpty() ? 10000 : contactsText.toInt();
     const int seconds = secondsText.isEmpty() ? 40 : secondsText.toInt();
-    if (simulator.isEmpty() || plugin.isEmpty() || contacts <= 0 || seconds <= 0) {
-        std::fprintf(stderr, "usage: bonavo-bench-desk --sim PATH --plugin PATH [--contacts N] [--seconds S]\n");
+    if (plugin.isEmpty() || contacts <= 0 || seconds <= 0) {
+        std::fprintf(stderr, "usage: bonavo-bench-desk --plugin PATH [--contacts N] [--seconds S]\n");
         return 2;
     }
 
@@ -150,7 +159,7 @@ int main(int argc, char **argv)
     std::printf("kelvo-desk at \"a day per ten seconds\" over %d contacts, %d s of play each:\n", contacts, seconds);
     for (Bench::WorldRoster roster : {Bench::BenchRoster, Bench::EvenBirthdays}) {
         Figures figures;
-        if (!play(simulator, plugin, contacts, seconds, roster, &figures)) {
+        if (!play(plugin, contacts, seconds, roster, &figures)) {
             std::printf("%s roster: the run failed\n", Bench::rosterName(roster));
             met = false;
             continue;
@@ -167,10 +176,11 @@ int main(int argc, char **argv)
                     "CPU %.1f s in %.1f s\n",
                     Bench::rosterName(roster), figures.speed, speedTarget, speedMet ? "met" : "MISSED",
                     figures.cpuSeconds, figures.realSeconds);
-        std::printf("%s roster: %d new dates, %d forecasts for them, median %.2f s and slowest %.2f s after their "
-                    "date%s (target within %g s, every date: %s)\n",
-                    Bench::rosterName(roster), figures.dates, int(figures.forecasts.size()) - int(missing ? 1 : 0),
-                    median, slowest, missing ? ", some dates never got theirs" : "", forecastLimitSeconds,
+        std::printf("%s roster: %d new dates (%d still within their ten seconds at the end), %d forecasts for them, "
+                    "median %.2f s and slowest %.2f s after their date%s (target within %g s, every date: %s)\n",
+                    Bench::rosterName(roster), figures.dates, figures.waiting,
+                    int(std::count_if(sorted.begin(), sorted.end(), [](double s) { return s >= 0; })), median, slowest,
+                    missing ? ", some dates never got theirs" : "", forecastLimitSeconds,
                     forecastMet ? "met" : "MISSED");
     }
     return met ? 0 : 1;
