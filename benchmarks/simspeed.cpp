@@ -16,11 +16,13 @@
 #include "benchoptions.h"
 #include "benchroster.h"
 #include "benchworld.h"
+#include "benchworldfile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -41,6 +43,8 @@ const int forecastDays[] = {1, 7, 30, 366};
 const int judgedContacts = 2000;
 const int largeContacts = 10000;
 const double largeLimitSeconds = 20;
+// The desk's forecast after a long session against one after a short one.
+const double followedPastLimit = 1.5;
 
 // The fastest of the runs of each benchmark, in seconds, by name.
 QMap<QString, double> &fastest()
@@ -49,42 +53,9 @@ QMap<QString, double> &fastest()
     return runs;
 }
 
-QJsonObject contactJson(const StandIn::ContactSpec &spec)
-{
-    QJsonArray extra;
-    for (const KelvoField &field : spec.extra) {
-        QJsonObject item{{"id", field.getId()}};
-        if (field.getKind() == KelvoField::DateInfo) {
-            const QDate date = field.getDate();
-            item.insert("date", date.isNull() ? QJsonValue() : QJsonValue(date.toString(Qt::ISODate)));
-        } else {
-            item.insert("text", field.getText());
-        }
-        extra.append(item);
-    }
-    QJsonObject contact{{"id", spec.id}, {"display", spec.display}, {"extra", extra}};
-    if (!spec.valid)
-        contact.insert("valid", false);
-    return contact;
-}
-
-// The bench roster, with every option on, from six days after the bench
-// day, when the first contacts come within reach.
 QByteArray generatedWorld(int contacts, qint64 seconds = generatedDays * 86400)
 {
-    QJsonArray list;
-    for (int i = 0; i < contacts; ++i)
-        list.append(contactJson(Bench::contactSpec(i, Bench::benchDate())));
-    const QDateTime start(Bench::benchDate().addDays(6), QTime(0, 0));
-    const QJsonObject world{
-        {"start", start.toString(Qt::ISODate)},
-        {"end", start.addSecs(seconds).toString(Qt::ISODate)},
-        {"settings", QJsonObject{{"chkb_grupa", true}, {"chkb_bday", true}, {"auto_send_wish", true}}},
-        {"protocols", QJsonArray{"gg"}},
-        {"accounts", QJsonArray{QJsonObject{{"id", "gg/1"}, {"protocol", "gg"}, {"contacts", list}}}},
-        {"actions", QJsonArray{QJsonObject{{"at", start.toString(Qt::ISODate)}, {"do", "load"}}}},
-    };
-    return QJsonDocument(world).toJson(QJsonDocument::Compact);
+    return Bench::worldFile(contacts, seconds);
 }
 
 double simulatedDays(const QString &worldPath)
@@ -142,6 +113,73 @@ void runTimed(benchmark::State &state, const QString &name, const QString &simul
     state.counters["fastest s"] = best;
 }
 
+// kelvo-sim --follow, as the desk's pane runs it: the child gets the
+// session's world as it stood ten minutes before `now`'s end, and once it
+// has answered, `now`; the time of that second answer is what each of the
+// pane's forecasts costs. Negative when the child failed.
+double followedOnce(const QString &simulator, const QString &before, const QString &now)
+{
+    QTemporaryDir workdir;
+    QDir().mkpath(workdir.filePath("bvp_log.txt"));
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(simulator, {"--upcoming", "30", "--json", "--follow", "--workdir", workdir.path(), before});
+    QByteArray tail;
+    const auto answered = [&](int run) {
+        const QByteArray end = "\"ev\":\"upcoming-end\",\"run\":" + QByteArray::number(run) + '}';
+        while (!tail.contains(end)) {
+            if (!sim.waitForReadyRead(-1))
+                return false;
+            tail = tail.right(end.size()) + sim.readAllStandardOutput();
+        }
+        return true;
+    };
+    double seconds = -1;
+    if (answered(1)) {
+        QElapsedTimer timer;
+        timer.start();
+        sim.write(QFile::encodeName(now) + '\n');
+        if (answered(2))
+            seconds = timer.nsecsElapsed() / 1e9;
+    }
+    sim.closeWriteChannel();
+    if (!sim.waitForFinished(-1) || sim.exitCode() != 0)
+        return -1;
+    return seconds;
+}
+
+void runFollowed(benchmark::State &state, const QString &name, const QString &simulator, const QString &before,
+                 const QString &now)
+{
+    double best = -1;
+    for (auto _ : state) {
+        const double seconds = followedOnce(simulator, before, now);
+        if (seconds < 0) {
+            state.SkipWithError(qPrintable(simulator + " --follow failed on " + now));
+            return;
+        }
+        best = best < 0 ? seconds : qMin(best, seconds);
+    }
+    fastest().insert(name, best);
+    state.counters["fastest s"] = best;
+}
+
+QString followedName(Bench::WorldRoster roster, const char *past)
+{
+    return QString("FollowedForecast/roster:%1/contacts:%2/days:30/after:%3")
+        .arg(Bench::rosterName(roster))
+        .arg(largeContacts)
+        .arg(past);
+}
+
+QString replayedName(Bench::WorldRoster roster, const char *past)
+{
+    return QString("ReplayedForecast/roster:%1/contacts:%2/days:30/after:%3")
+        .arg(Bench::rosterName(roster))
+        .arg(largeContacts)
+        .arg(past);
+}
+
 QString forecastName(int contacts, int days)
 {
     return QString("Forecast/contacts:%1/days:%2").arg(contacts).arg(days);
@@ -188,6 +226,19 @@ bool judgeForecast()
             runs.contains(month) && runs.contains(hour));
     const QString large = forecastName(largeContacts, 30);
     verdict("30 days over 10,000 contacts, seconds", runs.value(large), largeLimitSeconds, runs.contains(large));
+
+    std::printf("\nThe desk's forecast (--follow), 30 days over 10,000 contacts, seconds:\n");
+    for (Bench::WorldRoster roster : {Bench::BenchRoster, Bench::EvenBirthdays}) {
+        const QString shortPast = followedName(roster, "4h");
+        const QString longPast = followedName(roster, "90d");
+        std::printf("%s roster: after 4 hours %.3f, after 90 days %.3f; --upcoming alone, which replays the past: "
+                    "%.3f and %.3f\n",
+                    Bench::rosterName(roster), runs.value(shortPast, -1), runs.value(longPast, -1),
+                    runs.value(replayedName(roster, "4h"), -1), runs.value(replayedName(roster, "90d"), -1));
+        const std::string what = std::string("after 90 days/after 4 hours, ") + Bench::rosterName(roster) + " roster";
+        verdict(what.c_str(), runs.value(longPast) / runs.value(shortPast), followedPastLimit,
+                runs.contains(shortPast) && runs.contains(longPast));
+    }
     return met;
 }
 
@@ -237,6 +288,37 @@ int main(int argc, char **argv)
                 ->UseRealTime()
                 ->Unit(benchmark::kSecond)
                 ->Iterations(count >= largeContacts && days > 30 ? 1 : 3);
+        }
+    }
+
+    // The desk's forecasts over 10,000 contacts after sessions of 4 hours
+    // and 90 days, on both rosters.
+    const QList<QPair<const char *, qint64> > pasts = {{"4h", 4 * 3600}, {"90d", 90 * 86400}};
+    for (Bench::WorldRoster roster : {Bench::BenchRoster, Bench::EvenBirthdays}) {
+        for (const auto &past : pasts) {
+            QStringList paths;
+            for (qint64 seconds : {past.second - 600, past.second}) {
+                QFile file(generated.filePath(
+                    QString("session-%1-%2-%3.json").arg(Bench::rosterName(roster)).arg(past.first).arg(seconds)));
+                if (!file.open(QIODevice::WriteOnly)
+                    || file.write(Bench::worldFile(largeContacts, seconds, roster)) < 0) {
+                    qFatal("cannot write %s", qPrintable(file.fileName()));
+                }
+                paths << file.fileName();
+            }
+            const QString name = followedName(roster, past.first);
+            benchmark::RegisterBenchmark(qPrintable(name), runFollowed, name, simulator, paths.at(0), paths.at(1))
+                ->UseRealTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(past.second > 86400 ? 1 : 3);
+            // The same world's forecast by --upcoming alone, which replays
+            // the past: shown, not judged.
+            const QString replayed = replayedName(roster, past.first);
+            benchmark::RegisterBenchmark(qPrintable(replayed), runTimed, replayed, simulator,
+                                         QStringList{"--upcoming", "30", paths.at(1)})
+                ->UseRealTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1);
         }
     }
 

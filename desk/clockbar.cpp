@@ -192,11 +192,16 @@ void ClockBar::refresh()
                          : QStringLiteral("the plugin library is unloaded");
     else if (!running)
         status = QStringLiteral("the world is over: the plugin library is unloaded");
-    else
+    else {
         status = QStringLiteral("%1 ticks, the next at %2; the world ends %3")
                      .arg(m_session->ticks())
                      .arg(m_session->nextTickTime().toString(QStringLiteral("HH:mm:ss")),
                           KelvoSim::timeText(m_session->world().end));
+        if (m_session->quietTicksSkipped())
+            status += QStringLiteral("; at this speed the ticks that change nothing are left out (%1 so far), "
+                                     "and the log has no lines of theirs")
+                          .arg(m_session->skippedTicks());
+    }
     m_status->setText(status);
     m_status->setToolTip(status);
 

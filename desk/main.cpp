@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include <commandline.h>
+#include <zonepin.h>
 #include <standardstreams.h>
 #include <terminationwatcher.h>
 #include <workdir.h>
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
 {
     // Before anything opens a file that could take a standard stream's number.
     KelvoSim::guardStandardStreams();
+    // Before Qt's threads: the window converts local times at every step.
+    KelvoSim::pinLocalZone();
     // Qt takes options of its own out of the command line it is given, among
     // them "-plugin" and "--plugin"; it sees only the program's name, and the
     // command line stays ours.
@@ -97,7 +100,8 @@ int main(int argc, char *argv[])
 
     KelvoSim::World world;
     QString warning;
-    if (!KelvoSim::readWorld(options.world, &world, &error)
+    QStringList notes; // of times the clocks show twice
+    if (!KelvoSim::readWorld(options.world, &world, &error, &notes)
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return complain(error, BadInput);
     }
@@ -114,7 +118,7 @@ int main(int argc, char *argv[])
         return complain(session.errorString(), PluginFailure);
     // Only a run that has begun has warnings to give.
     const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
-    for (const QString &text : {warning, idle}) {
+    for (const QString &text : QStringList{warning, idle} + notes) {
         if (!text.isEmpty())
             printMessage(QStringLiteral("warning: ") + text);
     }

@@ -16,6 +16,7 @@ Player::Player(Session *session, QObject *parent) : QObject(parent), m_session(s
     m_timer.setInterval(StepMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &Player::step);
     connect(session, &Session::finished, this, [this]() { setPlaying(false); });
+    m_session->setQuietTicksSkipped(skipsQuietTicks(m_speed));
 }
 
 QStringList Player::speedNames()
@@ -37,6 +38,11 @@ qint64 Player::factor(Speed speed)
     return 1;
 }
 
+bool Player::skipsQuietTicks(Speed speed)
+{
+    return speed == DayPerTenSeconds;
+}
+
 Player::Speed Player::speed() const
 {
     return m_speed;
@@ -46,6 +52,7 @@ void Player::setSpeed(Speed speed)
 {
     m_speed = speed;
     m_pending = 0;
+    m_session->setQuietTicksSkipped(skipsQuietTicks(speed));
 }
 
 bool Player::isPlaying() const

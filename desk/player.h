@@ -13,7 +13,10 @@ class Session;
 // Plays the simulated clock forward at one of three speeds while the run
 // lasts. Each step moves the clock by the real time that passed since the
 // last one, times the speed; what is under a simulated second waits for the
-// next step.
+// next step. At a day per ten seconds, where no one reads the log line by
+// line, the session leaves out the ticks that change nothing, so that the
+// clock keeps its speed over large rosters; at the slower speeds it
+// delivers every tick.
 class Player : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
     static QStringList speedNames(); // in the order of Speed
     // Simulated seconds per real second.
     static qint64 factor(Speed speed);
+    // Whether the session leaves the quiet ticks out at that speed.
+    static bool skipsQuietTicks(Speed speed);
 
     Speed speed() const;
     void setSpeed(Speed speed);

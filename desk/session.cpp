@@ -80,6 +80,22 @@ int Session::ticks() const
     return m_engine.ticks();
 }
 
+void Session::setQuietTicksSkipped(bool skipped)
+{
+    m_quietSkipped = skipped;
+    m_engine.setQuietTicksSkipped(skipped);
+}
+
+bool Session::quietTicksSkipped() const
+{
+    return m_quietSkipped;
+}
+
+qint64 Session::skippedTicks() const
+{
+    return m_engine.skippedTicks();
+}
+
 template <typename Step> void Session::step(Step run)
 {
     if (!m_engine.isRunning() || m_engine.isLive())

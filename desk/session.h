@@ -43,7 +43,15 @@ public:
     bool isLive() const;
     QDateTime now() const;
     QDateTime nextTickTime() const;
-    int ticks() const;
+    int ticks() const; // delivered
+
+    // Whether the ticks that cannot change anything are left out (see
+    // Engine::setQuietTicksSkipped): the roster, the notifications and the
+    // messages are as with every tick; only the plugin's log is shorter.
+    // Off unless set.
+    void setQuietTicksSkipped(bool skipped);
+    bool quietTicksSkipped() const;
+    qint64 skippedTicks() const;
 
     // The simulated clock.
     void advance(qint64 seconds);
@@ -94,6 +102,7 @@ private:
     bool m_settingsChanged = false;
     bool m_hostActed = false;
     bool m_finished = false;
+    bool m_quietSkipped = false;
 };
 
 } // namespace KelvoDesk

@@ -1,6 +1,7 @@
 #include "upcoming.h"
 
 #include "forecastfolder.h"
+#include "logreader.h"
 #include "nametext.h"
 #include "session.h"
 
@@ -14,35 +15,62 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
 namespace KelvoDesk {
 
-// One child at work: the simulator and the folder it runs in, inside the
-// desk's own (see ForecastFolder), which goes only after the child has.
-class ForecastRun : public QObject
+// The child: kelvo-sim following the session (--follow), in a folder of its
+// own inside the desk's (see ForecastFolder), which goes only after the
+// child has. It runs in a process group of its own, with the copies it
+// makes of itself for each forecast, so that ending it ends them all.
+class ForecastChild : public QProcess
 {
 public:
-    ForecastRun(const QString &folder, QObject *parent)
-        : QObject(parent), dir(QDir(folder).filePath(QStringLiteral("run-XXXXXX")))
+    ForecastChild(const QString &folder, QObject *parent)
+        : QProcess(parent), dir(QDir(folder).filePath(QStringLiteral("run-XXXXXX")))
     {
     }
-    ~ForecastRun() override
+    ~ForecastChild() override
     {
         // A child killed on the way out has nobody left to tell: its owner
         // may be going too.
-        process.disconnect();
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
+        disconnect();
+        end();
     }
 
+    void end()
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        if (processId() > 0)
+            ::kill(-pid_t(processId()), SIGKILL);
+        kill();
+        waitForFinished();
+    }
+
+    QString worldPath(int run) const { return dir.filePath(QStringLiteral("world-%1.json").arg(run)); }
+
     QTemporaryDir dir;
-    QProcess process;
+    int sent = 0;      // the worlds sent so far, the number of the last
+    int read = 0;      // the worlds the child has answered, whose files went
+    QByteArray output; // taken as it comes, up to the last whole line
+    QByteArray errors;
+    int lines = 0;        // whole lines read
+    QDateTime followedTo; // the session's time in the last world sent
+
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
 };
 
 namespace {
 
 const char SimulatorPrefix[] = "kelvo-sim: ";
+const char NextOne[] = "; the next date or change starts a new one";
 
 QString value(const QJsonObject &event, const char *key)
 {
@@ -81,7 +109,39 @@ QString lastMessage(const QByteArray &errors, int exitCode)
     return line;
 }
 
+// Why a child ended before its forecast was done, for the pane.
+QString deathMessage(const QProcess &process)
+{
+    const int signal = process.exitCode();
+    return QStringLiteral("kelvo-sim was ended by signal %1 (%2) before it finished")
+        .arg(signal)
+        .arg(QString::fromLocal8Bit(::strsignal(signal)));
+}
+
+int contactsOf(const KelvoSim::World &world)
+{
+    int contacts = 0;
+    for (const KelvoSim::Account &account : world.accounts)
+        contacts += account.contacts.size();
+    return contacts;
+}
+
 } // namespace
+
+qint64 Upcoming::silenceBound(int contacts, qint64 daysRun) const
+{
+    // A forecast walks the roster a few times a date, past and days ahead;
+    // measured, that is about 10 microseconds a contact and a date over
+    // 10,000 contacts with the log written. The bound takes ten times
+    // that, on a floor that covers the child's start on a loaded machine.
+    const qint64 contactDates = (qint64(contacts) + 1) * (qMax<qint64>(daysRun, 0) + Days + 1);
+    return m_silenceFloor + contactDates / 10;
+}
+
+void Upcoming::setSilenceFloor(int milliseconds)
+{
+    m_silenceFloor = milliseconds;
+}
 
 Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *parent, const QString &folderParent)
     : QObject(parent), m_session(session), m_simulatorPath(simulatorPath), m_folderParent(folderParent), m_model(0, 3)
@@ -90,6 +150,8 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
     m_delay.setSingleShot(true);
     m_delay.setInterval(DelayMilliseconds);
     connect(&m_delay, &QTimer::timeout, this, &Upcoming::launch);
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, &Upcoming::giveUp);
     connect(session, &Session::hostActed, this, &Upcoming::refresh);
     connect(session, &Session::finished, this, &Upcoming::refresh);
     // The steps within a date bring nothing the forecast did not know.
@@ -105,11 +167,11 @@ Upcoming::Upcoming(Session *session, const QString &simulatorPath, QObject *pare
     refresh();
 }
 
-// The runs go before their folder does.
+// The children go before their folder does, the one ended last too.
 Upcoming::~Upcoming()
 {
     cancel();
-    qDeleteAll(findChildren<ForecastRun *>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<ForecastChild *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QString Upcoming::defaultFolderParent()
@@ -129,7 +191,7 @@ QString Upcoming::status() const
 
 bool Upcoming::isWorking() const
 {
-    return m_delay.isActive() || m_run;
+    return m_delay.isActive() || m_run != 0;
 }
 
 QStringList Upcoming::texts(const QDate &date, int column) const
@@ -172,20 +234,18 @@ void Upcoming::launch()
 {
     cancel();
     m_again = false;
-    if (!m_session->isRunning()) {
+    if (!m_session->isRunning() || m_session->isLive()) {
+        endChild();
         m_model.removeRows(0, m_model.rowCount());
-        setStatus(QStringLiteral("The run has ended: the plugin library is unloaded."));
-        return;
-    }
-    if (m_session->isLive()) {
-        m_model.removeRows(0, m_model.rowCount());
-        setStatus(QStringLiteral("No forecast on the system clock: it runs ahead on the simulated one only."));
+        setStatus(m_session->isLive()
+                      ? QStringLiteral("No forecast on the system clock: it runs ahead on the simulated one only.")
+                      : QStringLiteral("The run has ended: the plugin library is unloaded."));
         return;
     }
     m_launchedAt = m_session->now();
     m_date = m_launchedAt.date();
     const auto fail = [this](const QString &message) {
-        cancel();
+        endChild();
         showFailure(message);
     };
     // Made at the first run, and tried again after a failure.
@@ -193,75 +253,197 @@ void Upcoming::launch()
         m_folder.reset(new ForecastFolder(m_folderParent));
     if (!m_folder->isValid())
         return fail(QStringLiteral("cannot make a folder to run it in: ") + m_folder->errorString());
-    ForecastRun *run = new ForecastRun(m_folder->path(), this);
-    m_run = run;
-    if (!run->dir.isValid())
-        return fail(QStringLiteral("cannot make a folder to run it in: ") + run->dir.errorString());
-    QFile world(run->dir.filePath(QStringLiteral("world.json")));
+    const bool starting = !m_child;
+    if (starting)
+        m_child = new ForecastChild(m_folder->path(), this);
+    ForecastChild *child = m_child;
+    if (!child->dir.isValid())
+        return fail(QStringLiteral("cannot make a folder to run it in: ") + child->dir.errorString());
+    const int run = child->sent + 1;
+    QFile world(child->worldPath(run));
     if (!world.open(QIODevice::WriteOnly) || world.write(KelvoSim::worldJson(m_session->present())) < 0
         || !world.flush()) {
         return fail(QStringLiteral("cannot write ") + world.fileName() + QStringLiteral(": ") + world.errorString());
     }
     world.close();
-
-    connect(&run->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this, run]() { finish(run); });
-    connect(&run->process, &QProcess::errorOccurred, this, [this, run](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(run);
-    });
-    run->process.start(m_simulatorPath,
-                       {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
-                        QStringLiteral("--plugin"), m_session->pluginPath(), QStringLiteral("--workdir"),
-                        run->dir.filePath(QStringLiteral("work")), world.fileName()});
+    child->sent = run;
+    m_run = run;
+    // What the child has to run before it can answer: the session's dates
+    // since the last world it was given, or all of them.
+    const QDateTime since = starting ? m_session->world().start : child->followedTo;
+    child->followedTo = m_launchedAt;
+    m_silenceBound = silenceBound(contactsOf(m_session->world()), since.daysTo(m_launchedAt));
+    m_silence.setInterval(int(qMin<qint64>(m_silenceBound, std::numeric_limits<int>::max())));
+    m_silence.start();
+    if (starting && !startChild(child, world.fileName()))
+        return;
+    if (!starting)
+        child->write(QFile::encodeName(world.fileName()) + '\n');
     emit forecastStarted();
 }
 
-// A child no longer wanted is killed and goes once it has ended; nothing it
-// says reaches the model.
-void Upcoming::cancel()
+bool Upcoming::startChild(ForecastChild *child, const QString &world)
 {
-    ForecastRun *run = m_run;
-    m_run = nullptr;
-    if (!run)
-        return;
-    run->process.disconnect(this);
-    if (run->process.state() == QProcess::NotRunning) {
-        run->deleteLater();
-        return;
+    // The plugin writes its log only into a file of its own: with a folder
+    // at its name it writes nothing, and nothing here would read it.
+    const QString work = child->dir.filePath(QStringLiteral("work"));
+    if (!QDir().mkpath(QDir(work).filePath(QLatin1String(LogReader::FileName)))) {
+        endChild();
+        showFailure(QStringLiteral("cannot make ") + work);
+        return false;
     }
-    // Ended or never started, either way it is done with.
-    connect(&run->process, &QProcess::stateChanged, run, [run](QProcess::ProcessState state) {
-        if (state == QProcess::NotRunning)
-            run->deleteLater();
+    connect(child, &QProcess::readyReadStandardOutput, this, [this, child]() {
+        child->output += child->readAllStandardOutput();
+        takeLines(child);
     });
-    run->process.kill();
+    connect(child, &QProcess::readyReadStandardError, this, [this, child]() {
+        child->errors += child->readAllStandardError();
+        if (m_run != 0)
+            m_silence.start();
+    });
+    connect(child, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, child]() { childEnded(child); });
+    connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            childEnded(child);
+    });
+    child->start(m_simulatorPath, {QStringLiteral("--upcoming"), QString::number(Days), QStringLiteral("--json"),
+                                   QStringLiteral("--follow"), QStringLiteral("--plugin"), m_session->pluginPath(),
+                                   QStringLiteral("--workdir"), work, world});
+    return true;
 }
 
-void Upcoming::finish(ForecastRun *run)
+// The child and its copies end, and nothing they said reaches the model.
+void Upcoming::endChild()
 {
-    if (run != m_run)
+    ForecastChild *child = m_child;
+    m_child = nullptr;
+    if (!child)
         return;
-    QProcess &process = run->process;
-    QString error;
-    if (process.error() == QProcess::FailedToStart)
-        error = QStringLiteral("cannot start ") + m_simulatorPath + QStringLiteral(": ") + process.errorString();
-    else if (process.exitStatus() == QProcess::CrashExit)
-        error = QStringLiteral("kelvo-sim ended by a signal");
-    else if (process.exitCode() != 0)
-        error = lastMessage(process.readAllStandardError(), process.exitCode());
-    const QByteArray output = process.readAllStandardOutput();
-    m_run = nullptr;
-    run->deleteLater();
-    if (m_again)
-        m_delay.start();
-    if (error.isEmpty() && take(output, &error)) {
+    child->disconnect(this);
+    child->end();
+    child->deleteLater();
+}
+
+// What the child is working on is no longer wanted: the pane waits for it
+// no more. The child ends that forecast when it is given the next world.
+void Upcoming::cancel()
+{
+    m_run = 0;
+    m_inRun = false;
+    m_pending.clear();
+    m_silence.stop();
+}
+
+void Upcoming::takeLines(ForecastChild *child)
+{
+    if (child != m_child)
+        return;
+    if (m_run != 0)
+        m_silence.start();
+    int start = 0;
+    for (int newline; (newline = child->output.indexOf('\n', start)) >= 0; start = newline + 1) {
+        ++child->lines;
+        if (!takeLine(child, child->output.mid(start, newline - start)))
+            return; // the child has gone
+    }
+    child->output.remove(0, start);
+}
+
+// The --follow lines: each forecast a heading ("upcoming") with its number,
+// its events, then "upcoming-end"; or "upcoming-failed" with the message.
+// What comes of a forecast no longer waited for is passed over, and so is
+// the rest of a line a killed copy left unfinished.
+bool Upcoming::takeLine(ForecastChild *child, const QByteArray &line)
+{
+    if (line.isEmpty())
+        return true;
+    const QJsonObject event = QJsonDocument::fromJson(line).object();
+    const QString ev = value(event, "ev");
+    const int run = event.value(QStringLiteral("run")).toInt();
+    if (ev.isEmpty()) {
+        if (!m_inRun)
+            return true;
+        return failed(QStringLiteral("kelvo-sim gave a line that is not an event (line %1)").arg(child->lines));
+    }
+    if (run > 0) {
+        // The worlds up to this one have been read.
+        for (; child->read < qMin(run, child->sent); ++child->read)
+            QFile::remove(child->worldPath(child->read + 1));
+    }
+    if (m_run == 0 || (run != m_run && (!m_inRun || run != 0)))
+        return true;
+    if (ev == QLatin1String("upcoming")) {
+        m_inRun = true;
+        m_pending.clear();
+        m_pending.append(event);
+    } else if (ev == QLatin1String("upcoming-failed")) {
+        return failed(value(event, "message"));
+    } else if (ev == QLatin1String("upcoming-end") && m_inRun) {
+        const QList<QJsonObject> events = std::exchange(m_pending, {});
+        cancel();
+        if (m_again)
+            m_delay.start();
+        QString error;
+        if (!take(events, &error))
+            return failed(error);
         // The session may have gone on while the child ran.
         dropPast();
         emit forecastReady();
-        return;
+    } else if (m_inRun) {
+        m_pending.append(event);
     }
-    showFailure(error);
+    return true;
+}
+
+// The forecast waited for is not coming. The child goes when it can no
+// longer be trusted to answer; the next date or change starts a new one.
+bool Upcoming::failed(const QString &message, bool childGoes)
+{
+    cancel();
+    if (m_again)
+        m_delay.start();
+    if (childGoes)
+        endChild();
+    showFailure(message);
+    return !childGoes;
+}
+
+void Upcoming::childEnded(ForecastChild *child)
+{
+    if (child != m_child)
+        return;
+    child->output += child->readAllStandardOutput();
+    child->errors += child->readAllStandardError();
+    takeLines(child);
+    if (child != m_child)
+        return;
+    QString error;
+    if (child->error() == QProcess::FailedToStart)
+        error = QStringLiteral("cannot start ") + m_simulatorPath + QStringLiteral(": ") + child->errorString();
+    else if (child->exitStatus() == QProcess::CrashExit)
+        error = deathMessage(*child) + NextOne;
+    else if (child->exitCode() != 0)
+        error = lastMessage(child->errors, child->exitCode());
+    else
+        error = QStringLiteral("kelvo-sim gave no forecast");
+    const bool waited = m_run != 0;
+    endChild();
+    // Between forecasts it is only replaced at the next one.
+    if (waited)
+        failed(error);
+}
+
+// A child that says nothing for longer than its run can need is stuck (or
+// stopped): it is ended, and the pane says that no forecast is coming. The
+// next date or change starts a new one.
+void Upcoming::giveUp()
+{
+    failed(QStringLiteral("kelvo-sim gave no word for %1 s, longer than a forecast of this session takes, "
+                          "and was ended")
+                   .arg(QLocale::c().toString(m_silenceBound / 1000.0, 'f', m_silenceBound < 10000 ? 1 : 0))
+               + NextOne,
+           true);
 }
 
 void Upcoming::showFailure(const QString &message)
@@ -271,36 +453,22 @@ void Upcoming::showFailure(const QString &message)
     emit forecastFailed(message);
 }
 
-// The --json lines of kelvo-sim --upcoming: the heading, then the events.
-bool Upcoming::take(const QByteArray &output, QString *error)
+// One forecast's lines: the heading, then the events.
+bool Upcoming::take(const QList<QJsonObject> &events, QString *error)
 {
     m_model.removeRows(0, m_model.rowCount());
-    const QList<QByteArray> lines = output.split('\n');
-    QDateTime from;
-    QDateTime until;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty())
-            continue;
-        const QJsonObject event = QJsonDocument::fromJson(lines.at(i)).object();
-        const QString ev = value(event, "ev");
-        if (ev.isEmpty()) {
-            *error = QStringLiteral("kelvo-sim gave a line that is not an event (line %1)").arg(i + 1);
-            return false;
-        }
-        if (ev == QLatin1String("upcoming")) {
-            from = QDateTime::fromString(value(event, "from"), Qt::ISODate);
-            until = QDateTime::fromString(value(event, "until"), Qt::ISODate);
-            // At most a leap year's dates, as the simulator allows.
-            if (m_model.rowCount() == 0 && from.isValid() && until.isValid() && from.daysTo(until) <= 367)
-                addDays(from.date(), until.date());
-        } else if (from.isValid()) {
-            addEvent(event);
-        }
-    }
+    const QJsonObject &heading = events.first();
+    const QDateTime from = QDateTime::fromString(value(heading, "from"), Qt::ISODate);
+    const QDateTime until = QDateTime::fromString(value(heading, "until"), Qt::ISODate);
+    // At most a leap year's dates, as the simulator allows.
+    if (from.isValid() && until.isValid() && from.daysTo(until) <= 367)
+        addDays(from.date(), until.date());
     if (m_model.rowCount() == 0) {
         *error = QStringLiteral("kelvo-sim gave no forecast");
         return false;
     }
+    for (int i = 1; i < events.size(); ++i)
+        addEvent(events.at(i));
     for (int row = 0; row < m_model.rowCount(); ++row) {
         QStandardItem *day = m_model.item(row);
         if (day->rowCount() == 0)

@@ -3,6 +3,8 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -10,12 +12,10 @@
 
 #include <memory>
 
-class QJsonObject;
-
 namespace KelvoDesk {
 
 class ForecastFolder;
-class ForecastRun;
+class ForecastChild;
 class Session;
 
 // What the plugin will do in the days ahead, as the real library does it:
@@ -58,6 +58,12 @@ public:
     QString status() const;
     bool isWorking() const; // a run is due or going
 
+    // How long a run over this many contacts, after a session of daysRun
+    // dates, may stay silent before it counts as stuck, in milliseconds.
+    qint64 silenceBound(int contacts, qint64 daysRun) const;
+    // The part of it that does not grow with the run (10 s); tests shorten it.
+    void setSilenceFloor(int milliseconds);
+
     // The whole texts of column under the row of date, in order; "nothing"
     // is no row.
     QStringList texts(const QDate &date, int column) const;
@@ -75,10 +81,16 @@ signals:
 private:
     void goOnToNewDate();
     void launch();
+    bool startChild(ForecastChild *child, const QString &world);
+    void endChild();
     void cancel();
-    void finish(ForecastRun *run);
+    void takeLines(ForecastChild *child);
+    bool takeLine(ForecastChild *child, const QByteArray &line);
+    bool failed(const QString &message, bool childGoes = false);
+    void childEnded(ForecastChild *child);
+    void giveUp();
     void showFailure(const QString &message);
-    bool take(const QByteArray &output, QString *error);
+    bool take(const QList<QJsonObject> &events, QString *error);
     void addEvent(const QJsonObject &event);
     void addDays(const QDate &first, const QDate &last);
     void dropPast();
@@ -92,11 +104,17 @@ private:
     std::unique_ptr<ForecastFolder> m_folder;
     QStandardItemModel m_model;
     QTimer m_delay;
-    QPointer<ForecastRun> m_run;
+    QPointer<ForecastChild> m_child;
+    int m_run = 0;                // the forecast waited for, by its number; 0: none
+    bool m_inRun = false;         // its heading has come
+    QList<QJsonObject> m_pending; // its lines so far
+    QTimer m_silence;             // runs out when the child says nothing for too long
+    qint64 m_silenceBound = 0;
     QDateTime m_launchedAt; // the session's time when the last run started
     QDate m_date;           // and its date, or a newer one already asked for
     QDate m_firstDate;      // the model's first row
     bool m_again = false;   // a run for a newer date is due once this one ends
+    int m_silenceFloor = 10000;
     QString m_status;
 };
 

@@ -5,6 +5,8 @@
 #include "engine.h"
 #include "forecast.h"
 #include "jsonstream.h"
+#include "quoting.h"
+#include "zonepin.h"
 #include "standardstreams.h"
 #include "terminationwatcher.h"
 #include "timeline.h"
@@ -20,6 +22,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -98,7 +109,9 @@ KelvoSim::HostProgram program()
                            "timeline of a world file."),
             QStringLiteral("Run on the system clock with the plugin's own timer until SIGINT, SIGTERM or SIGHUP; "
                            "the world's times and actions are not used."),
-            true, true};
+            true,
+            true,
+            true};
 }
 
 // --upcoming: the world's own run is the past and shows nothing; what the
@@ -140,6 +153,203 @@ int runUpcoming(const KelvoSim::HostOptions &options, const KelvoSim::World &wor
     return out.flush() ? Success : fail(out.message(), OutputFailure);
 }
 
+#ifdef Q_OS_UNIX
+// --follow: a forecast costs what lies ahead of the session, not its past.
+// The process runs the session's world once, then keeps the plugin where
+// the session is: each later world the desk sends is the same session
+// further on (its actions those before and more), so the engine takes the
+// new actions into its timeline and runs on to the new world's end, as a
+// replay of that world would, and with the same ticks left out. Each
+// forecast then runs in a copy of the process (fork()), which goes on from
+// there and ends; the process itself stays at the present. A forecast
+// still running when the next world comes is killed first: its partial
+// last line is closed by a newline, and the next forecast's lines come
+// after it, under their own number.
+class Follower
+{
+public:
+    Follower(const KelvoSim::HostOptions &options, const KelvoSim::World &world, Output &out)
+        : m_options(options), m_out(out), m_world(world), m_engine(followedWorld(world))
+    {
+    }
+    ~Follower() { stopForecast(); }
+
+    int run()
+    {
+        m_engine.setQuietTicksSkipped(true);
+        m_engine.setEventSink([this](const KelvoSim::Event &event) {
+            if (m_showing && KelvoSim::Forecast::isShown(event) && !m_out.write(KelvoSim::jsonLine(event), false))
+                m_engine.interrupt();
+        });
+        m_engine.setWarningSink([](const QString &warning) { printMessage(QStringLiteral("warning: ") + warning); });
+        if (!m_engine.start(m_options.plugin))
+            return fail(m_engine.errorString(), PluginFailure);
+        answer(m_world);
+        QByteArray path;
+        while (nextPath(&path)) {
+            ++m_run;
+            KelvoSim::World later;
+            QString error;
+            if (!KelvoSim::readWorld(QString::fromLocal8Bit(path), &later, &error)) {
+                failed(error);
+                continue;
+            }
+            if (!goOnTo(later))
+                return fail(QStringLiteral("%1: not the followed session further on")
+                                .arg(KelvoSim::quoted(QString::fromLocal8Bit(path))),
+                            BadInput);
+            answer(later);
+        }
+        return m_out.flush() ? Success : fail(m_out.message(), OutputFailure);
+    }
+
+private:
+    // The session's world with no end of its own: the engine goes on for as
+    // long as the session does.
+    static KelvoSim::World followedWorld(const KelvoSim::World &world)
+    {
+        KelvoSim::World followed = world;
+        followed.end = qMax(world.end, KelvoSim::localTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        return followed;
+    }
+
+    static bool sameAction(const KelvoSim::Action &a, const KelvoSim::Action &b)
+    {
+        return a.at == b.at && a.fields() == b.fields();
+    }
+
+    // The later world's actions begin with those followed so far; the rest
+    // join the engine's timeline.
+    bool goOnTo(const KelvoSim::World &later)
+    {
+        const QList<KelvoSim::Action> &known = m_world.actions;
+        if (later.start != m_world.start || later.end < m_engine.now() || later.actions.size() < known.size())
+            return false;
+        for (int i = 0; i < known.size(); ++i) {
+            if (!sameAction(later.actions.at(i), known.at(i)))
+                return false;
+        }
+        for (int i = known.size(); i < later.actions.size(); ++i) {
+            if (!m_engine.schedule(later.actions.at(i)))
+                return false;
+        }
+        m_world = later;
+        return true;
+    }
+
+    void answer(const KelvoSim::World &world)
+    {
+        const KelvoSim::Forecast forecast(world, m_options.upcoming);
+        QString error;
+        if (!forecast.isWritable(&error))
+            return failed(error);
+        m_engine.runUntil(forecast.from());
+        stopForecast();
+        m_out.flush();
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child < 0)
+            return failed(QStringLiteral("cannot start the forecast: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (child > 0) {
+            m_child = child;
+            m_childRun = m_run;
+            return;
+        }
+#ifdef Q_OS_LINUX
+        // A copy whose process is gone has nobody to answer.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (::getppid() != parent)
+            ::_exit(1);
+        const bool loaded = m_engine.isPluginLoaded();
+        m_out.write(KelvoSim::forecastJsonHeading(forecast, loaded, m_run), false);
+        m_showing = true;
+        m_engine.runUntil(forecast.until());
+        m_out.write(KelvoSim::jsonLine(KelvoSim::Event(forecast.until(), QStringLiteral("upcoming-end"),
+                                                       {qMakePair(QStringLiteral("run"), QVariant(m_run))})),
+                    true);
+        // The copy leaves the library and the host as they are: they are
+        // the process's, whose copy this is.
+        ::_exit(m_out.failed() ? OutputFailure : Success);
+    }
+
+    void failed(const QString &message)
+    {
+        failed(m_run, message);
+    }
+    void failed(int run, const QString &message)
+    {
+        m_out.write(KelvoSim::jsonLine(KelvoSim::Event(m_engine.now(), QStringLiteral("upcoming-failed"),
+                                                       {qMakePair(QStringLiteral("run"), QVariant(run)),
+                                                        qMakePair(QStringLiteral("message"), QVariant(message))})),
+                    true);
+    }
+
+    void stopForecast()
+    {
+        if (m_child <= 0)
+            return;
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+        m_out.write("\n", true);
+    }
+
+    // A copy that ended of itself, reaped; one that did not end well is said.
+    void reap()
+    {
+        int status = 0;
+        if (m_child <= 0 || ::waitpid(m_child, &status, WNOHANG) != m_child)
+            return;
+        m_child = -1;
+        if (WIFSIGNALED(status)) {
+            failed(m_childRun, QStringLiteral("the forecast's process was ended by signal %1 (%2)")
+                                   .arg(WTERMSIG(status))
+                                   .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status)))));
+        } else if (WEXITSTATUS(status) != Success) {
+            failed(m_childRun, QStringLiteral("the forecast's process ended with status %1").arg(WEXITSTATUS(status)));
+        }
+    }
+
+    // The next line of standard input, without its newline; false at its end.
+    bool nextPath(QByteArray *path)
+    {
+        for (;;) {
+            const int newline = m_input.indexOf('\n');
+            if (newline >= 0) {
+                *path = m_input.left(newline);
+                m_input.remove(0, newline + 1);
+                if (!path->isEmpty())
+                    return true;
+                continue;
+            }
+            pollfd input = {STDIN_FILENO, POLLIN, 0};
+            const int ready = ::poll(&input, 1, m_child > 0 ? 100 : -1);
+            reap();
+            if (ready <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            m_input.append(buffer, int(got));
+        }
+    }
+
+    const KelvoSim::HostOptions &m_options;
+    Output &m_out;
+    KelvoSim::World m_world; // the last world followed
+    KelvoSim::Engine m_engine;
+    bool m_showing = false;
+    int m_run = 1;
+    pid_t m_child = -1;
+    int m_childRun = 0;
+    QByteArray m_input;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -150,6 +360,7 @@ int main(int argc, char *argv[])
     // A reader that goes away (`| head -1`) is output that cannot be
     // written, with its own status, not a death by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    KelvoSim::pinLocalZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-sim"));
 
@@ -166,15 +377,23 @@ int main(int argc, char *argv[])
 
     KelvoSim::World world;
     QString warning;
-    if (!KelvoSim::readWorld(options.world, &world, &error)
+    QStringList notes; // of times the clocks show twice
+    if (!KelvoSim::readWorld(options.world, &world, &error, &notes)
         || !KelvoSim::enterWorkdir(options.workdir, &error, &warning)) {
         return fail(error, BadInput);
     }
     // Live, the plugin is loaded at once whatever the world's actions say.
     const QString idle = options.live ? QString() : KelvoSim::idleWorldWarning(world);
 
-    if (options.upcoming > 0)
+#ifdef Q_OS_UNIX
+    if (options.follow)
+        return Follower(options, world, out).run();
+#endif
+    if (options.upcoming > 0) {
+        for (const QString &note : notes)
+            printMessage(QStringLiteral("warning: ") + note);
         return runUpcoming(options, world, out);
+    }
 
     KelvoSim::Engine engine(world);
     KelvoSim::Timeline timeline(world.settings);
@@ -199,7 +418,7 @@ int main(int argc, char *argv[])
     bool begun = false;
     const auto begin = [&]() {
         begun = true;
-        for (const QString &text : {warning, idle}) {
+        for (const QString &text : QStringList{warning, idle} + notes) {
             if (!text.isEmpty())
                 printMessage(QStringLiteral("warning: ") + text);
         }

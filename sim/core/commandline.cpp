@@ -22,6 +22,7 @@ struct CommandLine
     QCommandLineOption json;
     QCommandLineOption live;
     QCommandLineOption upcoming;
+    QCommandLineOption follow;
     QCommandLineOption plugin;
     QCommandLineOption workdir;
 };
@@ -36,6 +37,11 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
                    .arg(Forecast::MinDays)
                    .arg(Forecast::MaxDays),
                QStringLiteral("DAYS")),
+      follow(QStringLiteral("follow"),
+             QStringLiteral("With --upcoming and --json: stay after the forecast, and for each path read from "
+                            "standard input, a later world of the same session (the same start, its actions "
+                            "those before and more), go on from where the last one ended and give its forecast, "
+                            "numbered (\"run\"), ended by an \"upcoming-end\" or \"upcoming-failed\" line.")),
       plugin(QStringLiteral("plugin"), QStringLiteral("The plugin library to load (default: %1).").arg(defaultPlugin),
              QStringLiteral("PATH")),
       workdir(QStringLiteral("workdir"),
@@ -50,6 +56,8 @@ CommandLine::CommandLine(const HostProgram &program, const QString &defaultPlugi
     parser.addOption(live);
     if (program.upcoming)
         parser.addOption(upcoming);
+    if (program.follow)
+        parser.addOption(follow);
     parser.addOptions({plugin, workdir});
     parser.addPositionalArgument(QStringLiteral("WORLD.json"), QStringLiteral("The world to run."));
 }
@@ -111,6 +119,13 @@ bool parseHostOptions(const HostProgram &program, const QStringList &arguments, 
             *error = QStringLiteral("--upcoming and --live do not go together");
             return false;
         }
+    }
+    if (program.follow && line.parser.isSet(line.follow)) {
+        if (options->upcoming == 0 || !line.parser.isSet(line.json)) {
+            *error = QStringLiteral("--follow goes with --upcoming and --json");
+            return false;
+        }
+        options->follow = true;
     }
     options->json = program.json && line.parser.isSet(line.json);
     options->live = line.parser.isSet(line.live);

@@ -17,6 +17,7 @@ struct HostProgram
     QString liveHelp;      // what --live does in this program
     bool json = false;     // whether it offers --json
     bool upcoming = false; // whether it offers --upcoming
+    bool follow = false;   // whether it offers --follow (with --upcoming and --json)
 };
 
 // What its command line asks of it.
@@ -25,10 +26,11 @@ struct HostOptions
     bool help = false;
     bool json = false;
     bool live = false;
-    int upcoming = 0; // --upcoming: the number of dates after the world's end; 0 for a plain run
-    QString plugin;   // absolute: the current directory moves before the library loads
-    QString workdir;  // empty: stay in the current directory
-    QString world;    // as given: it is read before the current directory moves
+    int upcoming = 0;    // --upcoming: the number of dates after the world's end; 0 for a plain run
+    bool follow = false; // --follow: later worlds of the same session come on standard input
+    QString plugin;      // absolute: the current directory moves before the library loads
+    QString workdir;     // empty: stay in the current directory
+    QString world;       // as given: it is read before the current directory moves
 };
 
 // Reads arguments (the program's name first). False with *error set, one

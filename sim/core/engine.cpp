@@ -205,6 +205,22 @@ bool Engine::apply(const Action &action)
     return true;
 }
 
+bool Engine::schedule(const Action &action)
+{
+    if (!m_running || m_live)
+        return false;
+    const qint64 at = m_world.start.secsTo(action.at);
+    // An action a little before now still runs as a world holding it would
+    // when no tick has come since its time: the plugin sees the same order.
+    const bool noTickSince = at > m_lastTick || (m_ticks == 0 && m_skipped == 0);
+    if ((at < m_now && !noTickSince) || at > m_length || (!m_actionSeconds.isEmpty() && at < m_actionSeconds.last())) {
+        return false;
+    }
+    m_world.actions.append(action);
+    m_actionSeconds.append(at);
+    return true;
+}
+
 void Engine::finish()
 {
     if (!m_running || m_live)
@@ -368,7 +384,8 @@ void Engine::advanceTo(qint64 second)
             const qint64 at = m_actionSeconds.at(m_nextAction);
             if (at > tick || at > target)
                 break;
-            setClock(at);
+            // Only a scheduled action can lie before now (see schedule()).
+            setClock(qMax(at, m_now));
             carryOut(m_world.actions.at(m_nextAction++));
         }
         if (tick > target || m_interrupted)

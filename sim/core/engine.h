@@ -102,6 +102,13 @@ public:
     // False, and nothing happens, when it names an account or contact the
     // host does not have or the engine is not running.
     bool apply(const Action &action);
+    // Simulated: adds an action to the world's timeline, to run at its time
+    // as the world's own do, as if the world had held it from the start.
+    // False, and nothing changes, when its time lies before the last
+    // action's, past the end, or before now() with a tick delivered (or
+    // left out) at or after it; an action before now() with no tick since
+    // runs at the next step, in the order a world holding it gives.
+    bool schedule(const Action &action);
 
     void finish();   // simulated: to the end, then unload and report
     void stopLive(); // live: "app_quitting", unload and report

@@ -109,15 +109,17 @@ QString ForecastText::datesUpTo(const QDate &day)
     return out;
 }
 
-QByteArray forecastJsonHeading(const Forecast &forecast, bool pluginLoaded)
+QByteArray forecastJsonHeading(const Forecast &forecast, bool pluginLoaded, int run)
 {
-    const Event heading(forecast.from(), QStringLiteral("upcoming"),
-                        {
-                            qMakePair(QStringLiteral("from"), QVariant(timeWithOffset(forecast.from()))),
-                            qMakePair(QStringLiteral("until"), QVariant(timeWithOffset(forecast.until()))),
-                            qMakePair(QStringLiteral("days"), QVariant(forecast.days())),
-                            qMakePair(QStringLiteral("pluginLoaded"), QVariant(pluginLoaded)),
-                        });
+    Event heading(forecast.from(), QStringLiteral("upcoming"),
+                  {
+                      qMakePair(QStringLiteral("from"), QVariant(timeWithOffset(forecast.from()))),
+                      qMakePair(QStringLiteral("until"), QVariant(timeWithOffset(forecast.until()))),
+                      qMakePair(QStringLiteral("days"), QVariant(forecast.days())),
+                      qMakePair(QStringLiteral("pluginLoaded"), QVariant(pluginLoaded)),
+                  });
+    if (run > 0)
+        heading.fields.append(qMakePair(QStringLiteral("run"), QVariant(run)));
     return jsonLine(heading);
 }
 

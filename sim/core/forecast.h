@@ -68,8 +68,9 @@ private:
 };
 
 // The forecast's first line in the --json stream:
-// {"t":…,"ev":"upcoming","from":…,"until":…,"days":N,"pluginLoaded":…}.
-QByteArray forecastJsonHeading(const Forecast &forecast, bool pluginLoaded);
+// {"t":…,"ev":"upcoming","from":…,"until":…,"days":N,"pluginLoaded":…},
+// and with --follow the number of the forecast after it ("run":N).
+QByteArray forecastJsonHeading(const Forecast &forecast, bool pluginLoaded, int run = 0);
 
 } // namespace KelvoSim
 

@@ -1,6 +1,7 @@
 #include "jsonwalker.h"
 
 #include "quoting.h"
+#include "zonepin.h"
 
 #include <cmath>
 #include <limits>
@@ -55,7 +56,7 @@ QString item(const QString &place, int index)
     return place + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out)
+TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out, WallTime *kind)
 {
     static const char shape[] = "0000-00-00T00:00:00";
     const int length = int(sizeof shape) - 1;
@@ -73,8 +74,8 @@ TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out)
         return TimeMisshapen;
     const QTime wall(hour, minute, second);
     if (text.size() == length) {
-        *out = localTimes->at(date, wall);
-        return TimeRead;
+        *out = localTimes->at(date, wall, kind);
+        return kind && *kind == WallTime::Skipped ? TimeSkipped : TimeRead;
     }
 
     int offset = 0; // seconds east of UTC
@@ -169,12 +170,28 @@ bool JsonWalker::time(const QJsonObject &object, const QString &place, const QSt
     QString text;
     if (!fetch(object, place, key, Required, &value) || !textValue(value, member(place, key), &text))
         return false;
-    // A wall-clock time that daylight saving skips locally is still a valid
-    // time in a world (see LocalTimes).
     QDateTime result;
-    switch (parseTime(text, &m_localTimes, &result)) {
+    WallTime kind = WallTime::Once;
+    switch (parseTime(text, &m_localTimes, &result, &kind)) {
     case TimeRead:
+        if (kind == WallTime::Twice) {
+            const QDate date = result.date();
+            const QTime wall = result.time();
+            const qint64 utcWall = QDateTime(date, wall, Qt::UTC).toMSecsSinceEpoch();
+            const int after
+                = QDateTime::fromMSecsSinceEpoch(utcWall + qint64(24) * 3600 * 1000, Qt::LocalTime).offsetFromUtc();
+            m_notes.append(m_fileName + QStringLiteral(": ") + member(place, key) + QStringLiteral(": ") + quoted(text)
+                           + QStringLiteral(" comes twice in %1 (%2): taken as the first, %3; the second is %4")
+                                 .arg(localZoneName(), clockChangeNear(date, wall), timeWithOffset(result),
+                                      text + offsetText(after)));
+        }
         break;
+    case TimeSkipped:
+        return fail(member(place, key),
+                    quoted(text)
+                        + QStringLiteral(" does not exist in %1: %2")
+                              .arg(localZoneName(), clockChangeNear(QDate::fromString(text.left(10), Qt::ISODate),
+                                                                    QTime::fromString(text.mid(11, 8)))));
     case TimeMisshapen:
         return fail(member(place, key),
                     quoted(text)

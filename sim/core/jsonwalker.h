@@ -29,8 +29,11 @@ enum TimeFault {
     TimeMisshapen,    // not in either form, or no such date or time of day
     TimeOffsetTooFar, // an offset beyond 14 hours
     TimeBeyondYears,  // an instant whose local time falls outside the years 1 to 9999
+    TimeSkipped,      // a local time the zone skips (only when the kind is asked for)
 };
-TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out);
+// A local time that comes twice is read as the first; with kind, that is
+// said (a skipped one is TimeSkipped, else it is read an hour on).
+TimeFault parseTime(const QString &text, LocalTimes *localTimes, QDateTime *out, WallTime *kind = nullptr);
 // The time, or an invalid one for any fault.
 QDateTime parseTime(const QString &text, LocalTimes *localTimes);
 
@@ -43,6 +46,9 @@ public:
     explicit JsonWalker(const QString &fileName) : m_fileName(fileName) {}
 
     QString error() const { return m_error; }
+    // What was read but is worth a word: a local time that comes twice,
+    // read as the first. Each names the file and the place.
+    QStringList notes() const { return m_notes; }
 
 protected:
     bool fail(const QString &place, const QString &what);
@@ -67,6 +73,7 @@ protected:
 private:
     QString m_fileName;
     QString m_error;
+    QStringList m_notes;
     LocalTimes m_localTimes;
 };
 

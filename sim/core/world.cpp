@@ -125,8 +125,58 @@ QDateTime localTime(const QDate &date, const QTime &time)
     return QDateTime::fromMSecsSinceEpoch(wall - qint64(offsets[0]) * 1000, Qt::LocalTime);
 }
 
-QDateTime LocalTimes::at(const QDate &date, const QTime &time)
+namespace {
+// Whether the first instant of a wall time, as localTime() gives it, is
+// the only one, or none (skipped), or the first of two.
+WallTime wallTimeKind(const QDate &date, const QTime &time, const QDateTime &first)
 {
+    if (first.date() != date || first.time() != time)
+        return WallTime::Skipped;
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 day = qint64(24) * 3600 * 1000;
+    const int after = QDateTime::fromMSecsSinceEpoch(wall + day, Qt::LocalTime).offsetFromUtc();
+    const QDateTime other = QDateTime::fromMSecsSinceEpoch(wall - qint64(after) * 1000, Qt::LocalTime);
+    return other != first && other.date() == date && other.time() == time ? WallTime::Twice : WallTime::Once;
+}
+
+QString clockText(const QDateTime &wall)
+{
+    return wall.toString(wall.time().second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+}
+} // namespace
+
+QString clockChangeNear(const QDate &date, const QTime &time)
+{
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 day = qint64(24) * 3600 * 1000;
+    qint64 low = wall - day;
+    qint64 high = wall + day;
+    const int before = QDateTime::fromMSecsSinceEpoch(low, Qt::LocalTime).offsetFromUtc();
+    const int after = QDateTime::fromMSecsSinceEpoch(high, Qt::LocalTime).offsetFromUtc();
+    while (high - low > 1000) {
+        const qint64 middle = low + (high - low) / 2;
+        if (QDateTime::fromMSecsSinceEpoch(middle, Qt::LocalTime).offsetFromUtc() == before)
+            low = middle;
+        else
+            high = middle;
+    }
+    const qint64 change = high / 1000 * 1000;
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(change + qint64(before) * 1000, Qt::UTC);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(change + qint64(after) * 1000, Qt::UTC);
+    const QString back = after < before ? QStringLiteral("back ") : QString();
+    if (from.date() != to.date()) {
+        return QStringLiteral("the clocks go %1from %2 on %3 to %4 on %5")
+            .arg(back, clockText(from), from.date().toString(Qt::ISODate), clockText(to),
+                 to.date().toString(Qt::ISODate));
+    }
+    return QStringLiteral("the clocks go %1from %2 to %3 on %4")
+        .arg(back, clockText(from), clockText(to), from.date().toString(Qt::ISODate));
+}
+
+QDateTime LocalTimes::at(const QDate &date, const QTime &time, WallTime *kind)
+{
+    if (kind)
+        *kind = WallTime::Once;
     QHash<qint64, int>::const_iterator known = m_offsetOfDay.constFind(date.toJulianDay());
     if (known == m_offsetOfDay.constEnd()) {
         // The same offset from a day before the date to a day after it: no
@@ -135,8 +185,12 @@ QDateTime LocalTimes::at(const QDate &date, const QTime &time)
         const int after = localTime(date.addDays(1), QTime(23, 59, 59)).offsetFromUtc();
         known = m_offsetOfDay.insert(date.toJulianDay(), before == after ? before : offsetChanges);
     }
-    if (known.value() == offsetChanges)
-        return localTime(date, time);
+    if (known.value() == offsetChanges) {
+        const QDateTime first = localTime(date, time);
+        if (kind)
+            *kind = wallTimeKind(date, time, first);
+        return first;
+    }
     const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
     return QDateTime::fromMSecsSinceEpoch(wall - qint64(known.value()) * 1000, Qt::LocalTime);
 }

@@ -117,14 +117,24 @@ QDateTime localTime(const QDate &date, const QTime &time);
 // localTime() for the many times of one world file: each asks the system for
 // the local offset, and a date on which it does not change is asked about
 // once.
+// What the zone makes of a wall-clock time: it shows it once, skips it (the
+// spring change) or shows it twice (the autumn change).
+enum class WallTime { Once, Skipped, Twice };
+
 class LocalTimes
 {
 public:
-    QDateTime at(const QDate &date, const QTime &time);
+    // With kind, also what the zone does with that time.
+    QDateTime at(const QDate &date, const QTime &time, WallTime *kind = nullptr);
 
 private:
     QHash<qint64, int> m_offsetOfDay; // by Julian day; see world.cpp
 };
+
+// For a wall-clock time near a change of the clocks: "the clocks go from
+// 00:00 to 01:00 on 2026-03-08", "the clocks go back from 03:00 to 02:00
+// on 2026-10-25".
+QString clockChangeNear(const QDate &date, const QTime &time);
 
 // "YYYY-MM-DDTHH:MM:SS" as the time's own clock reads (a world's and a run's
 // are local), the form of every time in a world.

@@ -412,7 +412,7 @@ bool Reader::checkAccountProtocols(const World &world)
 
 } // namespace
 
-bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error)
+bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error, QStringList *notes)
 {
     // Such as a pipe nobody writes to.
     if (json.isEmpty()) {
@@ -458,15 +458,22 @@ bool parseWorld(const QByteArray &json, const QString &fileName, World *world, Q
         return false;
     }
     *world = result;
+    if (notes)
+        *notes = reader.notes();
     return true;
 }
 
 bool readWorld(const QString &path, World *world, QString *error)
 {
+    return readWorld(path, world, error, nullptr);
+}
+
+bool readWorld(const QString &path, World *world, QString *error, QStringList *notes)
+{
     QByteArray json;
     if (!readBounded(path, &json, error))
         return false;
-    return parseWorld(json, path, world, error);
+    return parseWorld(json, path, world, error, notes);
 }
 
 } // namespace KelvoSim

@@ -14,9 +14,13 @@ namespace KelvoSim {
 // left as it was. A world file holds at most 64 MiB: reading stops there,
 // whatever the file is (a device, a pipe); a pipe is not waited for.
 bool readWorld(const QString &path, World *world, QString *error);
+// The same, with what is worth a word to the user (a local time the clocks
+// show twice, taken as the first) in *notes, a line each.
+bool readWorld(const QString &path, World *world, QString *error, QStringList *notes);
 
 // The same for a world already in memory; fileName only names it in errors.
-bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error);
+bool parseWorld(const QByteArray &json, const QString &fileName, World *world, QString *error,
+                QStringList *notes = nullptr);
 
 } // namespace KelvoSim
 

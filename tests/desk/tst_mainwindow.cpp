@@ -366,6 +366,15 @@ void tst_MainWindow::saysHowToGoFaster()
     QCOMPARE(example.window.clockBar()->timeText(), "Mon 2026-12-21 08:00:20");
     QVERIFY(Feed::texts(*example.desk.session().feed()->notifications(), Feed::NotificationText)
                 .contains(QString::fromUtf8("Celinka ma dziś urodziny ! ")));
+    // At the fastest speed the ticks that change nothing are left out, and
+    // the status says so, with how many.
+    const QString status = example.window.clockBar()->statusText();
+    const bool skipping = speed == KelvoDesk::Player::DayPerTenSeconds;
+    const QString said = QStringLiteral("; at this speed the ticks that change nothing are left out (%1 so far), and "
+                                        "the log has no lines of theirs")
+                             .arg(example.desk.session().skippedTicks());
+    QVERIFY2(status.endsWith(said) == skipping, qPrintable(status));
+    QCOMPARE(example.desk.session().skippedTicks() > 8000, skipping);
 }
 
 void tst_MainWindow::screenshot()

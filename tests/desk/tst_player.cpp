@@ -27,9 +27,10 @@ void tst_Player::speeds_data()
     QTest::addColumn<Player::Speed>("speed");
     QTest::addColumn<int>("realSeconds");
     QTest::addColumn<qint64>("simulatedSeconds");
-    QTest::newRow("real time") << Player::RealTime << 3 << qint64(3);
-    QTest::newRow("a minute per second") << Player::MinutePerSecond << 2 << qint64(120);
-    QTest::newRow("a day per ten seconds") << Player::DayPerTenSeconds << 10 << qint64(24 * 60 * 60);
+    QTest::addColumn<bool>("skipping"); // the quiet ticks
+    QTest::newRow("real time") << Player::RealTime << 3 << qint64(3) << false;
+    QTest::newRow("a minute per second") << Player::MinutePerSecond << 2 << qint64(120) << false;
+    QTest::newRow("a day per ten seconds") << Player::DayPerTenSeconds << 10 << qint64(24 * 60 * 60) << true;
 }
 
 void tst_Player::speeds()
@@ -37,15 +38,30 @@ void tst_Player::speeds()
     QFETCH(Player::Speed, speed);
     QFETCH(int, realSeconds);
     QFETCH(qint64, simulatedSeconds);
+    QFETCH(bool, skipping);
 
     DeskFixture desk;
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     Player player(&desk.session());
     player.setSpeed(speed);
+    QCOMPARE(desk.session().quietTicksSkipped(), skipping);
     for (int i = 0; i < realSeconds; ++i)
         player.play(1000);
     QCOMPARE(desk.session().world().start.secsTo(desk.session().now()), simulatedSeconds);
-    QCOMPARE(desk.session().ticks(), int(simulatedSeconds / 10));
+    // An empty roster: after the first tick of each date nothing changes.
+    const qint64 ticks = simulatedSeconds / 10;
+    QCOMPARE(desk.session().ticks() + desk.session().skippedTicks(), ticks);
+    QVERIFY(skipping ? desk.session().ticks() <= 3 : desk.session().ticks() == ticks);
+
+    // Back to a slower speed, every tick again.
+    player.setSpeed(Player::RealTime);
+    QVERIFY(!desk.session().quietTicksSkipped());
+    const int before = desk.session().ticks();
+    const qint64 skipped = desk.session().skippedTicks();
+    for (int i = 0; i < 10; ++i)
+        player.play(1000);
+    QCOMPARE(desk.session().ticks(), before + 1);
+    QCOMPARE(desk.session().skippedTicks(), skipped);
 }
 
 void tst_Player::partsOfASecondAddUp()

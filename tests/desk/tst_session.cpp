@@ -1,5 +1,6 @@
 #include "deskfixture.h"
 
+#include <feed.h>
 #include <localzone.h>
 #include <projectversion.h>
 #include <worldreader.h>
@@ -8,6 +9,7 @@
 #include <kelvoplugin.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
 using KelvoSim::Action;
@@ -50,6 +52,7 @@ class tst_Session : public QObject
 private slots:
     void pluginsOwnTimer_data();
     void pluginsOwnTimer();
+    void quietTicksLeftOutChangeNothingTheHostSees();
     void theWorldsEndFinishesTheRun();
     void hostActionsAndTheLog_data();
     void hostActionsAndTheLog();
@@ -82,6 +85,52 @@ void tst_Session::pluginsOwnTimer()
     QCoreApplication::postEvent(plugin, new QTimerEvent(1));
     QCoreApplication::processEvents();
     QCOMPARE(desk.notified().size(), notifications);
+}
+
+// The desk's own run may leave out the ticks that change nothing: the host
+// sees every call it sees with all of them, at the same times, through
+// birthdays, a new date, a login, a setting and a reload; only the log is
+// shorter.
+void tst_Session::quietTicksLeftOutChangeNothingTheHostSees()
+{
+    const QByteArray contacts = R"([{"id": "1", "display": "Ania", "birthdayInDays": 0},
+                                    {"id": "2", "display": "Bea", "birthdayInDays": 1},
+                                    {"id": "3", "display": "Cyla", "birthdayInDays": 8},
+                                    {"id": "4", "display": "Dora", "birthdayInDays": 15}])";
+    const QByteArray more = R"("end": "2026-12-23T08:00:00",
+                               "accounts": [{"id": "gg/1", "protocol": "gg", "contacts": )"
+                            + contacts + R"(}, {"id": "gg/2", "protocol": "gg", "loggedIn": false, "contacts": )"
+                            + contacts + R"(}],
+                               "settings": {"chkb_grupa": true, "chkb_bday": true, "auto_send_wish": true},
+                               "actions": [{"at": "2026-12-20T08:00:00", "do": "load"},
+                                           {"at": "2026-12-20T20:00:00", "do": "login", "account": "gg/2"},
+                                           {"at": "2026-12-21T10:00:05", "do": "set", "key": "min_age",
+                                            "value": 0},
+                                           {"at": "2026-12-22T00:00:00", "do": "unload"},
+                                           {"at": "2026-12-22T03:00:00", "do": "load"}])";
+    QStringList seen[2];
+    qint64 logSize[2] = {0, 0};
+    for (int skipping = 0; skipping < 2; ++skipping) {
+        DeskFixture desk("{" + more + "}");
+        QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+        desk.session().setQuietTicksSkipped(skipping != 0);
+        desk.session().runUntil(desk.session().world().end.addSecs(-1));
+        QCOMPARE(desk.session().skippedTicks() > 0, skipping != 0);
+        for (const StandIn::Call &call : StandIn::Record::instance().calls()) {
+            QString line = call.ev;
+            for (const QPair<QString, QVariant> &field : call.fields)
+                line += ' ' + field.first + '=' + field.second.toString();
+            seen[skipping].append(line);
+        }
+        // And when: the notifications' times.
+        const QStandardItemModel *notifications = desk.session().feed()->notifications();
+        for (int row = 0; row < notifications->rowCount(); ++row)
+            seen[skipping].append(notifications->item(row, KelvoDesk::Feed::NotificationTime)->text());
+        logSize[skipping] = QFileInfo(desk.directory() + "/bvp_log.txt").size();
+    }
+    QVERIFY(seen[0].size() > 20);
+    QCOMPARE(seen[1], seen[0]);
+    QVERIFY2(logSize[1] < logSize[0] / 10, qPrintable(QString("%1 %2").arg(logSize[1]).arg(logSize[0])));
 }
 
 void tst_Session::theWorldsEndFinishesTheRun()

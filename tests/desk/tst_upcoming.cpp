@@ -1,10 +1,12 @@
 #include "deskfixture.h"
+#include "localzone.h"
 #include "usertexts.h"
 
 #include <feed.h>
 #include <mainwindow.h>
 #include <settingspage.h>
 #include <upcoming.h>
+#include <worldwriter.h>
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 using KelvoDesk::Upcoming;
+using KelvoSim::Action;
 
 // The "Upcoming" pane: what the plugin will do in the next days, from a
 // simulator run on a copy of the session.
@@ -41,6 +44,9 @@ private slots:
     void theLastYearsEndIsShown();
     void simulatorFailureIsShown_data();
     void simulatorFailureIsShown();
+    void aStuckChildIsEndedAndSaidSo();
+    void followingIsAReplay_data();
+    void followingIsAReplay();
     void noForecastWithoutASimulatedClock_data();
     void noForecastWithoutASimulatedClock();
 
@@ -386,16 +392,19 @@ void tst_Upcoming::runsInAFolderOfItsUsersOwn()
     DeskFixture desk(birthdayWorld());
     QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
     QTemporaryDir dir;
-    // The world is the last argument, in the run's folder, in the desk's.
-    const QString path = script(dir, "run=$(dirname \"$9\"); desk=$(dirname \"$run\")\n"
-                                     "echo $(stat -c %a \"$run\" \"$desk\" \"$(dirname \"$desk\")\") >&2; exit 1");
+    // The world is the last argument, in the run's folder, in the desk's;
+    // the work folder comes before it.
+    const QString path = script(dir, "for world; do :; done; run=$(dirname \"$world\"); desk=$(dirname \"$run\")\n"
+                                     "echo $(stat -c %a \"$run\" \"$desk\" \"$(dirname \"$desk\")\")"
+                                     " $(stat -c %F \"$run/work/bvp_log.txt\") >&2; exit 1");
     const QString parent = dir.filePath("forecasts");
     QScopedPointer<Upcoming> upcoming(new Upcoming(&desk.session(), path, nullptr, parent));
     QSignalSpy failed(upcoming.data(), &Upcoming::forecastFailed);
     QVERIFY(waitFor(failed));
     // The child's last line of standard error: the modes of the run's
-    // folder, the desk's and their parent.
-    QCOMPARE(failed.first().first().toString(), QString("700 700 700"));
+    // folder, the desk's and their parent, and what lies at the log's name
+    // in the work folder: a folder, so that the plugin writes no log there.
+    QCOMPARE(failed.first().first().toString(), QString("700 700 700 directory"));
     const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(entries.size(), 2);
     QVERIFY2(entries.at(0).startsWith("desk-") && entries.at(1) == entries.at(0) + ".lock",
@@ -444,9 +453,12 @@ void tst_Upcoming::simulatorFailureIsShown_data()
                                                        "echo 'kelvo-sim: cannot load the plugin: gone' >&2\nexit 3")
                                          << "cannot load the plugin: gone";
     QTest::newRow("a failure without a word") << QByteArray("exit 1") << "kelvo-sim ended with status 1";
-    QTest::newRow("killed") << QByteArray("kill -KILL $$") << "kelvo-sim ended by a signal";
-    QTest::newRow("output that is no stream") << QByteArray("echo '{\"ev\":\"upcoming\"}'\necho 'Upcoming in'")
-                                              << "kelvo-sim gave a line that is not an event (line 2)";
+    QTest::newRow("killed") << QByteArray("kill -KILL $$")
+                            << "kelvo-sim was ended by signal 9 (Killed) before it finished; the next date or change "
+                               "starts a new one";
+    QTest::newRow("output that is no stream")
+        << QByteArray("echo '{\"ev\":\"upcoming\",\"run\":1}'\necho 'Upcoming in'")
+        << "kelvo-sim gave a line that is not an event (line 2)";
     QTest::newRow("no heading") << QByteArray("exit 0") << "kelvo-sim gave no forecast";
     QTest::newRow("no such program") << QByteArray() << "cannot start %1: execvp: No such file or directory";
 }
@@ -467,6 +479,179 @@ void tst_Upcoming::simulatorFailureIsShown()
     QCOMPARE(failed.first().first().toString(), expected);
     QCOMPARE(upcoming.status(), "No forecast: " + expected);
     QCOMPARE(upcoming.model()->rowCount(), 0);
+}
+
+// A child that stops (SIGSTOP, or hangs) says nothing more: once it has
+// been silent for longer than its run can take, it is ended and the pane
+// says the forecast is not coming; the next date starts a new one. The
+// bound's floor is cut to a tenth of a second, so the wait is short.
+void tst_Upcoming::aStuckChildIsEndedAndSaidSo()
+{
+    DeskFixture desk(birthdayWorld());
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    QTemporaryDir dir;
+    const QString path = script(dir, "echo \"$$\" > \"$0.pid\"\nkill -STOP $$\necho '{\"ev\":\"upcoming\"}'");
+    QVERIFY(!path.isEmpty());
+    Upcoming upcoming(&desk.session(), path);
+    upcoming.setSilenceFloor(100);
+    QSignalSpy started(&upcoming, &Upcoming::forecastStarted);
+    QSignalSpy failed(&upcoming, &Upcoming::forecastFailed);
+    QVERIFY(waitFor(failed));
+    // One contact, 31 dates ahead: a hundred milliseconds and a little.
+    QCOMPARE(upcoming.silenceBound(1, 0), qint64(106));
+    const QString message = "kelvo-sim gave no word for 0.1 s, longer than a forecast of this session takes, and was "
+                            "ended; the next date or change starts a new one";
+    QCOMPARE(failed.first().first().toString(), message);
+    QCOMPARE(upcoming.status(), "No forecast: " + message);
+    QCOMPARE(upcoming.model()->rowCount(), 0);
+    QVERIFY(!upcoming.isWorking());
+    QFile pid(path + ".pid");
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const int child = pid.readAll().trimmed().toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) == -1 && errno == ESRCH, HangBound);
+
+    desk.session().nextDay();
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, HangBound);
+}
+
+namespace {
+// kelvo-sim's --json lines from a process, up to and with the one that
+// ends the forecast numbered run (or all of them, for 0), the heading's
+// number taken out; empty when it gave none in time.
+QList<QByteArray> forecastLines(QProcess &process, QByteArray *buffered, int run)
+{
+    QList<QByteArray> lines;
+    const QByteArray number = ",\"run\":" + QByteArray::number(run);
+    const QByteArray end = "\"ev\":\"upcoming-end\"" + number + '}';
+    bool in = run == 0;
+    QDeadlineTimer deadline(HangBound);
+    for (;;) {
+        int newline;
+        while ((newline = buffered->indexOf('\n')) >= 0) {
+            QByteArray line = buffered->left(newline);
+            buffered->remove(0, newline + 1);
+            if (run == 0) {
+                lines.append(line);
+                continue;
+            }
+            if (line.contains("\"ev\":\"upcoming\"") && line.endsWith(number + '}')) {
+                in = true;
+                line.replace(number + '}', "}");
+            }
+            if (line.contains("upcoming-failed") && line.contains(number))
+                return {line};
+            if (line.endsWith(end))
+                return lines;
+            if (in)
+                lines.append(line);
+        }
+        if (process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
+            return run == 0 ? lines : QList<QByteArray>();
+        if (deadline.hasExpired())
+            return {};
+        process.waitForReadyRead(int(deadline.remainingTime()));
+        *buffered += process.readAllStandardOutput();
+    }
+}
+} // namespace
+
+void tst_Upcoming::followingIsAReplay_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("Europe/Warsaw, across the autumn change") << QByteArray("Europe/Warsaw") << "2026-09-20T08:00:00";
+    QTest::newRow("America/Havana, where midnight is skipped") << QByteArray("America/Havana") << "2026-01-10T23:50:00";
+    QTest::newRow("UTC, over a year's end") << QByteArray("UTC") << "2026-11-01T00:00:05";
+}
+
+// The pane's child follows the session and gives each forecast from where
+// the session stands, with no replay of its past; what it gives is what
+// kelvo-sim --upcoming gives over the session's world written out then,
+// which replays the whole past, line for line, over sessions of more than
+// 90 days with settings, renames, logins and reloads on the way (and that
+// replay is what a plain run gives: tst_simupcoming). The session leaves
+// its own quiet ticks out (tst_session: the host sees the same).
+void tst_Upcoming::followingIsAReplay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, start);
+    LocalZone local(zone);
+    DeskFixture desk(world(manyContacts(300), QStringLiteral(R"("start": "%1", "end": "2028-01-01T00:00:00",
+                              "actions": [{"at": "%1", "do": "load"}],
+                              "settings": {"chkb_grupa": true, "chkb_bday": true, "auto_send_wish": true})")
+                                                  .arg(start)
+                                                  .toUtf8()));
+    QVERIFY2(desk.isStarted(), qPrintable(desk.error()));
+    KelvoDesk::Session &session = desk.session();
+    session.setQuietTicksSkipped(true);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("follow/bvp_log.txt")));
+    QProcess follower;
+    QByteArray followed;
+
+    const auto action = [](Action::Kind kind, const char *key = nullptr, const QVariant &value = QVariant()) {
+        Action action;
+        action.kind = kind;
+        action.account = "gg/1";
+        action.contact = "6";
+        action.display = "Kontakt szósty";
+        action.key = QString::fromLatin1(key);
+        action.value = value;
+        return action;
+    };
+    // Days to go on (and a few seconds, off the ticks' instants), then an
+    // action (or none), then a forecast.
+    const QList<QPair<int, QList<Action> > > steps = {
+        {0, {}},
+        {0, {action(Action::Set, "min_age", 29)}},
+        {3, {action(Action::Rename)}},
+        {14, {action(Action::Set, "chkb_bday", false), action(Action::Set, "chkb_bday", true)}},
+        {20, {action(Action::Logout)}},
+        {2, {action(Action::Login), action(Action::Set, "min_age", 7)}},
+        {25, {action(Action::Unload)}},
+        {1, {action(Action::Load), action(Action::Set, "auto_send_wish", false)}},
+        {30, {}},
+        {1, {}},
+    };
+    int run = 0;
+    int events = 0;
+    for (const auto &step : steps) {
+        session.runUntil(session.now().addDays(step.first).addSecs(step.first > 0 ? 3 : 0));
+        for (const Action &each : step.second)
+            QVERIFY(session.apply(each));
+        ++run;
+        const QString path = dir.filePath(QStringLiteral("world-%1.json").arg(run));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(KelvoSim::worldJson(session.present())) > 0);
+        file.close();
+        if (run == 1) {
+            follower.start(KELVO_SIM_PATH,
+                           {"--upcoming", "30", "--json", "--follow", "--workdir", dir.filePath("follow"), path});
+        } else {
+            follower.write(QFile::encodeName(path) + '\n');
+        }
+        const QList<QByteArray> following = forecastLines(follower, &followed, run);
+
+        QProcess replay;
+        replay.start(KELVO_SIM_PATH, {"--upcoming", "30", "--json", "--workdir", dir.filePath("replay"), path});
+        QVERIFY(replay.waitForStarted(HangBound));
+        QByteArray replayed;
+        const QList<QByteArray> lines = forecastLines(replay, &replayed, 0);
+        QVERIFY(replay.state() == QProcess::NotRunning || replay.waitForFinished(HangBound));
+        QCOMPARE(replay.exitCode(), 0);
+        QVERIFY2(!lines.isEmpty() && lines.first().contains("\"ev\":\"upcoming\""),
+                 qPrintable(QString("step %1").arg(run)));
+        QCOMPARE(following, lines);
+        events += lines.size() - 1;
+    }
+    QVERIFY(session.world().start.daysTo(session.now()) > 90);
+    QVERIFY(events > 100);
+    follower.closeWriteChannel();
+    QVERIFY(follower.waitForFinished(HangBound));
+    QCOMPARE(follower.exitCode(), 0);
+    // No log was written where a folder stands at its name.
+    QVERIFY(QFileInfo(dir.filePath("follow/bvp_log.txt")).isDir());
 }
 
 void tst_Upcoming::noForecastWithoutASimulatedClock_data()

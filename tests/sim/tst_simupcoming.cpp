@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <signal.h>
+
 // kelvo-sim --upcoming: what the plugin does after a world's end, from the
 // state the world leaves it in.
 class tst_SimUpcoming : public QObject
@@ -22,6 +24,8 @@ private slots:
     void daysTakeLeadingZeros();
     void outputOnAFullDeviceIsAFailure_data();
     void outputOnAFullDeviceIsAFailure();
+    void followingSaysWhatGoesWrong_data();
+    void followingSaysWhatGoesWrong();
 };
 
 namespace {
@@ -372,7 +376,12 @@ void tst_SimUpcoming::forecastIsWhatAFullRunShows()
     QVERIFY(!writeWorld(dir, world).isEmpty());
     const SimRun forecast = runSim(QStringList{"--json"} + upcomingArgs(dir, QString::number(days), "world.json"),
                                    dir.path(), zone);
-    QCOMPARE(QString::fromUtf8(forecast.err), QString());
+    // A world with times in the hour the clocks show twice hears which of
+    // the two each is.
+    for (const QString &line : QString::fromUtf8(forecast.err).split('\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith("kelvo-sim: warning: world.json: ") && line.contains(" comes twice in " + zone),
+                 qPrintable(line));
+    }
     QCOMPARE(forecast.exitCode, 0);
     QList<QJsonObject> events = forecast.events();
     QVERIFY(!events.isEmpty());
@@ -453,6 +462,96 @@ void tst_SimUpcoming::outputOnAFullDeviceIsAFailure()
              QString("kelvo-sim: cannot write to standard output: No space left on device\n"));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 4);
+}
+
+void tst_SimUpcoming::followingSaysWhatGoesWrong_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("a world that cannot be read") << "unreadable";
+    QTest::newRow("a world of another session") << "another";
+    QTest::newRow("the copy that runs ahead killed") << "killed";
+}
+
+// --follow: a later world that cannot be read is that forecast's failure,
+// and the next one comes; a world that does not go on from the last ends
+// the process; a copy that dies is said, under its forecast's number.
+void tst_SimUpcoming::followingSaysWhatGoesWrong()
+{
+    QFETCH(QString, trouble);
+    QTemporaryDir dir;
+    // For the kill, a forecast long enough to find its copy at work: a
+    // year over 3,000 contacts.
+    QJsonObject world = smallWorld({});
+    if (trouble == "killed") {
+        QJsonObject account = world.value("accounts").toArray().first().toObject();
+        account.insert("contacts", mixedContacts(3000, QDate(2026, 6, 2), 300));
+        world.insert("accounts", QJsonArray{account});
+    }
+    const QString path = writeWorld(dir, world);
+    QVERIFY(!path.isEmpty());
+    QProcess follower;
+    follower.start(KELVO_SIM_PATH,
+                   QStringList{"--json", "--follow"} + upcomingArgs(dir, trouble == "killed" ? "366" : "3", path));
+    QVERIFY(follower.waitForStarted());
+    QByteArray out;
+    // Standard output up to the line that holds `what`; false when it ends first.
+    const auto until = [&](const QByteArray &what) {
+        QDeadlineTimer deadline(60000);
+        while (!out.contains(what)) {
+            if (follower.state() == QProcess::NotRunning || deadline.hasExpired())
+                return false;
+            follower.waitForReadyRead(100);
+            out += follower.readAllStandardOutput();
+        }
+        return true;
+    };
+
+    if (trouble == "unreadable") {
+        QVERIFY(until(R"("ev":"upcoming-end","run":1})"));
+        const QString missing = dir.filePath("missing.json");
+        follower.write(QFile::encodeName(missing) + '\n' + QFile::encodeName(path) + '\n');
+        QVERIFY(until(R"("ev":"upcoming-end","run":3})"));
+        QVERIFY2(out.contains(R"("ev":"upcoming-failed","run":2,"message":")" + missing.toUtf8()
+                              + R"(: cannot read: No such file or directory"})"),
+                 out.constData());
+        follower.closeWriteChannel();
+        QVERIFY(follower.waitForFinished());
+        QCOMPARE(follower.exitCode(), 0);
+    } else if (trouble == "another") {
+        QVERIFY(until(R"("ev":"upcoming-end","run":1})"));
+        QJsonObject other = world;
+        other.insert("start", "2026-06-01T09:00:00");
+        QFile file(dir.filePath("other.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(other).toJson());
+        file.close();
+        follower.write(QFile::encodeName(file.fileName()) + '\n');
+        QVERIFY(follower.waitForFinished());
+        QCOMPARE(follower.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(follower.readAllStandardError()),
+                 "kelvo-sim: \"" + file.fileName() + "\": not the followed session further on\n");
+    } else {
+        // The copy is the follower's only child.
+        const QString children = QString("/proc/%1/task/%1/children").arg(follower.processId());
+        QByteArray copy;
+        QDeadlineTimer deadline(60000);
+        while (copy.isEmpty() && !deadline.hasExpired() && !out.contains("upcoming-end")) {
+            QFile list(children);
+            if (list.open(QIODevice::ReadOnly))
+                copy = list.readAll().trimmed();
+            follower.waitForReadyRead(5);
+            out += follower.readAllStandardOutput();
+        }
+        QVERIFY2(!copy.isEmpty(), "the copy ended before it was found");
+        QCOMPARE(::kill(copy.toInt(), SIGKILL), 0);
+        const QByteArray killed = "\"ev\":\"upcoming-failed\",\"run\":1,\"message\":\"the forecast's process was "
+                                  "ended by signal 9 (Killed)\"}";
+        QVERIFY(until(killed));
+        QVERIFY(!out.contains("upcoming-end"));
+        follower.closeWriteChannel();
+        QVERIFY(follower.waitForFinished());
+        QCOMPARE(follower.exitCode(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SimUpcoming)

@@ -300,56 +300,75 @@ void tst_SimWorlds::worldTimesAreLocal_data()
 {
     QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("at");
-    QTest::addColumn<QString>("t");
+    QTest::addColumn<QString>("t");   // empty: the world is refused
+    QTest::addColumn<QString>("err"); // after "kelvo-sim: ", or none
+    const QString twice = "warning: %1: actions[1].at: \"%2\" comes twice in %3 (the clocks go back from %4 to %5 "
+                          "on %6): taken as the first, %2%7; the second is %2%8";
     QTest::newRow("winter in Warsaw") << "Europe/Warsaw"
                                       << "2026-12-20T08:00:00"
-                                      << "2026-12-20T08:00:00+01:00";
+                                      << "2026-12-20T08:00:00+01:00" << QString();
     QTest::newRow("summer in Warsaw") << "Europe/Warsaw"
                                       << "2026-06-01T08:00:00"
-                                      << "2026-06-01T08:00:00+02:00";
-    QTest::newRow("twice in Warsaw: the first") << "Europe/Warsaw"
-                                                << "2026-10-25T02:30:00"
-                                                << "2026-10-25T02:30:00+02:00";
-    QTest::newRow("skipped in Warsaw: an hour on") << "Europe/Warsaw"
-                                                   << "2026-03-29T02:30:00"
-                                                   << "2026-03-29T03:30:00+02:00";
-    QTest::newRow("twice in New York: the first") << "America/New_York"
-                                                  << "2026-11-01T01:30:00"
-                                                  << "2026-11-01T01:30:00-04:00";
+                                      << "2026-06-01T08:00:00+02:00" << QString();
+    QTest::newRow("twice in Warsaw: the first, said")
+        << "Europe/Warsaw"
+        << "2026-10-25T02:30:00"
+        << "2026-10-25T02:30:00+02:00"
+        << twice.arg("%1", "2026-10-25T02:30:00", "Europe/Warsaw", "03:00", "02:00", "2026-10-25", "+02:00", "+01:00");
+    QTest::newRow("skipped in Warsaw: refused")
+        << "Europe/Warsaw"
+        << "2026-03-29T02:30:00" << QString()
+        << "%1: actions[1].at: \"2026-03-29T02:30:00\" does not exist in Europe/Warsaw: the clocks go from 02:00 "
+           "to 03:00 on 2026-03-29";
+    QTest::newRow("skipped in Havana, at midnight: refused")
+        << "America/Havana"
+        << "2026-03-08T00:24:09" << QString()
+        << "%1: actions[1].at: \"2026-03-08T00:24:09\" does not exist in America/Havana: the clocks go from 00:00 "
+           "to 01:00 on 2026-03-08";
+    QTest::newRow("twice in New York: the first, said")
+        << "America/New_York"
+        << "2026-11-01T01:30:00"
+        << "2026-11-01T01:30:00-04:00"
+        << twice.arg("%1", "2026-11-01T01:30:00", "America/New_York", "02:00", "01:00", "2026-11-01", "-04:00",
+                     "-05:00");
     QTest::newRow("half hours") << "Asia/Kolkata"
                                 << "2026-06-01T08:00:00"
-                                << "2026-06-01T08:00:00+05:30";
+                                << "2026-06-01T08:00:00+05:30" << QString();
     QTest::newRow("UTC") << "UTC"
                          << "2026-10-25T02:30:00"
-                         << "2026-10-25T02:30:00+00:00";
+                         << "2026-10-25T02:30:00+00:00" << QString();
 }
 
 // A world's times are the wall clock of the zone kelvo-sim runs in; the
-// stream gives each with the offset it had.
+// stream gives each with the offset it had. A time the clocks skip is no
+// time there; one they show twice is the first, and the run says so.
 void tst_SimWorlds::worldTimesAreLocal()
 {
     QFETCH(QString, zone);
     QFETCH(QString, at);
     QFETCH(QString, t);
+    QFETCH(QString, err);
     const QString day = at.left(10);
+    // From noon the day before: a zone may skip the day's first hour.
+    const QString start = QDate::fromString(day, Qt::ISODate).addDays(-1).toString(Qt::ISODate) + "T12:00:00";
     const QJsonObject world{
-        {"start", day + "T00:00:00"},
+        {"start", start},
         {"end", day + "T23:00:00"},
-        {"actions", QJsonArray{QJsonObject{{"at", day + "T00:00:00"}, {"do", "load"}},
+        {"actions", QJsonArray{QJsonObject{{"at", start}, {"do", "load"}},
                                QJsonObject{{"at", at}, {"do", "set"}, {"key", "min_age"}, {"value", 3}}}},
     };
     QTemporaryDir dir;
     const QString path = writeWorld(dir, QStringLiteral("zone.json"), world);
     QVERIFY(!path.isEmpty());
     const SimRun run = runSim(jsonArgs(path, dir.path()), QString(), zone);
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err), err.isEmpty() ? QString() : "kelvo-sim: " + err.arg(path) + '\n');
+    QCOMPARE(run.exitCode, t.isEmpty() ? 2 : 0);
     QStringList set;
     for (const QJsonObject &action : run.events(QStringLiteral("action"))) {
         if (action.value(QStringLiteral("do")).toString() == QLatin1String("set"))
             set.append(action.value(QStringLiteral("t")).toString());
     }
-    QCOMPARE(set, QStringList{t});
+    QCOMPARE(set, t.isEmpty() ? QStringList() : QStringList{t});
 }
 
 // Across the autumn change the wall clock goes back an hour; the run goes on
@@ -362,11 +381,12 @@ void tst_SimWorlds::timesCarryTheirOffsetAcrossTheClockChange()
         contacts.append(
             QJsonObject{{"id", QString::number(i)}, {"display", QStringLiteral("K%1").arg(i)}, {"birthdayInDays", 0}});
     const QJsonObject world{
-        {"start", "2026-10-25T02:50:00"},
+        // With its offset: the first 02:50, and nothing to say about it.
+        {"start", "2026-10-25T02:50:00+02:00"},
         {"end", "2026-10-25T03:10:00"},
         {"protocols", QJsonArray{"gg"}},
         {"accounts", QJsonArray{QJsonObject{{"id", "gg/1"}, {"protocol", "gg"}, {"contacts", contacts}}}},
-        {"actions", QJsonArray{QJsonObject{{"at", "2026-10-25T02:50:00"}, {"do", "load"}}}},
+        {"actions", QJsonArray{QJsonObject{{"at", "2026-10-25T02:50:00+02:00"}, {"do", "load"}}}},
     };
     QTemporaryDir dir;
     const QString path = writeWorld(dir, QStringLiteral("autumn.json"), world);
