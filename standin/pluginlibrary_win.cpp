@@ -20,13 +20,16 @@ QString lastError(const QString &path)
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                             | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         0, code, 0, reinterpret_cast<wchar_t *>(&text), 0, 0);
-    QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
+    QString message = length ? QString::fromUtf16(reinterpret_cast<const ushort *>(text), int(length)).trimmed()
                              : QString::fromLatin1("error %1").arg(code);
     LocalFree(text);
     return message.replace(QLatin1String("%1"), QDir::toNativeSeparators(path));
 }
 
-// Windows' wide-character form of path, for as long as native lives.
+// Windows' wide-character form of path, for as long as native lives. A
+// wchar_t is a UTF-16 unit on Windows, which QString's own are; its
+// wchar_t members are not called, as a Qt of the win32-msvc2008 mkspec takes
+// wchar_t for another type than the compiler of the msvc32 build.
 const wchar_t *wide(const QString &native)
 {
     return reinterpret_cast<const wchar_t *>(native.utf16());
