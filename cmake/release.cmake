@@ -48,7 +48,13 @@ function(bonavo_release_code target)
         "-ffile-prefix-map=${CMAKE_BINARY_DIR}=/bonavo/build"
         ${qt_maps})
     if(BONAVO_MSVC_ABI)
+        # In MSVC's ABI an anonymous namespace is named by a hash of the
+        # source file's path as the compiler is given it, which no map
+        # changes: the launcher gives it relative to the build folder.
         target_compile_options(${target} PRIVATE -gdwarf-4)
+        set_target_properties(${target} PROPERTIES
+            C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/toolchains/msvc/relative-source.sh
+            CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/toolchains/msvc/relative-source.sh)
     endif()
 endfunction()
 
