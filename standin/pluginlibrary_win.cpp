@@ -13,6 +13,9 @@ namespace {
 // The system's text for the calling thread's last error, as Windows words
 // it in the user's language, without its closing line end; a text that
 // names its file ("%1 is not a valid Win32 application.") names path.
+// Read as UTF-16, which a wchar_t holds on Windows, rather than by
+// QString::fromWCharArray(): a Qt of the win32-msvc2008 mkspec takes
+// wchar_t for unsigned short, the msvc32 build for the compiler's own type.
 QString lastError(const QString &path)
 {
     const DWORD code = GetLastError();
@@ -26,10 +29,7 @@ QString lastError(const QString &path)
     return message.replace(QLatin1String("%1"), QDir::toNativeSeparators(path));
 }
 
-// Windows' wide-character form of path, for as long as native lives. A
-// wchar_t is a UTF-16 unit on Windows, which QString's own are; its
-// wchar_t members are not called, as a Qt of the win32-msvc2008 mkspec takes
-// wchar_t for another type than the compiler of the msvc32 build.
+// Windows' wide-character form of path, for as long as native lives.
 const wchar_t *wide(const QString &native)
 {
     return reinterpret_cast<const wchar_t *>(native.utf16());
