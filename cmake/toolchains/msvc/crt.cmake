@@ -3,8 +3,9 @@
 # and the import libraries that a Visual C++ installation brings.
 #
 # - The startup code: bonavo_msvc_dllcrt for a DLL (its own atexit table,
-#   run when it is unloaded), bonavo_msvc_execrt for a program (main or
-#   wmain); the linker takes the entry point it needs from them.
+#   run when it is unloaded), bonavo_msvc_execrt and bonavo_msvc_wexecrt
+#   for a program (main, wmain); the linker takes the entry point it needs
+#   from them.
 # - bonavo_msvc_support: what objects in MSVC's ABI refer to and msvcr90.dll
 #   does not export, and the one function of libc++'s library that its
 #   headers call here.
@@ -19,10 +20,11 @@
 enable_language(C)
 set(bonavo_msvc_crt ${CMAKE_CURRENT_LIST_DIR}/crt)
 add_library(bonavo_msvc_dllcrt STATIC ${bonavo_msvc_crt}/dllcrt.c ${bonavo_msvc_crt}/initializers.h)
-add_library(bonavo_msvc_execrt STATIC ${bonavo_msvc_crt}/execrt.c ${bonavo_msvc_crt}/wexecrt.c
-    ${bonavo_msvc_crt}/initializers.h)
+add_library(bonavo_msvc_execrt STATIC ${bonavo_msvc_crt}/execrt.c ${bonavo_msvc_crt}/initializers.h)
+add_library(bonavo_msvc_wexecrt STATIC ${bonavo_msvc_crt}/execrt.c ${bonavo_msvc_crt}/initializers.h)
+target_compile_definitions(bonavo_msvc_wexecrt PRIVATE BONAVO_WIDE_MAIN)
 add_library(bonavo_msvc_support STATIC ${bonavo_msvc_crt}/support.c ${bonavo_msvc_crt}/typeinfo.cpp)
-foreach(target bonavo_msvc_dllcrt bonavo_msvc_execrt bonavo_msvc_support)
+foreach(target bonavo_msvc_dllcrt bonavo_msvc_execrt bonavo_msvc_wexecrt bonavo_msvc_support)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endforeach()
 
@@ -93,7 +95,7 @@ foreach(dll kernel32 user32 shell32 advapi32 ole32 uuid ws2_32)
     endif()
     list(APPEND bonavo_msvc_libraries ${BONAVO_WIN32_${dll}})
 endforeach()
-foreach(target bonavo_msvc_dllcrt bonavo_msvc_execrt bonavo_msvc_support)
+foreach(target bonavo_msvc_dllcrt bonavo_msvc_execrt bonavo_msvc_wexecrt bonavo_msvc_support)
     target_link_libraries(${target} INTERFACE ${bonavo_msvc_libraries})
 endforeach()
 
@@ -104,7 +106,7 @@ set(bonavo_other_runtime "$<BOOL:${bonavo_runtime}>")
 set(bonavo_target_type "$<TARGET_PROPERTY:TYPE>")
 target_link_libraries(bonavo_build_flags INTERFACE
     "$<IF:${bonavo_other_runtime},${CMAKE_BINARY_DIR}/msvc/${bonavo_runtime}.lib,${CMAKE_BINARY_DIR}/msvc/msvcr90.lib>"
-    "$<$<STREQUAL:${bonavo_target_type},EXECUTABLE>:bonavo_msvc_execrt>"
+    "$<$<STREQUAL:${bonavo_target_type},EXECUTABLE>:bonavo_msvc_execrt;bonavo_msvc_wexecrt>"
     "$<$<STREQUAL:${bonavo_target_type},SHARED_LIBRARY>:bonavo_msvc_dllcrt>"
     "$<$<STREQUAL:${bonavo_target_type},MODULE_LIBRARY>:bonavo_msvc_dllcrt>"
     bonavo_msvc_support)
