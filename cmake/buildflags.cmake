@@ -16,6 +16,12 @@ endif()
 # built against Qt 4 (shell/CMakeLists.txt).
 target_compile_options(bonavo_build_flags INTERFACE $<${bonavo_gcc_like}:-Wall -Wextra>)
 
+# The msvc32 build's images link the startup code and import libraries that
+# MSVC would bring (cmake/toolchains/msvc/crt.cmake).
+if(BONAVO_MSVC_ABI)
+    include(${PROJECT_SOURCE_DIR}/cmake/toolchains/msvc/crt.cmake)
+endif()
+
 # The fuzzer's coverage goes into every library it drives, the plugin
 # included; the fuzzer itself links libFuzzer (fuzz/).
 if(BONAVO_FUZZ)

@@ -3,7 +3,9 @@
 # the Qt 4 stage then hold each run to that list (scripts/steps.sh). Read at
 # the end of the top-level list file, once every folder has added its tests.
 
-if(WIN32)
+if(BONAVO_MSVC_ABI)
+    set(BONAVO_TEST_PLATFORM msvc)
+elseif(WIN32)
     set(BONAVO_TEST_PLATFORM windows)
 elseif(BONAVO_QT STREQUAL "4")
     set(BONAVO_TEST_PLATFORM qt4)

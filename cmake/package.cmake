@@ -1,5 +1,5 @@
-# The package a user downloads, for Windows: bonavo-<version>-win32.zip or
-# bonavo-<version>-win64.zip, made by `cmake --build BUILD --target package`
+# The package a user downloads, for Windows: bonavo-<version>-win32.zip,
+# bonavo-<version>-win64.zip or bonavo-<version>-win32-msvc.zip, made by `cmake --build BUILD --target package`
 # (cmake/makepackage.cmake). It holds the plugin DLL exactly as the build
 # made it and the tests loaded it, the user guides, and SHA256SUMS with the
 # DLL's line as sha256sum writes it. Beside the ZIP goes the DLL's debug
@@ -14,6 +14,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
     set(BONAVO_PACKAGE_SYSTEM win32)
 endif()
+# The DLL for a messenger built with MSVC is another package: it loads
+# only there, and a MinGW one only beside a MinGW messenger.
+if(BONAVO_MSVC_ABI)
+    string(APPEND BONAVO_PACKAGE_SYSTEM -msvc)
+endif()
 set(BONAVO_PACKAGE_NAME bonavo-${PROJECT_VERSION}-${BONAVO_PACKAGE_SYSTEM})
 set(BONAVO_USER_GUIDES
     ${PROJECT_SOURCE_DIR}/docs/user-guide.en.md
@@ -25,7 +30,7 @@ find_program(BONAVO_TOUCH touch DOC "touch, which gives the package's files its 
 # A library built elsewhere (BONAVO_PLUGIN_LIBRARY) comes without the debug
 # file of a DLL built here.
 set(BONAVO_PACKAGE_DEBUG_FILE)
-if(MINGW AND NOT BONAVO_PLUGIN_LIBRARY)
+if((MINGW OR BONAVO_MSVC_ABI) AND NOT BONAVO_PLUGIN_LIBRARY)
     set(BONAVO_PACKAGE_DEBUG_FILE $<TARGET_FILE:bonavo>.debug)
 endif()
 

@@ -8,10 +8,14 @@ find_program(BONAVO_WINESERVER NAMES wineserver REQUIRED)
 find_program(BONAVO_FLOCK NAMES flock REQUIRED)
 
 # The compiler's runtime DLLs: the plugin links its runtime in, but Qt's
-# DLLs and the stand-in's libraries may need them.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-    OUTPUT_VARIABLE bonavo_runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(bonavo_runtime_dir "${bonavo_runtime_dll}" DIRECTORY)
+# DLLs and the stand-in's libraries may need them. A build in MSVC's ABI
+# runs on msvcr90.dll, which is Wine's own.
+set(bonavo_runtime_dir)
+if(MINGW)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+        OUTPUT_VARIABLE bonavo_runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(bonavo_runtime_dir "${bonavo_runtime_dll}" DIRECTORY)
+endif()
 
 # Wine maps the whole Unix file system to drive Z:.
 set(BONAVO_WINEPATH)

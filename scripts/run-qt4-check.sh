@@ -2,21 +2,22 @@
 # The builds users get, built and tested: the plugin and its unit tests
 # against Qt 4.6.4 for Linux x86_64, then the same test programs on the Qt
 # 4.7.4 and 4.8.7 libraries; the same for 32-bit and 64-bit Windows with
-# MinGW-w64, every test under Wine, then again on Qt 4.8.7's DLLs; then the
-# two release ZIPs from the Windows builds with their SHA256SUMS, in
-# build-qt4-release/, both built a second time elsewhere, which must give
-# the same bytes. Each run checks that its
+# MinGW-w64, every test under Wine, then again on Qt 4.8.7's DLLs; the
+# 32-bit Windows build in Visual C++ 2008's ABI (clang, lld-link), every
+# test under Wine; then the release ZIPs from the Windows builds with their
+# SHA256SUMS, in build-qt4-release/, each built a second time elsewhere,
+# which must give the same bytes. Each run checks that its
 # QtTest programs ran on the Qt it names.
 #
 # Qt 4 is the builder's own: the Qts are the prefixes this machine has in
 # the folder BONAVO_QT4_ROOT names (/opt/qt4 by default), each under its
-# own name (linux-4.6.4, mingw-i686-4.8.7, ...). Every run whose prefixes
+# own name (linux-4.6.4, mingw-i686-4.8.7, msvc2008-i686-4.6.4, ...). Every run whose prefixes
 # are there runs; one whose prefix is missing is a line saying so, and not
 # a failure, so that a machine without Qt 4 passes with "0 passed, 0
 # failed". A prefix that is there but broken (no qmake, another version,
 # its libraries missing, a build against it that fails) fails the stage.
-# The builds are the presets qt4, win32 and win64 (in build-qt4/,
-# build-win32/, build-win64/), which take those prefixes from
+# The builds are the presets qt4, win32, win64 and msvc32 (in build-qt4/,
+# build-win32/, build-win64/, build-msvc32/), which take those prefixes from
 # BONAVO_QT4_ROOT; the release is made again from a second clone in a
 # temporary folder, which is removed when its bytes are the same. A line per
 # run, the last line "N passed, M failed".
@@ -29,9 +30,10 @@ echo "Set-up output goes to $log"
 
 root=${BONAVO_QT4_ROOT:-/opt/qt4}
 export BONAVO_QT4_ROOT=$root
-# The presets take the prefixes from BONAVO_QT4_ROOT; a QT4, QT32 or QT64
-# of the caller's would build against another Qt than the lines name.
-unset QT4 QT32 QT64
+# The presets take the prefixes from BONAVO_QT4_ROOT; a QT4, QT32, QT64 or
+# QT32MSVC of the caller's would build against another Qt than the lines
+# name.
+unset QT4 QT32 QT64 QT32MSVC
 
 # check_prefix NAME VERSION: whether the prefix NAME is there and sound.
 # Returns 0 when it is, 1 when it is missing and 2 when it is broken, with
@@ -53,8 +55,10 @@ check_prefix() {
         prefix_problem="$dir/bin/qmake is the qmake of Qt $said, not $version"
         return 2
     fi
+    # A prefix for Windows (mingw-*, msvc2008-*) has its DLLs in bin/.
     local files=(lib/libQtCore.so.4 lib/libQtTest.so.4)
     [[ $name == linux-* ]] || files=(bin/QtCore4.dll bin/QtTest4.dll)
+    [[ $name != msvc* ]] || files+=(lib/QtCore4.lib lib/QtTest4.lib)
     for file in "${files[@]}"; do
         if [ ! -f "$dir/$file" ]; then
             prefix_problem="$dir has no $file"
@@ -80,7 +84,8 @@ have() {
     return 1
 }
 
-prefixes=(linux-4.6.4 linux-4.7.4 linux-4.8.7 mingw-i686-4.6.4 mingw-x86_64-4.6.4 mingw-i686-4.8.7 mingw-x86_64-4.8.7)
+prefixes=(linux-4.6.4 linux-4.7.4 linux-4.8.7 mingw-i686-4.6.4 mingw-x86_64-4.6.4 mingw-i686-4.8.7 mingw-x86_64-4.8.7
+    msvc2008-i686-4.6.4)
 present=()
 for name in "${prefixes[@]}"; do
     [ ! -e "$root/$name" ] || present+=("$name")
@@ -107,10 +112,16 @@ add_i386() {
         return 1
     fi
 }
-if [[ " ${present[*]}" == *" mingw-"* ]]; then
+# The build in MSVC's ABI: clang 14 with libc++'s headers, lld-link 16,
+# Wine's C runtime and Windows headers, MinGW-w64's import libraries of
+# Windows' DLLs (cmake/toolchains/clang-msvc2008-i686.cmake).
+msvc_packages=()
+[[ " ${present[*]}" != *" msvc2008-"* ]] ||
+    msvc_packages=(clang-14 lld-16 llvm-14 libc++-14-dev libwine-dev mingw-w64-i686-dev)
+if [[ " ${present[*]}" == *" mingw-"* || " ${present[*]}" == *" msvc2008-"* ]]; then
     if ! step "$log" "Adding the i386 architecture for wine32, where missing" add_i386 ||
         ! scripts/deps.sh --log "$log" g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
-            wine wine32 wine64 zip git; then
+            wine wine32 wine64 zip git "${msvc_packages[@]}"; then
         give_up "Qt 4 builds: packages not installed ($log)"
     fi
 elif ! scripts/deps.sh --log "$log" zip git; then
@@ -243,26 +254,51 @@ for system in win32 win64; do
     fi
 done
 
-# The release: only from builds whose tests all passed.
+# Windows in Visual C++ 2008's ABI, under Wine: the DLL for a messenger
+# built with MSVC.
+if have msvc2008-i686-4.6.4 4.6.4 "Qt 4.6.4 msvc32" &&
+    build_qt4 "Qt 4.6.4 msvc32" qt4-msvc32 msvc32; then
+    failed_before=$failed_total
+    run_tests "Qt 4.6.4 msvc32 under Wine" qt4-msvc32-4.6.4 msvc32 msvc 4.6.4
+    [ "$failed_total" -ne "$failed_before" ] || windows+=(msvc32)
+fi
+
+# The release: only from builds whose tests all passed. The MinGW packages
+# are its core; the MSVC one joins them where its prefix is there.
 release=build-qt4-release
+systems=(win32 win64)
+release_prefixes=(mingw-i686-4.6.4 mingw-x86_64-4.6.4)
+if [ -e "$root/msvc2008-i686-4.6.4" ]; then
+    systems+=(msvc32)
+    release_prefixes+=(msvc2008-i686-4.6.4)
+fi
 if [ ! -e "$root/mingw-i686-4.6.4" ] || [ ! -e "$root/mingw-x86_64-4.6.4" ]; then
     add_result "release: not made, it needs the prefixes mingw-i686-4.6.4 and mingw-x86_64-4.6.4 in $root" 0 0
-elif [ "${windows[*]}" != "win32 win64" ]; then
+elif [ "${windows[*]}" != "${systems[*]}" ]; then
     add_result "release: not made, a Windows build or its tests failed" 0 1
 else
+    [ -e "$root/msvc2008-i686-4.6.4" ] ||
+        add_result "release: without the MSVC package, no prefix msvc2008-i686-4.6.4 in $root" 0 0
+    # package_name SYSTEM: the file name of the package a preset makes.
+    package_name() {
+        case $1 in
+        msvc32) echo "bonavo-$version-win32-msvc" ;;
+        *) echo "bonavo-$version-$1" ;;
+        esac
+    }
     # Run through step; shellcheck takes its body for unreachable.
     # shellcheck disable=SC2317
     make_release() {
         rm -rf "$release" && mkdir -p "$release"
-        local system
-        for system in win32 win64; do
+        local system name
+        for system in "${systems[@]}"; do
+            name=$(package_name "$system")
             cmake --build --preset "$system" --target package &&
-                cp "build-$system/bonavo-$version-$system.zip" "build-$system/bonavo-$version-$system.dll.debug" \
-                    "$release/" || return
+                cp "build-$system/$name.zip" "build-$system/$name.dll.debug" "$release/" || return
         done
         (cd "$release" && sha256sum ./*.zip ./*.dll.debug | sed 's| \./| |' >SHA256SUMS)
     }
-    # Both packages again, from nothing: from a second clone of the commit
+    # The packages again, from nothing: from a second clone of the commit
     # in a folder of another name and length, against copies of the Qt
     # prefixes in a folder outside both trees, with another umask, time
     # zone, locale and user name; as another user where this runs as root.
@@ -272,15 +308,17 @@ else
     make_again() {
         again=$(mktemp -d "${TMPDIR:-/tmp}/bonavo-release-made-again.XXXXXX") || return
         chmod 755 "$again"
-        local clone=$again/second-clone-of-the-plugin qts=$again/qt4-prefixes-copied-here as=() system
+        local clone=$again/second-clone-of-the-plugin qts=$again/qt4-prefixes-copied-here as=() system prefix
         git clone -q --no-hardlinks "$PWD" "$clone" || return
-        mkdir -p "$qts" "$again/home" &&
-            cp -a "$root/mingw-i686-4.6.4" "$root/mingw-x86_64-4.6.4" "$qts/" || return
+        mkdir -p "$qts" "$again/home" || return
+        for prefix in "${release_prefixes[@]}"; do
+            cp -a "$root/$prefix" "$qts/" || return
+        done
         if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
             chown -R 65534:65534 "$clone" "$again/home" || return
             as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
         fi
-        for system in win32 win64; do
+        for system in "${systems[@]}"; do
             # The inner script's variables are its own arguments.
             # shellcheck disable=SC2016
             (
@@ -307,8 +345,9 @@ else
             add_result "release: the packages not built again (in ${again:-a folder not made}; $release_log)" 0 1
         else
             differ=()
-            for system in win32 win64; do
-                for file in bin/bonavo.dll "bonavo-$version-$system.zip" "bonavo-$version-$system.dll.debug"; do
+            for system in "${systems[@]}"; do
+                name=$(package_name "$system")
+                for file in bin/bonavo.dll "$name.zip" "$name.dll.debug"; do
                     cmp -s "build-$system/$file" "$again/second-clone-of-the-plugin/build-$system/$file" ||
                         differ+=("build-$system/$file")
                 done

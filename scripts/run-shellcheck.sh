@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shell scripts checked with Debian's shellcheck, installed where
-# missing: scripts/*.sh, .ci/run and the scripts CMake makes from
-# cmake/*.sh.in, all of them bash. What shellcheck finds in a script is shown
+# missing: scripts/*.sh, .ci/run, the scripts CMake makes from
+# cmake/*.sh.in and the toolchain's cmake/toolchains/msvc/*.sh, checked as
+# bash (the toolchain's are sh, which bash reads alike). What shellcheck finds in a script is shown
 # under its name; the last line counts the scripts, "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
@@ -15,7 +16,7 @@ fi
 
 echo "Checking the shell scripts with shellcheck"
 clean=0
-for script in scripts/*.sh .ci/run cmake/*.sh.in; do
+for script in scripts/*.sh .ci/run cmake/*.sh.in cmake/toolchains/msvc/*.sh; do
     # -x follows what a script sources, as it runs from the top directory.
     if shellcheck -x --shell=bash "$script" >>"$log" 2>&1; then
         clean=$((clean + 1))

@@ -13,6 +13,9 @@ namespace {
 // The system's text for the calling thread's last error, as Windows words
 // it in the user's language, without its closing line end; a text that
 // names its file ("%1 is not a valid Win32 application.") names path.
+// Read as UTF-16, which a wchar_t holds on Windows, rather than by
+// QString::fromWCharArray(): a Qt of the win32-msvc2008 mkspec takes
+// wchar_t for unsigned short, the msvc32 build for the compiler's own type.
 QString lastError(const QString &path)
 {
     const DWORD code = GetLastError();
@@ -20,7 +23,7 @@ QString lastError(const QString &path)
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                             | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         0, code, 0, reinterpret_cast<wchar_t *>(&text), 0, 0);
-    QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
+    QString message = length ? QString::fromUtf16(reinterpret_cast<const ushort *>(text), int(length)).trimmed()
                              : QString::fromLatin1("error %1").arg(code);
     LocalFree(text);
     return message.replace(QLatin1String("%1"), QDir::toNativeSeparators(path));

@@ -9,11 +9,14 @@
 #         -DQT_VERSION=4.8.7 -DLIST=imports.txt -P importcheck.cmake
 #   cmake -DLIBRARY=bonavo.dll -DOBJDUMP=objdump -DCXXFILT=c++filt
 #         -DQTCORE=QtCore4.dll -DQT_VERSION=4.8.7 -DLIST=imports.txt -P importcheck.cmake
+#   cmake -DLIBRARY=bonavo.dll -DOBJDUMP=objdump -DUNDNAME=llvm-undname
+#         -DQTCORE=QtCore4.dll -DQT_VERSION=4.6.4 -DLIST=imports.txt -P importcheck.cmake
 #
 # An ELF library's undefined dynamic symbols name no library, so those that
 # QTCORE exports count; a DLL's import table names QTCORE itself. The names
 # are compared demangled, as `nm -C` and `c++filt` print them, without their
-# symbol versions. An entry "4.7: NAME" is one that only the inline code of
+# symbol versions; names in MSVC's decoration as llvm-undname prints them
+# (UNDNAME in place of CXXFILT). An entry "4.7: NAME" is one that only the inline code of
 # the headers of Qt 4.7 and later calls: it is accepted in a build against
 # such a Qt, and tells that the library then needs that Qt at least.
 
@@ -44,10 +47,36 @@ function(elf_symbols file option var)
     set(${var} "${names}" PARENT_SCOPE)
 endfunction()
 
+# undecorated(VAR NAMES): the C++ NAMES in MSVC's decoration (each begins
+# with "?") as llvm-undname prints them; it answers each with the name, its
+# reading and an empty line.
+function(undecorated var)
+    string(REPLACE ";" "\n" names "${ARGN}")
+    set(input "${CMAKE_CURRENT_BINARY_DIR}/importcheck-names.txt")
+    file(WRITE "${input}" "${names}\n")
+    run(lines COMMAND "${UNDNAME}" INPUT_FILE "${input}")
+    file(REMOVE "${input}")
+    set(read)
+    set(next FALSE)
+    foreach(line IN LISTS lines)
+        if(next)
+            list(APPEND read "${line}")
+            set(next FALSE)
+        elseif(line MATCHES "^[?]")
+            set(next TRUE)
+        endif()
+    endforeach()
+    set(${var} "${read}" PARENT_SCOPE)
+endfunction()
+
 # pe_imports(VAR): the demangled names that LIBRARY's import table takes from
 # QTCORE.
 function(pe_imports var)
-    run(lines COMMAND "${OBJDUMP}" -p "${LIBRARY}" COMMAND "${CXXFILT}")
+    if(UNDNAME)
+        run(lines COMMAND "${OBJDUMP}" -p "${LIBRARY}")
+    else()
+        run(lines COMMAND "${OBJDUMP}" -p "${LIBRARY}" COMMAND "${CXXFILT}")
+    endif()
     string(TOLOWER "${QTCORE}" qtcore)
     set(names)
     set(in_qtcore FALSE)
@@ -60,6 +89,13 @@ function(pe_imports var)
             list(APPEND names "${CMAKE_MATCH_1}")
         endif()
     endforeach()
+    if(UNDNAME)
+        set(decorated ${names})
+        list(FILTER decorated INCLUDE REGEX "^[?]")
+        list(FILTER names EXCLUDE REGEX "^[?]")
+        undecorated(decorated ${decorated})
+        list(APPEND names ${decorated})
+    endif()
     set(${var} "${names}" PARENT_SCOPE)
 endfunction()
 

@@ -9,12 +9,23 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+namespace {
+// The build's plugin library, or the copy of it that BONAVO_TEST_PLUGIN
+// names: a build runs some of its tests again on another copy (one linked
+// to another C runtime) without building them again.
+QString pluginPath()
+{
+    const QByteArray other = qgetenv("BONAVO_TEST_PLUGIN");
+    return other.isEmpty() ? QString::fromUtf8(BONAVO_PLUGIN_PATH) : QString::fromLocal8Bit(other);
+}
+} // namespace
+
 PluginFixture::PluginFixture(const QDate &date, const QString &pluginId)
     : m_dir(new QTemporaryDir), m_current(m_dir->path()), m_pluginId(pluginId)
 {
     StandIn::resetHost();
     StandIn::Clock::setDate(date);
-    if (m_library.load(QString::fromUtf8(BONAVO_PLUGIN_PATH))) {
+    if (m_library.load(pluginPath())) {
         // Asked once the library is in: on Windows the clock reaches only
         // modules the loader has redirected.
         if (!StandIn::Clock::isInEffect())

@@ -13,7 +13,7 @@ QString systemText(DWORD code)
     wchar_t text[512];
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, code, 0, text,
                                         sizeof text / sizeof *text, 0);
-    return QString::fromWCharArray(text, int(length)).trimmed();
+    return QString::fromUtf16(reinterpret_cast<const ushort *>(text), int(length)).trimmed();
 }
 } // namespace
 
