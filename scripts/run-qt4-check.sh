@@ -257,7 +257,7 @@ done
 # Windows in Visual C++ 2008's ABI, under Wine: the DLL for a messenger
 # built with MSVC.
 if have msvc2008-i686-4.6.4 4.6.4 "Qt 4.6.4 msvc32" &&
-    build_qt4 "Qt 4.6.4 msvc32" qt4-msvc32 msvc32; then
+    build_qt4 "Qt 4.6.4 msvc32" qt4-msvc32 msvc32 msvc2008-i686-4.6.4; then
     failed_before=$failed_total
     run_tests "Qt 4.6.4 msvc32 under Wine" qt4-msvc32-4.6.4 msvc32 msvc 4.6.4
     [ "$failed_total" -ne "$failed_before" ] || windows+=(msvc32)
