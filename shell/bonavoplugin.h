@@ -2,8 +2,9 @@
 #define BONAVOPLUGIN_H
 
 #include "bonavo_export.h"
-#include "copymark.h"
 #include "birthdaywatch.h"
+#include "copymark.h"
+#include "log.h"
 #include "plugincontext.h"
 
 #include <kelvoarg.h>
@@ -17,7 +18,8 @@
 
 class QTimerEvent;
 
-// The birthday reminder. The library holds exactly one object of this class;
+// The birthday reminder. The library holds exactly one object of this class,
+// its only global, and the object holds everything of the plugin's state;
 // get_plugin_handle() hands the messenger its KelvoPlugin part.
 class BonavoPlugin : public QObject, public KelvoPluginRosterHandler, public KelvoPlugin
 {
@@ -77,6 +79,10 @@ private:
         return loaded || loading;
     }
     void releaseCopyMark();
+    void writeLog(const char *line)
+    {
+        m_log.write(line);
+    }
 
     // The load empties the register; see BirthdayWatch.
     void ClearBDB()
@@ -107,6 +113,11 @@ private:
 
     Bonavo::Internal::CopyMark copyMark;
 
+    // The log and the special groups come before the context and the watch
+    // that use them, and so go after them: the log still takes the lines of
+    // the rest of the object's destruction, and is flushed and closed last.
+    Bonavo::Internal::Log m_log;
+    Bonavo::Internal::SpecialGroups m_groups;
     Bonavo::Internal::PluginContext context;
     // The day's work and its state: the scan, the reminders, the register
     // and the reset. The names of the messenger's era live on there:

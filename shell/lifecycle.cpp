@@ -1,8 +1,6 @@
 #include "bonavoplugin.h"
 
-#include "log.h"
 #include "settings.h"
-#include "statics.h"
 #include "texts.h"
 #include "version.h"
 
@@ -31,13 +29,13 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
     // loop may deliver the next timer event from inside this one.
     if (!loaded || watch.isBusy())
         return;
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     watch.tick();
 }
 
 bool BonavoPlugin::loadPlugin()
 {
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // Another file of this library, loaded beside this one, is at work: a
     // second copy would tell the user everything twice and empty the first
     // one's log. This one stays as it is until it is unloaded.
@@ -61,7 +59,7 @@ bool BonavoPlugin::loadPlugin()
     // a quit delivered there ends this load where it is: the plugin stays
     // unloaded and nothing of the load comes after it.
     const int resetCount = watch.resetCount();
-    openLog();
+    m_log.open();
     writeLog(logStarted);
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
@@ -106,9 +104,9 @@ bool BonavoPlugin::loadPlugin()
         if (resetSince(resetCount))
             return result;
         const char *const names[] = {Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName};
-        KelvoBuddyGroup *const groups[] = {&group14, &group7, &groupToday};
+        KelvoBuddyGroup *const made[] = {&m_groups.in14, &m_groups.in7, &m_groups.today};
         for (int i = 0; i < 3; ++i) {
-            *groups[i] = roster->addGroup(fromCp1250(codec, names[i]));
+            *made[i] = roster->addGroup(fromCp1250(codec, names[i]));
             if (resetSince(resetCount))
                 return result;
         }
@@ -132,7 +130,7 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
 {
     // The log of a load from inside is left open, with what came after it.
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // The copy at work is another: this one has nothing to take off.
     if (copyMark.heldByAnother())
         return;
@@ -143,7 +141,7 @@ void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
     if (loadedFromInside())
         return;
     writeLog(lastLine);
-    closeLog();
+    m_log.close();
     releaseCopyMark();
 }
 
@@ -154,7 +152,7 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
     // at work (which connects it itself) does nothing.
     if (!loaded && !loading)
         return;
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
     // The messenger passes the new protocol second; a signal without it
     // connects nothing.
@@ -166,7 +164,7 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 
 void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
 {
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // The scan asks for the logged-in accounts at every tick.
 }
 

@@ -9,13 +9,15 @@ class KelvoPlugin;
 namespace Bonavo {
 namespace Internal {
 
+class Log;
+
 // The plugin's side of the watch's context: the messenger's settings by the
 // keys the settings page registered, the plugin's log and its codec, and the
 // process's record of the wishes sent, kept where the one-copy mark is.
 class PluginContext : public WatchContext
 {
 public:
-    explicit PluginContext(KelvoPlugin &plugin) : m_plugin(plugin) {}
+    PluginContext(KelvoPlugin &plugin, Log &log) : m_plugin(plugin), m_log(log) {}
 
     KelvoField setting(Setting which);
     void writeLog(const char *line);
@@ -26,6 +28,7 @@ public:
 
 private:
     KelvoPlugin &m_plugin;
+    Log &m_log;
     SentWishes m_wishes;
 };
 

@@ -25,17 +25,13 @@ struct AdvanceReminder;
 class BirthdayCalendar;
 
 // The special roster groups, made at load when the user asked for them;
-// until then not valid, and no entry goes into them.
+// until then not valid, and no entry goes into them. The plugin object
+// holds them; the watch reads them through a reference.
 struct SpecialGroups
 {
-    SpecialGroups(const KelvoBuddyGroup &in14, const KelvoBuddyGroup &in7, const KelvoBuddyGroup &today)
-        : in14(in14), in7(in7), today(today)
-    {
-    }
-
-    const KelvoBuddyGroup &in14;
-    const KelvoBuddyGroup &in7;
-    const KelvoBuddyGroup &today;
+    KelvoBuddyGroup in14;
+    KelvoBuddyGroup in7;
+    KelvoBuddyGroup today;
 };
 
 // The birthday watch: the scan of the rosters at every tick, the 14-day,
@@ -131,7 +127,7 @@ private:
 
     KelvoPlugin &plugin;
     WatchContext &context;
-    const SpecialGroups groups;
+    const SpecialGroups &groups;
 
     // The text of the date of the last reset: a tick on another date resets
     // first.
