@@ -11,7 +11,8 @@ namespace Internal {
 
 class Log;
 
-// The plugin's side of the watch's context: the messenger's settings by the
+// The plugin's side of the watch's context: the date by the process's clock
+// (the messenger's own, which the plugin shares), the messenger's settings by the
 // keys the settings page registered, the plugin's log and its codec, and the
 // process's record of the wishes sent, kept where the one-copy mark is.
 class PluginContext : public WatchContext
@@ -19,6 +20,7 @@ class PluginContext : public WatchContext
 public:
     PluginContext(KelvoPlugin &plugin, Log &log) : m_plugin(plugin), m_log(log) {}
 
+    QDate today() { return QDate::currentDate(); }
     KelvoField setting(Setting which);
     void writeLog(const char *line);
     QTextCodec *cp1250();

@@ -63,7 +63,7 @@ bool BirthdayWatch::turnDate()
     // One date for the whole tick, so that the reset and every contact's
     // distance agree even when a tick runs across midnight.
     const QDate previous = scanDate;
-    scanDate = QDate::currentDate();
+    scanDate = context.today();
     // After every tick lastScanDate is the text of that tick's date, so the
     // text, costly to make, is wanted only when the date has moved.
     if (scanDate == previous)
