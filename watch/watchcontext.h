@@ -50,8 +50,7 @@ protected:
     ~WatchContext() {}
 
 private:
-    WatchContext(const WatchContext &);
-    WatchContext &operator=(const WatchContext &);
+    Q_DISABLE_COPY(WatchContext)
 };
 
 } // namespace Internal
