@@ -18,8 +18,8 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false), loading(false), quitConnected(false), protocolLoadedConnected(false),
-      protocolLoadedAnswer(false), copyMark(this), context(*this, m_log), watch(*this, context, m_groups)
+    : QObject(0), m_state(Unloaded), m_quitConnected(false), m_protocolLoadedConnected(false),
+      m_protocolLoadedAnswer(false), m_copyMark(this), m_context(*this, m_log), m_watch(*this, m_context, m_groups)
 {
     registerSettings();
     startTimer(10000);

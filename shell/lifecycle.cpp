@@ -27,10 +27,10 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
     // The timer runs for the library's whole life; only a loaded plugin
     // scans, and only one tick at a time: a host call that runs the event
     // loop may deliver the next timer event from inside this one.
-    if (!loaded || watch.isBusy())
+    if (m_state != Loaded || m_watch.isBusy())
         return;
     const LogHandOver handOver(m_log);
-    watch.tick();
+    m_watch.tick();
 }
 
 bool BonavoPlugin::loadPlugin()
@@ -39,26 +39,26 @@ bool BonavoPlugin::loadPlugin()
     // Another file of this library, loaded beside this one, is at work: a
     // second copy would tell the user everything twice and empty the first
     // one's log. This one stays as it is until it is unloaded.
-    if (copyMark.heldByAnother())
+    if (m_copyMark.heldByAnother())
         return false;
     // A second load without an unload would mark the marked names again:
     // what the first one left comes off first. So does a load that the
     // messenger makes from inside a host call of a load under way.
-    if (loaded || loading) {
-        const int resetsBefore = watch.resetCount();
+    if (m_state != Unloaded) {
+        const int resetsBefore = m_watch.resetCount();
         unloadPlugin();
         // A load, an unload or a quit from inside that unload's host calls
         // came later than this load, and wins: nothing of this one comes
         // after it.
         if (loadedFromInside() || resetSince(resetsBefore + 1))
-            return protocolLoadedAnswer;
+            return m_protocolLoadedAnswer;
     }
-    copyMark.take();
-    loading = true;
+    m_copyMark.take();
+    m_state = Loading;
     // A host call below may run the messenger's event loop, and an unload or
     // a quit delivered there ends this load where it is: the plugin stays
     // unloaded and nothing of the load comes after it.
-    const int resetCount = watch.resetCount();
+    const int resetCount = m_watch.resetCount();
     m_log.open();
     writeLog(logStarted);
 
@@ -77,16 +77,16 @@ bool BonavoPlugin::loadPlugin()
     // "protocol_loaded" connection comes before the messenger's answer,
     // and answers that the connection is made: the messenger has not
     // refused it.
-    if (!quitConnected) {
-        quitConnected = true;
+    if (!m_quitConnected) {
+        m_quitConnected = true;
         slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
     }
-    if (!protocolLoadedConnected) {
-        protocolLoadedConnected = true;
-        protocolLoadedAnswer = true;
-        protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
+    if (!m_protocolLoadedConnected) {
+        m_protocolLoadedConnected = true;
+        m_protocolLoadedAnswer = true;
+        m_protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
     }
-    const bool result = protocolLoadedAnswer;
+    const bool result = m_protocolLoadedAnswer;
     if (resetSince(resetCount))
         return result;
     writeLog("Signals connected \n");
@@ -112,8 +112,7 @@ bool BonavoPlugin::loadPlugin()
         }
     }
     writeLog("plugin loaded successfully\n");
-    loading = false;
-    loaded = true;
+    m_state = Loaded;
     return result;
 }
 
@@ -132,12 +131,11 @@ void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
     // The log of a load from inside is left open, with what came after it.
     const LogHandOver handOver(m_log);
     // The copy at work is another: this one has nothing to take off.
-    if (copyMark.heldByAnother())
+    if (m_copyMark.heldByAnother())
         return;
-    loaded = false;
-    loading = false;
+    m_state = Unloaded;
     writeLog(firstLine);
-    watch.reset();
+    m_watch.reset();
     if (loadedFromInside())
         return;
     writeLog(lastLine);
@@ -150,7 +148,7 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
     // Only a loaded plugin connects it: an unloaded one does at its next
     // load, with every protocol registered then, and a copy beside the one
     // at work (which connects it itself) does nothing.
-    if (!loaded && !loading)
+    if (m_state == Unloaded)
         return;
     const LogHandOver handOver(m_log);
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
@@ -170,14 +168,14 @@ void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
 
 void BonavoPlugin::connectProtocol(const QString &protocolId)
 {
-    if (connectedProtocols.contains(protocolId))
+    if (m_connectedProtocols.contains(protocolId))
         return;
-    connectedProtocols.insert(protocolId);
+    m_connectedProtocols.insert(protocolId);
     slotConnect(protocolId, "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
 }
 
 void BonavoPlugin::releaseCopyMark()
 {
     if (!loadedFromInside())
-        copyMark.release();
+        m_copyMark.release();
 }
