@@ -119,7 +119,7 @@ private:
 
     // The log and the special groups come before the context and the watch
     // that use them, and so go after them: the log still takes the lines of
-    // the rest of the object's destruction, and is flushed and closed last.
+    // their destruction, and is flushed and closed after it.
     Bonavo::Internal::Log m_log;
     Bonavo::Internal::SpecialGroups m_groups;
     Bonavo::Internal::PluginContext m_context;
