@@ -1,7 +1,5 @@
 #include "bonavoplugin.h"
 
-#include "log.h"
-#include "statics.h"
 #include "texts.h"
 #include "version.h"
 
@@ -10,14 +8,8 @@
 namespace Bonavo {
 namespace Internal {
 
-// Constructed in this order when the library is loaded and destroyed in the
-// reverse order when it is unloaded: the plugin object goes first, so the
-// groups outlive it. They are defined together here because only within one
-// source file is the order of construction fixed. The log is plain data,
-// usable until the library is gone.
-KelvoBuddyGroup group14;
-KelvoBuddyGroup group7;
-KelvoBuddyGroup groupToday;
+// Made when the library is loaded and destroyed when it is unloaded, with
+// everything it holds.
 BonavoPlugin plugin;
 
 } // namespace Internal
@@ -26,9 +18,8 @@ BonavoPlugin plugin;
 using namespace Bonavo::Internal;
 
 BonavoPlugin::BonavoPlugin()
-    : QObject(0), loaded(false), loading(false), quitConnected(false), protocolLoadedConnected(false),
-      protocolLoadedAnswer(false), copyMark(this), context(*this),
-      watch(*this, context, SpecialGroups(group14, group7, groupToday))
+    : QObject(0), m_state(Unloaded), m_quitConnected(false), m_protocolLoadedConnected(false),
+      m_protocolLoadedAnswer(false), m_copyMark(this), m_context(*this, m_log), m_watch(*this, m_context, m_groups)
 {
     registerSettings();
     startTimer(10000);
@@ -36,7 +27,7 @@ BonavoPlugin::BonavoPlugin()
 
 BonavoPlugin::~BonavoPlugin()
 {
-    finishLog();
+    // The log closes itself, after everything else the object holds.
 }
 
 QString BonavoPlugin::getName()

@@ -2,8 +2,9 @@
 #define BONAVOPLUGIN_H
 
 #include "bonavo_export.h"
-#include "copymark.h"
 #include "birthdaywatch.h"
+#include "copymark.h"
+#include "log.h"
 #include "plugincontext.h"
 
 #include <kelvoarg.h>
@@ -17,7 +18,8 @@
 
 class QTimerEvent;
 
-// The birthday reminder. The library holds exactly one object of this class;
+// The birthday reminder. The library holds exactly one object of this class,
+// its only global, and the object holds everything of the plugin's state;
 // get_plugin_handle() hands the messenger its KelvoPlugin part.
 class BonavoPlugin : public QObject, public KelvoPluginRosterHandler, public KelvoPlugin
 {
@@ -74,45 +76,58 @@ private:
     // process stays, and the unload ends where it is.
     bool loadedFromInside() const
     {
-        return loaded || loading;
+        return m_state != Unloaded;
     }
     void releaseCopyMark();
+    void writeLog(const char *line)
+    {
+        m_log.write(line);
+    }
 
     // The load empties the register; see BirthdayWatch.
     void ClearBDB()
     {
-        watch.ClearBDB();
+        m_watch.ClearBDB();
     }
     // Whether a reset ran since the count was taken, from within a host call
     // that ran the messenger's event loop.
     bool resetSince(int count) const
     {
-        return watch.resetSince(count);
+        return m_watch.resetSince(count);
     }
 
-    // Between loadPlugin() and the next unloadPlugin() or app_quitting; the
-    // timer does nothing outside it.
-    bool loaded;
-    // Inside loadPlugin(): a load the messenger makes from one of its host
-    // calls unloads first, as a second load does.
-    bool loading;
+    enum State {
+        Unloaded,
+        // Inside loadPlugin(): a load the messenger makes from one of its
+        // host calls unloads first, as a second load does.
+        Loading,
+        // Between loadPlugin() and the next unloadPlugin() or app_quitting;
+        // the timer does nothing outside it.
+        Loaded
+    };
+    State m_state;
 
     // The protocols whose "account_logged_in" is connected, whether each of
     // the core's two signals is, and the result of the first
     // "protocol_loaded" connection, which every load returns.
-    QSet<QString> connectedProtocols;
-    bool quitConnected;
-    bool protocolLoadedConnected;
-    bool protocolLoadedAnswer;
+    QSet<QString> m_connectedProtocols;
+    bool m_quitConnected;
+    bool m_protocolLoadedConnected;
+    bool m_protocolLoadedAnswer;
 
-    Bonavo::Internal::CopyMark copyMark;
+    Bonavo::Internal::CopyMark m_copyMark;
 
-    Bonavo::Internal::PluginContext context;
+    // The log and the special groups come before the context and the watch
+    // that use them, and so go after them: the log still takes the lines of
+    // their destruction, and is flushed and closed after it.
+    Bonavo::Internal::Log m_log;
+    Bonavo::Internal::SpecialGroups m_groups;
+    Bonavo::Internal::PluginContext m_context;
     // The day's work and its state: the scan, the reminders, the register
     // and the reset. The names of the messenger's era live on there:
     // lastScanDate, bdb (the register), checkBdb(), ClearBDB(), Clear_grupy()
     // and ClearMarks().
-    Bonavo::Internal::BirthdayWatch watch;
+    Bonavo::Internal::BirthdayWatch m_watch;
 };
 
 extern "C" {

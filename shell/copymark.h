@@ -25,8 +25,7 @@ public:
     void release();
 
 private:
-    CopyMark(const CopyMark &);
-    CopyMark &operator=(const CopyMark &);
+    Q_DISABLE_COPY(CopyMark)
 
     const qulonglong m_identity;
     // Where this copy put its mark, if it holds it: a copy released at

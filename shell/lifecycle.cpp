@@ -1,8 +1,6 @@
 #include "bonavoplugin.h"
 
-#include "log.h"
 #include "settings.h"
-#include "statics.h"
 #include "texts.h"
 #include "version.h"
 
@@ -29,39 +27,39 @@ void BonavoPlugin::timerEvent(QTimerEvent *)
     // The timer runs for the library's whole life; only a loaded plugin
     // scans, and only one tick at a time: a host call that runs the event
     // loop may deliver the next timer event from inside this one.
-    if (!loaded || watch.isBusy())
+    if (m_state != Loaded || m_watch.isBusy())
         return;
-    const LogHandOver handOver;
-    watch.tick();
+    const LogHandOver handOver(m_log);
+    m_watch.tick();
 }
 
 bool BonavoPlugin::loadPlugin()
 {
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // Another file of this library, loaded beside this one, is at work: a
     // second copy would tell the user everything twice and empty the first
     // one's log. This one stays as it is until it is unloaded.
-    if (copyMark.heldByAnother())
+    if (m_copyMark.heldByAnother())
         return false;
     // A second load without an unload would mark the marked names again:
     // what the first one left comes off first. So does a load that the
     // messenger makes from inside a host call of a load under way.
-    if (loaded || loading) {
-        const int resetsBefore = watch.resetCount();
+    if (m_state != Unloaded) {
+        const int resetsBefore = m_watch.resetCount();
         unloadPlugin();
         // A load, an unload or a quit from inside that unload's host calls
         // came later than this load, and wins: nothing of this one comes
         // after it.
         if (loadedFromInside() || resetSince(resetsBefore + 1))
-            return protocolLoadedAnswer;
+            return m_protocolLoadedAnswer;
     }
-    copyMark.take();
-    loading = true;
+    m_copyMark.take();
+    m_state = Loading;
     // A host call below may run the messenger's event loop, and an unload or
     // a quit delivered there ends this load where it is: the plugin stays
     // unloaded and nothing of the load comes after it.
-    const int resetCount = watch.resetCount();
-    openLog();
+    const int resetCount = m_watch.resetCount();
+    m_log.open();
     writeLog(logStarted);
 
     KelvoPluginManager *manager = KelvoPluginManager::getInstance();
@@ -79,16 +77,16 @@ bool BonavoPlugin::loadPlugin()
     // "protocol_loaded" connection comes before the messenger's answer,
     // and answers that the connection is made: the messenger has not
     // refused it.
-    if (!quitConnected) {
-        quitConnected = true;
+    if (!m_quitConnected) {
+        m_quitConnected = true;
         slotConnect(coreId, "app_quitting", handler(&BonavoPlugin::onAppQuitting));
     }
-    if (!protocolLoadedConnected) {
-        protocolLoadedConnected = true;
-        protocolLoadedAnswer = true;
-        protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
+    if (!m_protocolLoadedConnected) {
+        m_protocolLoadedConnected = true;
+        m_protocolLoadedAnswer = true;
+        m_protocolLoadedAnswer = slotConnect(coreId, "protocol_loaded", handler(&BonavoPlugin::onProtocolLoaded));
     }
-    const bool result = protocolLoadedAnswer;
+    const bool result = m_protocolLoadedAnswer;
     if (resetSince(resetCount))
         return result;
     writeLog("Signals connected \n");
@@ -106,16 +104,15 @@ bool BonavoPlugin::loadPlugin()
         if (resetSince(resetCount))
             return result;
         const char *const names[] = {Cp1250::group14Name, Cp1250::group7Name, Cp1250::groupTodayName};
-        KelvoBuddyGroup *const groups[] = {&group14, &group7, &groupToday};
+        KelvoBuddyGroup *const made[] = {&m_groups.in14, &m_groups.in7, &m_groups.today};
         for (int i = 0; i < 3; ++i) {
-            *groups[i] = roster->addGroup(fromCp1250(codec, names[i]));
+            *made[i] = roster->addGroup(fromCp1250(codec, names[i]));
             if (resetSince(resetCount))
                 return result;
         }
     }
     writeLog("plugin loaded successfully\n");
-    loading = false;
-    loaded = true;
+    m_state = Loaded;
     return result;
 }
 
@@ -132,18 +129,17 @@ void BonavoPlugin::onAppQuitting(const QString &, QList<KelvoArg> &)
 void BonavoPlugin::stop(const char *firstLine, const char *lastLine)
 {
     // The log of a load from inside is left open, with what came after it.
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // The copy at work is another: this one has nothing to take off.
-    if (copyMark.heldByAnother())
+    if (m_copyMark.heldByAnother())
         return;
-    loaded = false;
-    loading = false;
+    m_state = Unloaded;
     writeLog(firstLine);
-    watch.reset();
+    m_watch.reset();
     if (loadedFromInside())
         return;
     writeLog(lastLine);
-    closeLog();
+    m_log.close();
     releaseCopyMark();
 }
 
@@ -152,9 +148,9 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
     // Only a loaded plugin connects it: an unloaded one does at its next
     // load, with every protocol registered then, and a copy beside the one
     // at work (which connects it itself) does nothing.
-    if (!loaded && !loading)
+    if (m_state == Unloaded)
         return;
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     writeLog("Singal handler - proto loaded is beeing processed ... \n");
     // The messenger passes the new protocol second; a signal without it
     // connects nothing.
@@ -166,20 +162,20 @@ void BonavoPlugin::onProtocolLoaded(const QString &, QList<KelvoArg> &args)
 
 void BonavoPlugin::onAccountLoggedIn(const QString &, QList<KelvoArg> &)
 {
-    const LogHandOver handOver;
+    const LogHandOver handOver(m_log);
     // The scan asks for the logged-in accounts at every tick.
 }
 
 void BonavoPlugin::connectProtocol(const QString &protocolId)
 {
-    if (connectedProtocols.contains(protocolId))
+    if (m_connectedProtocols.contains(protocolId))
         return;
-    connectedProtocols.insert(protocolId);
+    m_connectedProtocols.insert(protocolId);
     slotConnect(protocolId, "account_logged_in", handler(&BonavoPlugin::onAccountLoggedIn));
 }
 
 void BonavoPlugin::releaseCopyMark()
 {
     if (!loadedFromInside())
-        copyMark.release();
+        m_copyMark.release();
 }

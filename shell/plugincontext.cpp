@@ -18,7 +18,7 @@ KelvoField PluginContext::setting(Setting which)
 
 void PluginContext::writeLog(const char *line)
 {
-    Internal::writeLog(line);
+    m_log.write(line);
 }
 
 QTextCodec *PluginContext::cp1250()

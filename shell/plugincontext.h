@@ -9,14 +9,18 @@ class KelvoPlugin;
 namespace Bonavo {
 namespace Internal {
 
-// The plugin's side of the watch's context: the messenger's settings by the
+class Log;
+
+// The plugin's side of the watch's context: the date by the process's clock
+// (the messenger's own, which the plugin shares), the messenger's settings by the
 // keys the settings page registered, the plugin's log and its codec, and the
 // process's record of the wishes sent, kept where the one-copy mark is.
 class PluginContext : public WatchContext
 {
 public:
-    explicit PluginContext(KelvoPlugin &plugin) : m_plugin(plugin) {}
+    PluginContext(KelvoPlugin &plugin, Log &log) : m_plugin(plugin), m_log(log) {}
 
+    QDate today() { return QDate::currentDate(); }
     KelvoField setting(Setting which);
     void writeLog(const char *line);
     QTextCodec *cp1250();
@@ -26,6 +30,7 @@ public:
 
 private:
     KelvoPlugin &m_plugin;
+    Log &m_log;
     SentWishes m_wishes;
 };
 

@@ -15,14 +15,14 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
-    const int resetCount = resets;
-    notifyUser(contact.getDisplay() + context.fromCp1250(codec, Cp1250::todayTail));
+    const int resetCount = m_resets;
+    notifyUser(contact.getDisplay() + m_context.fromCp1250(codec, Cp1250::todayTail));
     if (resetSince(resetCount))
         return;
     writeLog("Notification that Contact have birthday today sent \n");
 
-    const KelvoField wish = context.setting(WatchContext::Wish);
-    const KelvoField autoSend = context.setting(WatchContext::AutoSend);
+    const KelvoField wish = m_context.setting(WatchContext::Wish);
+    const KelvoField autoSend = m_context.setting(WatchContext::AutoSend);
     if (resetSince(resetCount))
         return;
     writeLog("Kelvo Filed read \n");
@@ -38,17 +38,17 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
         // and is known by its name, as the register knows it, so that two
         // of them on one account are wished each.
         const QString contactId = contact.getId();
-        const QString wishKey = QString::number(scanDate.toJulianDay()) + QLatin1Char(contactId.isEmpty() ? '~' : ':')
+        const QString wishKey = QString::number(m_scanDate.toJulianDay()) + QLatin1Char(contactId.isEmpty() ? '~' : ':')
                                 + contactKey(account->getId(), contactId.isEmpty() ? contact.getDisplay() : contactId);
-        KelvoProtocol *protocol = context.wishSent(wishKey) ? 0 : account->getProtocol();
+        KelvoProtocol *protocol = m_context.wishSent(wishKey) ? 0 : account->getProtocol();
         if (protocol) {
             // Counted before it goes: the send may run the event loop.
-            context.recordWish(wishKey);
+            m_context.recordWish(wishKey);
             protocol->sendMessage(account, contact.getId(), text, "Kelvo", "");
             if (resetSince(resetCount))
                 return;
             writeLog("Wishes sent....\n");
-            notifyUser(context.fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
+            notifyUser(m_context.fromCp1250(codec, Cp1250::wishesSentHead) + contact.getDisplay());
             if (resetSince(resetCount))
                 return;
             writeLog("Notufication about sent wishes sent \n");
@@ -57,16 +57,16 @@ void BirthdayWatch::celebrateToday(const KelvoBuddyContact &contact, KelvoAccoun
 
     if (bday.isChecked()) {
         writeLog("Marking contact that have birthday today option selected \n");
-        if (!markContact(contact, context.fromCp1250(codec, Cp1250::todayMark), codec, resetCount))
+        if (!markContact(contact, m_context.fromCp1250(codec, Cp1250::todayMark), codec, resetCount))
             return;
         writeLog("Contact that have birthday today marked on roster \n");
     }
 
     if (grupa.isChecked()) {
         writeLog("Adding Contact that have birthday today to special group option selected \n");
-        if (groups.today.isValid()) {
+        if (m_groups.today.isValid()) {
             writeLog("Buddy is valid \n");
-            if (!addGroupEntry(contact, context.fromCp1250(codec, Cp1250::todayMark), groups.today, resetCount))
+            if (!addGroupEntry(contact, m_context.fromCp1250(codec, Cp1250::todayMark), m_groups.today, resetCount))
                 return;
             writeLog("Contact that have birthday today added to special group \n");
         }

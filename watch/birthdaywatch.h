@@ -25,17 +25,13 @@ struct AdvanceReminder;
 class BirthdayCalendar;
 
 // The special roster groups, made at load when the user asked for them;
-// until then not valid, and no entry goes into them.
+// until then not valid, and no entry goes into them. The plugin object
+// holds them; the watch reads them through a reference.
 struct SpecialGroups
 {
-    SpecialGroups(const KelvoBuddyGroup &in14, const KelvoBuddyGroup &in7, const KelvoBuddyGroup &today)
-        : in14(in14), in7(in7), today(today)
-    {
-    }
-
-    const KelvoBuddyGroup &in14;
-    const KelvoBuddyGroup &in7;
-    const KelvoBuddyGroup &today;
+    KelvoBuddyGroup in14;
+    KelvoBuddyGroup in7;
+    KelvoBuddyGroup today;
 };
 
 // The birthday watch: the scan of the rosters at every tick, the 14-day,
@@ -47,6 +43,8 @@ struct SpecialGroups
 // singletons, and the plugin shell through its WatchContext.
 class BirthdayWatch
 {
+    Q_DISABLE_COPY(BirthdayWatch)
+
 public:
     BirthdayWatch(KelvoPlugin &plugin, WatchContext &context, const SpecialGroups &groups);
 
@@ -54,7 +52,7 @@ public:
     void tick();
     // A tick or a reset is under way: a tick the messenger delivers from
     // inside one of its calls must do nothing.
-    bool isBusy() const { return busy; }
+    bool isBusy() const { return m_busy; }
 
     // Clear_grupy(), ClearMarks() and ClearBDB(): the plugin's entries,
     // marks and register go. At the first tick of a date, at unload and at
@@ -62,8 +60,8 @@ public:
     void reset();
     // Resets so far: a caller whose host call may have run the messenger's
     // event loop sees by it whether a reset came from in there.
-    int resetCount() const { return resets; }
-    bool resetSince(int count) const { return resets != count; }
+    int resetCount() const { return m_resets; }
+    bool resetSince(int count) const { return m_resets != count; }
 
     // Empties the register of contacts handled since the last reset (see
     // checkBdb()). ClearBDB(), Clear_grupy(), checkBdb() and bdb are the
@@ -127,33 +125,31 @@ private:
     // at the last reset, once, the first time a tick finds it logged in.
     void firstSight(KelvoAccountConnection *account);
 
-    void writeLog(const char *line) { context.writeLog(line); }
+    void writeLog(const char *line) { m_context.writeLog(line); }
 
-    KelvoPlugin &plugin;
-    WatchContext &context;
-    const SpecialGroups groups;
+    KelvoPlugin &m_plugin;
+    WatchContext &m_context;
+    const SpecialGroups &m_groups;
 
     // The text of the date of the last reset: a tick on another date resets
-    // first.
+    // first. It and bdb keep their names of the messenger's era, without the
+    // prefix of the other members.
     QString lastScanDate;
     QList<QString> bdb;
     // The names of bdb, so that a lookup costs the same however many there
     // are, and the contacts' keys; kept with bdb by addToBdb() and ClearBDB()
     // alone.
-    NameIndex bdbIndex;
-    NameIndex bdbKeys;
+    NameIndex m_bdbIndex;
+    NameIndex m_bdbKeys;
 
-    bool busy;
+    bool m_busy;
     // Resets so far; see resetSince().
-    int resets;
+    int m_resets;
     // The date the scan is working on, fixed at the start of each tick.
-    QDate scanDate;
+    QDate m_scanDate;
     // The ids of the accounts the last reset found logged in; the others
     // may still carry an earlier day's marks.
-    QSet<QString> resetAccounts;
-
-    BirthdayWatch(const BirthdayWatch &);
-    BirthdayWatch &operator=(const BirthdayWatch &);
+    QSet<QString> m_resetAccounts;
 };
 
 } // namespace Internal

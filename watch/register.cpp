@@ -9,7 +9,7 @@ bool BirthdayWatch::checkBdb(QString name, const QString &key)
     // A busy birthday day fills the register, and every birthday field of
     // every tick is looked up in it. A contact the host renamed after its
     // turn is still in it by its key; an empty key is looked up by name only.
-    if (bdbIndex.contains(name) || (!key.isEmpty() && bdbKeys.contains(key))) {
+    if (m_bdbIndex.contains(name) || (!key.isEmpty() && m_bdbKeys.contains(key))) {
         writeLog("Contact is in DB - theres no need to notify user, already notified \n");
         return false;
     }
@@ -20,9 +20,9 @@ bool BirthdayWatch::checkBdb(QString name, const QString &key)
 void BirthdayWatch::addToBdb(const QString &name, const QString &key)
 {
     bdb.append(name);
-    bdbIndex.insert(name);
+    m_bdbIndex.insert(name);
     if (!key.isEmpty())
-        bdbKeys.insert(key);
+        m_bdbKeys.insert(key);
 }
 
 void BirthdayWatch::ClearBDB()
@@ -32,8 +32,8 @@ void BirthdayWatch::ClearBDB()
         return;
     writeLog("DB not empty - clearing ...\n");
     bdb = QList<QString>();
-    bdbIndex.clear();
-    bdbKeys.clear();
+    m_bdbIndex.clear();
+    m_bdbKeys.clear();
 }
 
 } // namespace Internal

@@ -46,8 +46,8 @@ const AdvanceReminder reminder7 = {
 
 void BirthdayWatch::notifyUser(const QString &text)
 {
-    plugin.postNotification("info_notify", "Bonavo Plugin", text, plugin.getIndexedText(0), "", KelvoPluginAction(),
-                            QList<KelvoArg>());
+    m_plugin.postNotification("info_notify", "Bonavo Plugin", text, m_plugin.getIndexedText(0), "", KelvoPluginAction(),
+                              QList<KelvoArg>());
 }
 
 bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString &suffix, QTextCodec *codec,
@@ -67,7 +67,7 @@ bool BirthdayWatch::markContact(const KelvoBuddyContact &contact, const QString 
     // that came from there looked for marks: the name goes back as the reset
     // would have left it, and nothing of the plugin outlives its clean-up.
     if (buddy.getDisplay() == marked)
-        roster->renameBuddy(buddy, restoredName(marked, context.fromCp1250(codec, Cp1250::todayMark)));
+        roster->renameBuddy(buddy, restoredName(marked, m_context.fromCp1250(codec, Cp1250::todayMark)));
     return false;
 }
 
@@ -81,8 +81,8 @@ bool BirthdayWatch::addGroupEntry(const KelvoBuddyContact &contact, const QStrin
     KelvoRoster *roster = KelvoRoster::getInstance();
     if (resetSince(resetCount))
         return false;
-    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", plugin.getPluginId(), customArgs, "",
-                                                     "", "");
+    const KelvoBuddyCustom entry = roster->addCustom(name, group.getDisplay(), "", m_plugin.getPluginId(), customArgs,
+                                                     "", "", "");
     if (!resetSince(resetCount))
         return true;
     // A messenger that runs its event loop before it adds the entry adds it
@@ -97,7 +97,7 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
 {
     // Each host call may run the event loop; after a reset from in there
     // the contact is no one's business until the next tick.
-    const int resetCount = resets;
+    const int resetCount = m_resets;
     writeLog(reminder.log[0]);
     notifyUser(contact.getDisplay() + reminder.notificationTail);
     if (resetSince(resetCount))
@@ -114,7 +114,7 @@ void BirthdayWatch::remindInAdvance(const AdvanceReminder &reminder, const Kelvo
         writeLog(reminder.log[4]);
         if (group.isValid()) {
             writeLog(reminder.log[5]);
-            if (!addGroupEntry(contact, context.fromCp1250(codec, reminder.mark), group, resetCount))
+            if (!addGroupEntry(contact, m_context.fromCp1250(codec, reminder.mark), group, resetCount))
                 return;
             writeLog(reminder.log[6]);
         }

@@ -87,20 +87,20 @@ void BirthdayWatch::reset()
 {
     // Counted first: a host call inside the reset may run the event loop,
     // and a branch under way below it must still end.
-    ++resets;
-    const bool nested = busy;
-    busy = true;
+    ++m_resets;
+    const bool nested = m_busy;
+    m_busy = true;
     Clear_grupy();
     ClearMarks();
     ClearBDB();
-    busy = nested;
+    m_busy = nested;
 }
 
 void BirthdayWatch::Clear_grupy()
 {
     writeLog("Clear_grupy()\n");
     KelvoRoster *roster = KelvoRoster::getInstance();
-    const QList<KelvoBuddyCustom> entries = roster->getCustomBuddiesByOwner(plugin.getPluginId());
+    const QList<KelvoBuddyCustom> entries = roster->getCustomBuddiesByOwner(m_plugin.getPluginId());
     for (int i = 0; i < entries.size(); ++i) {
         writeLog("KBC loop by owner \n");
         roster->removeCustom(KelvoBuddyCustom(entries.at(i)));
@@ -115,9 +115,9 @@ void BirthdayWatch::ClearMarks()
 void BirthdayWatch::firstSight(KelvoAccountConnection *account)
 {
     const QString id = account->getId();
-    if (resetAccounts.contains(id))
+    if (m_resetAccounts.contains(id))
         return;
-    resetAccounts.insert(id);
+    m_resetAccounts.insert(id);
     clearMarksOf(account);
 }
 
@@ -127,7 +127,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *manager = KelvoAccountManager::getInstance();
     writeLog("Kelvo Roster Kelvo Account Manager..\n");
-    QTextCodec *codec = context.cp1250();
+    QTextCodec *codec = m_context.cp1250();
     QList<KelvoAccountConnection *> logged;
     if (only) {
         logged << only;
@@ -135,9 +135,9 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
         logged = manager->getLoggedInAccounts();
         // An account logged out now keeps what it carries until a tick finds
         // it logged in again.
-        resetAccounts.clear();
+        m_resetAccounts.clear();
         for (int a = 0; a < logged.size(); ++a)
-            resetAccounts.insert(logged.at(a)->getId());
+            m_resetAccounts.insert(logged.at(a)->getId());
     }
 
     // Tested in this order; a name may carry more than one kind (one left on
@@ -146,7 +146,7 @@ void BirthdayWatch::clearMarksOf(KelvoAccountConnection *only)
     const Mark marks[markKinds] = {
         {QString(mark14), "Found bdy14 modification .. clearing ...\n"},
         {QString(mark7), "Found bdy7 modofication.. clearing ... \n"},
-        {context.fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
+        {m_context.fromCp1250(codec, Cp1250::todayMark), "Found bdy0 modification.. clearing ... \n"},
     };
 
     for (int a = 0; a < logged.size(); ++a) {

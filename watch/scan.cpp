@@ -21,7 +21,7 @@ const QString &birthdayId()
 } // namespace
 
 BirthdayWatch::BirthdayWatch(KelvoPlugin &plugin, WatchContext &context, const SpecialGroups &groups)
-    : plugin(plugin), context(context), groups(groups), busy(false), resets(0)
+    : m_plugin(plugin), m_context(context), m_groups(groups), m_busy(false), m_resets(0)
 {
 }
 
@@ -29,9 +29,9 @@ void BirthdayWatch::tick()
 {
     // A host call that runs the event loop may deliver the next timer event
     // from inside this one; the caller asks isBusy() first.
-    busy = true;
+    m_busy = true;
     scan();
-    busy = false;
+    m_busy = false;
 }
 
 void BirthdayWatch::scan()
@@ -39,7 +39,7 @@ void BirthdayWatch::scan()
     writeLog("Timer Event()....\n");
     // A reset from inside these two ends the tick before the day's reset
     // could run after it, into the log of a load made there.
-    const int resetsAtStart = resets;
+    const int resetsAtStart = m_resets;
     KelvoRoster *roster = KelvoRoster::getInstance();
     KelvoAccountManager *accounts = KelvoAccountManager::getInstance();
     if (resetSince(resetsAtStart))
@@ -49,8 +49,8 @@ void BirthdayWatch::scan()
         return;
 
     // A reset from inside a host call below ends the tick there.
-    const int resetCount = resets;
-    const BirthdayCalendar calendar(scanDate);
+    const int resetCount = m_resets;
+    const BirthdayCalendar calendar(m_scanDate);
     const QList<KelvoAccountConnection *> logged = accounts->getLoggedInAccounts();
     for (int a = 0; a < logged.size(); ++a) {
         if (scanAccount(roster, logged.at(a), calendar, resetCount) != Next)
@@ -62,17 +62,17 @@ bool BirthdayWatch::turnDate()
 {
     // One date for the whole tick, so that the reset and every contact's
     // distance agree even when a tick runs across midnight.
-    const QDate previous = scanDate;
-    scanDate = QDate::currentDate();
+    const QDate previous = m_scanDate;
+    m_scanDate = m_context.today();
     // After every tick lastScanDate is the text of that tick's date, so the
     // text, costly to make, is wanted only when the date has moved.
-    if (scanDate == previous)
+    if (m_scanDate == previous)
         return true;
-    const QString today = scanDate.toString("yyyy-MM-dd");
+    const QString today = m_scanDate.toString("yyyy-MM-dd");
     if (today == lastScanDate)
         return true;
     lastScanDate = today;
-    const int resetCount = resets;
+    const int resetCount = m_resets;
     reset();
     writeLog("Detected changed date - cleared plugin db...\n");
     // An unload, a quit or a load from inside the reset's host calls ends
@@ -122,9 +122,9 @@ BirthdayWatch::Step BirthdayWatch::scanField(const KelvoField &field, const Kelv
     const NextBirthday birthday = calendar.next(birth);
     writeLog("got cur date \n");
 
-    const KelvoField grupa = context.setting(WatchContext::Groups);
-    const KelvoField bday = context.setting(WatchContext::Marks);
-    const KelvoField minAge = context.setting(WatchContext::MinAge);
+    const KelvoField grupa = m_context.setting(WatchContext::Groups);
+    const KelvoField bday = m_context.setting(WatchContext::Marks);
+    const KelvoField minAge = m_context.setting(WatchContext::MinAge);
     if (resetSince(resetCount))
         return Stop;
     writeLog("got KelvoField \n");
@@ -155,13 +155,13 @@ BirthdayWatch::Step BirthdayWatch::handOn(qint64 days, const KelvoBuddyContact &
     // it: a turn of an account that hands no one on decodes nothing.
     if (!due)
         return Next;
-    QTextCodec *codec = context.cp1250();
+    QTextCodec *codec = m_context.cp1250();
     switch (days) {
     case 14:
-        remindInAdvance(reminder14, groups.in14, contact, key, codec, grupa, bday);
+        remindInAdvance(reminder14, m_groups.in14, contact, key, codec, grupa, bday);
         return Handled;
     case 7:
-        remindInAdvance(reminder7, groups.in7, contact, key, codec, grupa, bday);
+        remindInAdvance(reminder7, m_groups.in7, contact, key, codec, grupa, bday);
         return Handled;
     case 0:
         writeLog("Contact has birthday today \n");

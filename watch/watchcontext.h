@@ -3,6 +3,7 @@
 
 #include <kelvofield.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 class QTextCodec;
@@ -10,16 +11,20 @@ class QTextCodec;
 namespace Bonavo {
 namespace Internal {
 
-// What the watch takes from the plugin around it: the user's settings, the
-// diagnostic log and the decoding of its Polish texts. The plugin shell
-// keeps the settings page, the log and the codec; the watch asks for them
-// here and knows nothing more of the shell.
+// What the watch takes from the plugin around it and from the process: the
+// date, the user's settings, the diagnostic log, the decoding of its Polish
+// texts and the record of the wishes sent. The plugin shell keeps the
+// settings page, the log and the codec; the watch asks for them here and
+// knows nothing more of the shell, so that a test can answer for it.
 class WatchContext
 {
 public:
     // The settings the watch reads, as the settings page offers them.
     enum Setting { Groups, Marks, AutoSend, Wish, MinAge };
 
+    // The date as the messenger's clock tells it now; the watch asks once a
+    // tick.
+    virtual QDate today() = 0;
     // The setting as the messenger holds it now: read afresh at every use,
     // so that a change takes effect at the next contact. A host call.
     virtual KelvoField setting(Setting which) = 0;
@@ -45,8 +50,7 @@ protected:
     ~WatchContext() {}
 
 private:
-    WatchContext(const WatchContext &);
-    WatchContext &operator=(const WatchContext &);
+    Q_DISABLE_COPY(WatchContext)
 };
 
 } // namespace Internal

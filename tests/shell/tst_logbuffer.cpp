@@ -84,6 +84,9 @@ private:
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<CurrentDirectory> m_current;
+    // A log of each test's own, as the plugin object holds one; on the heap,
+    // as its buffer is bigger than some stacks like.
+    QScopedPointer<Log> m_log;
 };
 
 void tst_LogBuffer::init()
@@ -92,11 +95,12 @@ void tst_LogBuffer::init()
     QVERIFY(m_dir->isValid());
     m_current.reset(new CurrentDirectory(m_dir->path()));
     QVERIFY(m_current->isEntered());
+    m_log.reset(new Log);
 }
 
 void tst_LogBuffer::cleanup()
 {
-    closeLog();
+    m_log.reset();
     m_current.reset();
     m_dir.reset();
 }
@@ -136,9 +140,9 @@ void tst_LogBuffer::fileFollowsTheLines()
 {
     QFETCH(QList<QByteArray>, lines);
     ExpectedLog expected;
-    openLog();
+    m_log->open();
     for (int i = 0; i < lines.size(); ++i) {
-        writeLog(lines.at(i).constData());
+        m_log->write(lines.at(i).constData());
         expected.write(lines.at(i));
         // Behind the lines by at most a block, and never ahead of them.
         const qint64 onDisk = sizeOnDisk(logPath());
@@ -151,45 +155,48 @@ void tst_LogBuffer::fileFollowsTheLines()
         if (i % 5000 == 0)
             QVERIFY(expected.bytes().startsWith(contentOnDisk(logPath())));
     }
-    closeLog();
+    m_log->close();
     QCOMPARE(contentOnDisk(logPath()), expected.bytes());
 }
 
 void tst_LogBuffer::closeWritesWaitingLines()
 {
-    openLog();
-    writeLog("Unloading plugin started....\n");
-    writeLog("Plugin ready for unload - LOGGING STOPPED. \n");
+    m_log->open();
+    m_log->write("Unloading plugin started....\n");
+    m_log->write("Plugin ready for unload - LOGGING STOPPED. \n");
     QCOMPARE(sizeOnDisk(logPath()), qint64(0));
-    closeLog();
+    m_log->close();
     QCOMPARE(contentOnDisk(logPath()),
              PluginFixture::stored("Unloading plugin started....\nPlugin ready for unload - LOGGING STOPPED. \n"));
 }
 
 void tst_LogBuffer::flushHandsOverWaitingLines()
 {
-    openLog();
-    writeLog("Timer Event()....\n");
-    writeLog("Got Kelvo Roster and KAM instance.... \n");
-    flushLog();
+    m_log->open();
+    m_log->write("Timer Event()....\n");
+    m_log->write("Got Kelvo Roster and KAM instance.... \n");
+    m_log->flush();
     QCOMPARE(contentOnDisk(logPath()),
              PluginFixture::stored("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"));
-    writeLog("KAM - logged in account loop... \n");
-    closeLog();
+    m_log->write("KAM - logged in account loop... \n");
+    m_log->close();
     QCOMPARE(contentOnDisk(logPath()),
              PluginFixture::stored("Timer Event()....\nGot Kelvo Roster and KAM instance.... \n"
                                    "KAM - logged in account loop... \n"));
 }
 
-// What waits when the library is unloaded with the log open reaches the
-// file, and the file is let go.
+// What waits when the log is destroyed open (with the plugin object, at
+// library unload) reaches the file, and the file is let go: another log
+// opens it.
 void tst_LogBuffer::linesWaitingAtLibraryUnloadReachTheFile()
 {
-    openLog();
-    writeLog("plugin loaded successfully\n");
-    finishLog();
-    QVERIFY(!logIsOpen);
+    m_log->open();
+    m_log->write("plugin loaded successfully\n");
+    m_log.reset();
     QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored("plugin loaded successfully\n"));
+    const QScopedPointer<Log> next(new Log);
+    next->open();
+    QVERIFY(next->isOpen());
 }
 
 void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
@@ -207,11 +214,11 @@ void tst_LogBuffer::pluginLibraryUnloadedWhileLoggingKeepsEveryLine()
 
 void tst_LogBuffer::openingAgainEmptiesTheFile()
 {
-    openLog();
-    writeLog("Timer Event()....\n");
-    openLog();
-    writeLog(ProjectVersion::logStarted);
-    closeLog();
+    m_log->open();
+    m_log->write("Timer Event()....\n");
+    m_log->open();
+    m_log->write(ProjectVersion::logStarted);
+    m_log->close();
     QCOMPARE(contentOnDisk(logPath()), PluginFixture::stored(ProjectVersion::logStarted));
 }
 
@@ -228,17 +235,17 @@ void tst_LogBuffer::closedLogDropsLines()
     QFETCH(QString, state);
     QByteArray expected;
     if (state == "closed") {
-        openLog();
-        writeLog("App Quiting - LOGGING STOPPED.\n");
-        closeLog();
+        m_log->open();
+        m_log->write("App Quiting - LOGGING STOPPED.\n");
+        m_log->close();
         expected = PluginFixture::stored("App Quiting - LOGGING STOPPED.\n");
     } else if (state == "blocked") {
         QVERIFY(QDir(m_dir->path()).mkdir(logName));
-        openLog();
-        QVERIFY(!logIsOpen);
+        m_log->open();
+        QVERIFY(!m_log->isOpen());
     }
-    writeLog("Timer Event()....\n");
-    closeLog();
+    m_log->write("Timer Event()....\n");
+    m_log->close();
     QCOMPARE(contentOnDisk(logPath()), expected);
 }
 
@@ -265,11 +272,11 @@ void tst_LogBuffer::boundToTheByte()
     const QByteArray last = line(int(rest) - newlineExtra, 'l');
     QCOMPARE(qint64(PluginFixture::stored(last).size()), rest);
 
-    openLog();
+    m_log->open();
     for (int i = 0; i < fillers; ++i)
-        writeLog(filler.constData());
-    writeLog(last.constData());
-    closeLog();
+        m_log->write(filler.constData());
+    m_log->write(last.constData());
+    m_log->close();
     const QByteArray content = contentOnDisk(logPath());
     if (beyond == 0) {
         QCOMPARE(qint64(content.size()), MaxLogSize);
