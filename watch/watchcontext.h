@@ -42,7 +42,7 @@ public:
 
 protected:
     WatchContext() {}
-    ~WatchContext() {}
+    virtual ~WatchContext() {}
 
 private:
     WatchContext(const WatchContext &);
