@@ -12,9 +12,14 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")
         "the build sets no warning flags for it, and nothing has been checked with it")
 endif()
 
-# Warnings on, in everything; the plugin's code adds -Werror where it is
-# built against Qt 4 (shell/CMakeLists.txt).
-target_compile_options(bonavo_build_flags INTERFACE $<${bonavo_gcc_like}:-Wall -Wextra>)
+# Warnings on, in everything, as KDE's compiler settings have them for GCC
+# and clang: beside -Wall -Wextra, a macro that is not defined in an #if, a
+# class with virtual functions and no virtual destructor, a virtual function
+# hidden by an overload, and a function that can end without its value (an
+# error, as its caller would read garbage). The plugin's code adds -Werror
+# where it is built against Qt 4 (shell/CMakeLists.txt).
+target_compile_options(bonavo_build_flags INTERFACE
+    $<${bonavo_gcc_like}:-Wall -Wextra -Wundef -Wnon-virtual-dtor -Woverloaded-virtual -Werror=return-type>)
 
 # The msvc32 build's images link the startup code and import libraries that
 # MSVC would bring (cmake/toolchains/msvc/crt.cmake).

@@ -47,7 +47,7 @@ public:
 
 protected:
     WatchContext() {}
-    ~WatchContext() {}
+    virtual ~WatchContext() {}
 
 private:
     Q_DISABLE_COPY(WatchContext)
