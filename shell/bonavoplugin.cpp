@@ -1,6 +1,7 @@
 #include "bonavoplugin.h"
 
 #include "settings.h"
+#include "settingstable.h"
 #include "texts.h"
 #include "version.h"
 
@@ -57,9 +58,10 @@ void BonavoPlugin::registerSettings()
     }
     addPluginSettingsField(KelvoField::textEdit(fromCp1250(codec, Cp1250::labelWish), settingKey(WatchContext::Wish),
                                                 "Wszystkiego najlepszego z okazji urodzin", ""));
-    // Maximum, minimum, preset: contacts of seven or more by default.
+    // Maximum, minimum, preset.
+    const SettingSpec &minAge = settingSpecs[WatchContext::MinAge];
     addPluginSettingsField(KelvoField::spinBox(fromCp1250(codec, Cp1250::labelMinAge), settingKey(WatchContext::MinAge),
-                                               100, 0, 7, "", ""));
+                                               minAge.maximum, minAge.minimum, minAge.preset, "", ""));
 }
 
 QString BonavoPlugin::getName()

@@ -1,13 +1,17 @@
 #include "settings.h"
 
+#include "settingstable.h"
+
 namespace Bonavo {
 namespace Internal {
 
 const QString &settingKey(WatchContext::Setting setting)
 {
-    // In the order of WatchContext::Setting.
+    // Made into text once: a tick asks for keys again and again.
     static const QString keys[] = {
-        QString("chkb_grupa"), QString("chkb_bday"), QString("auto_send_wish"), QString("msg_wish"), QString("min_age"),
+        QString(settingSpecs[WatchContext::Groups].key),   QString(settingSpecs[WatchContext::Marks].key),
+        QString(settingSpecs[WatchContext::AutoSend].key), QString(settingSpecs[WatchContext::Wish].key),
+        QString(settingSpecs[WatchContext::MinAge].key),
     };
     return keys[setting];
 }
