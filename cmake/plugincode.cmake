@@ -1,13 +1,19 @@
 # bonavo_plugin_code(TARGET): how every static library of the plugin's code
-# is built: bonavo_watch in watch/, the birthday watch, and bonavo_log and
-# bonavo_internal in shell/, the plugin shell. The plugin library is made of
-# them.
+# is built: bonavo_watch in watch/, the birthday watch, and bonavo_ownfile,
+# bonavo_log and bonavo_internal in shell/, the plugin shell. The plugin
+# library is made of them.
 function(bonavo_plugin_code target)
     # The messenger's libraries (host/ and nothing of the stand-in's control
     # side) ahead of QtCore, so that in the stand-in the host's clock is the
     # one the plugin reads.
-    target_link_libraries(${target} PUBLIC kelvo_roster kelvo_plugin kelvo_data ${BONAVO_QT_CORE}
-        PRIVATE bonavo_build_flags)
+    target_link_libraries(${target} PUBLIC kelvo_roster kelvo_plugin kelvo_data ${BONAVO_QT_CORE})
+    bonavo_plugin_flags(${target})
+endfunction()
+
+# bonavo_plugin_flags(TARGET): the plugin's code's flags alone, for a part
+# of it that links neither Qt nor the messenger (the own-file check).
+function(bonavo_plugin_flags target)
+    target_link_libraries(${target} PRIVATE bonavo_build_flags)
     # The code is the plugin library's: what it exports is marked for export.
     target_compile_definitions(${target} PRIVATE BONAVO_BUILD_LIBRARY QT_NO_CAST_FROM_BYTEARRAY)
     set_target_properties(${target} PROPERTIES
