@@ -87,7 +87,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app(haveDisplay() ? new QApplication(qtArgc, qtArgv)
                                                         : new QCoreApplication(qtArgc, qtArgv));
     QCoreApplication::setApplicationName(QStringLiteral("kelvo-desk"));
-    const QString defaultPlugin = QStringLiteral(KELVO_DESK_PLUGIN);
+    // The plugin built beside the desk, else the one installed with it.
+    const QString defaultPlugin = KelvoSim::pluginBesideProgram(QStringLiteral(KELVO_DESK_BUILT_PLUGIN),
+                                                                QStringLiteral(KELVO_DESK_INSTALLED_PLUGIN));
 
     KelvoSim::HostOptions options;
     QString error;

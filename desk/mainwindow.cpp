@@ -9,6 +9,8 @@
 
 #include <kelvoplugin.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
@@ -206,7 +208,10 @@ QWidget *MainWindow::buildFeed()
 
 QWidget *MainWindow::buildUpcoming()
 {
-    m_upcoming = new Upcoming(m_session, QStringLiteral(KELVO_DESK_SIMULATOR), this);
+    // The simulator beside the desk, built or installed with it.
+    const QString simulator
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KELVO_DESK_SIMULATOR));
+    m_upcoming = new Upcoming(m_session, simulator, this);
     m_upcomingView = new QTreeView;
     m_upcomingView->setObjectName(QStringLiteral("upcomingView"));
     m_upcomingView->setModel(m_upcoming->model());

@@ -1,8 +1,11 @@
 #include "bonavoplugin.h"
 
+#include "settings.h"
+#include "settingstable.h"
 #include "texts.h"
 #include "version.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
 
 namespace Bonavo {
@@ -28,6 +31,37 @@ BonavoPlugin::BonavoPlugin()
 BonavoPlugin::~BonavoPlugin()
 {
     // The log closes itself, after everything else the object holds.
+}
+
+// The settings page, as the messenger shows it: three check boxes, the
+// wish text and the minimum age, under their keys.
+void BonavoPlugin::registerSettings()
+{
+    QTextCodec *codec = QTextCodec::codecForName(codecName);
+
+    QStringList options;
+    options.append("");
+    options.append("");
+
+    static const struct
+    {
+        const char *label;
+        WatchContext::Setting setting;
+    } checkBoxes[] = {
+        {Cp1250::labelGroups, WatchContext::Groups},
+        {Cp1250::labelMarks, WatchContext::Marks},
+        {Cp1250::labelAutoSend, WatchContext::AutoSend},
+    };
+    for (unsigned i = 0; i < sizeof checkBoxes / sizeof checkBoxes[0]; ++i) {
+        addPluginSettingsField(KelvoField::checkBox(fromCp1250(codec, checkBoxes[i].label),
+                                                    settingKey(checkBoxes[i].setting), false, "", options));
+    }
+    addPluginSettingsField(KelvoField::textEdit(fromCp1250(codec, Cp1250::labelWish), settingKey(WatchContext::Wish),
+                                                "Wszystkiego najlepszego z okazji urodzin", ""));
+    // Maximum, minimum, preset.
+    const SettingSpec &minAge = settingSpecs[WatchContext::MinAge];
+    addPluginSettingsField(KelvoField::spinBox(fromCp1250(codec, Cp1250::labelMinAge), settingKey(WatchContext::MinAge),
+                                               minAge.maximum, minAge.minimum, minAge.preset, "", ""));
 }
 
 QString BonavoPlugin::getName()

@@ -93,15 +93,6 @@ int fail(const QString &message, KelvoSim::ExitStatus code)
     return code;
 }
 
-// The plugin built beside the simulator, else the one installed with it.
-QString defaultPluginPath()
-{
-    const QDir bin(QCoreApplication::applicationDirPath());
-    const QString built = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral(KELVO_SIM_BUILT_PLUGIN)));
-    const QString installed = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral(KELVO_SIM_INSTALLED_PLUGIN)));
-    return QFileInfo::exists(built) || !QFileInfo::exists(installed) ? built : installed;
-}
-
 KelvoSim::HostProgram program()
 {
     return {QStringLiteral("kelvo-sim"),
@@ -366,11 +357,14 @@ int main(int argc, char *argv[])
 
     KelvoSim::HostOptions options;
     QString error;
-    if (!KelvoSim::parseHostOptions(program(), QCoreApplication::arguments(), defaultPluginPath(), &options, &error))
+    // The plugin built beside the simulator, else the one installed with it.
+    const QString defaultPlugin = KelvoSim::pluginBesideProgram(QStringLiteral(KELVO_SIM_BUILT_PLUGIN),
+                                                                QStringLiteral(KELVO_SIM_INSTALLED_PLUGIN));
+    if (!KelvoSim::parseHostOptions(program(), QCoreApplication::arguments(), defaultPlugin, &options, &error))
         return fail(error + QLatin1Char('\n') + KelvoSim::hostUsageLine(program()), BadInput);
     Output out;
     if (options.help) {
-        return out.write(KelvoSim::hostHelpText(program(), defaultPluginPath()).toUtf8(), true)
+        return out.write(KelvoSim::hostHelpText(program(), defaultPlugin).toUtf8(), true)
                    ? Success
                    : fail(out.message(), OutputFailure);
     }

@@ -4,6 +4,8 @@
 #include "quoting.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 namespace KelvoSim {
@@ -147,6 +149,14 @@ QString hostUsageLine(const HostProgram &program)
     return QStringLiteral("Usage: ") + program.name + (program.json ? QStringLiteral(" [--json]") : QString())
            + (program.upcoming ? QStringLiteral(" [--upcoming DAYS]") : QString())
            + QStringLiteral(" [--live] [--plugin PATH] [--workdir DIR] WORLD.json (see --help)");
+}
+
+QString pluginBesideProgram(const QString &built, const QString &installed)
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString builtPath = QDir::cleanPath(bin.absoluteFilePath(built));
+    const QString installedPath = QDir::cleanPath(bin.absoluteFilePath(installed));
+    return QFileInfo::exists(builtPath) || !QFileInfo::exists(installedPath) ? builtPath : installedPath;
 }
 
 } // namespace KelvoSim

@@ -39,6 +39,12 @@ bool parseHostOptions(const HostProgram &program, const QStringList &arguments, 
                       HostOptions *options, QString *error);
 
 QString hostHelpText(const HostProgram &program, const QString &defaultPlugin);
+
+// The plugin a host program loads by default: the one built beside it (the
+// build folder's lib/), else the one installed with it. Both paths are
+// relative to the program's own folder, so that no build machine's path is
+// compiled into a program a user may run.
+QString pluginBesideProgram(const QString &built, const QString &installed);
 // "Usage: …", the line a bad command line gets after its error.
 QString hostUsageLine(const HostProgram &program);
 

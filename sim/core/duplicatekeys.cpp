@@ -1,3 +1,7 @@
+// Written by hand: Qt's JSON reader, the only JSON library the simulator
+// uses, keeps the last of a key given twice without a word and tells no
+// place in the text; this scan finds such keys and their paths, once
+// QJsonDocument has accepted the text.
 #include "duplicatekeys.h"
 
 #include "jsonwalker.h"

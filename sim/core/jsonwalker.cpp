@@ -1,3 +1,7 @@
+// World times are read by hand (parseTime): QDateTime::fromString with
+// Qt::ISODate takes shapes a world file refuses (a date alone, fractions of
+// a second) and puts a local time the zone skips or repeats on one instant
+// without a word, where the reader must say which.
 #include "jsonwalker.h"
 
 #include "quoting.h"

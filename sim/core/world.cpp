@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include <settingstable.h>
+
 namespace KelvoSim {
 
 namespace {
@@ -47,12 +49,18 @@ QList<QPair<QString, QVariant> > Action::fields() const
 
 const QList<SettingKey> &settingKeys()
 {
-    // In the order the plugin registers its fields.
-    static const QList<SettingKey> keys = {
-        {"chkb_grupa", QMetaType::Bool, 0, 0},     {"chkb_bday", QMetaType::Bool, 0, 0},
-        {"auto_send_wish", QMetaType::Bool, 0, 0}, {"msg_wish", QMetaType::QString, 0, 0},
-        {"min_age", QMetaType::Int, 0, 100},
-    };
+    // The plugin's own table, in the order it registers its fields.
+    static const QList<SettingKey> keys = [] {
+        using Bonavo::Internal::SettingSpec;
+        QList<SettingKey> known;
+        for (const SettingSpec &spec : Bonavo::Internal::settingSpecs) {
+            const QMetaType::Type type = spec.kind == SettingSpec::CheckBox  ? QMetaType::Bool
+                                         : spec.kind == SettingSpec::SpinBox ? QMetaType::Int
+                                                                             : QMetaType::QString;
+            known.append({spec.key, type, spec.minimum, spec.maximum});
+        }
+        return known;
+    }();
     return keys;
 }
 

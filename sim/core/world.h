@@ -94,8 +94,9 @@ struct SettingKey
     int minimum;          // Int: the range of the host's spin box
     int maximum;
 };
-// Known before the plugin loads, so written out here; tst_worldsettings
-// holds them to the fields the plugin registers.
+// Known before the plugin loads, from the plugin's own table of its
+// settings (shell/settingstable.h); tst_worldsettings holds them to the
+// fields the plugin registers.
 const QList<SettingKey> &settingKeys();
 const SettingKey *findSettingKey(const QString &key);
 
