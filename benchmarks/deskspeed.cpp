@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // bonavo-bench-desk: whether kelvo-desk keeps its chosen speed over a large
 // roster.
 //

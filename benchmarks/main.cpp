@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // bonavo-bench: what a tick of the plugin costs on the host's thread.
 //
 //   bonavo-bench [--smoke] [--closed-ratio-at-most R] [Google Benchmark options]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // bonavo-bench-memory: what the plugin's ticks hold in memory.
 //
 //   bonavo-bench-memory [--smoke] [Google Benchmark options]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // bonavo-bench-sim: how fast the simulator host runs the plugin.
 //
 //   bonavo-bench-sim --sim PATH [--contacts N] [WORLD.json ...] [Google Benchmark options]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # bonavo_build_flags: what every target of the project is compiled and
 # linked with, as an interface target that each one links privately
 # (target_link_libraries(TARGET PRIVATE bonavo_build_flags)) rather than

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Every test a build registers must be declared for its platform in
 # tests/programs.txt, the one list of which tests run where; the suites and
 # the Qt 4 stage then hold each run to that list (scripts/steps.sh). Read at

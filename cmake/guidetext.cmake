@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # The user guides as the package ships them: the Markdown of docs/ as a
 # plain text file that Windows' own editor opens as it is, whatever its
 # version: UTF-8 with a byte order mark (without one, an older Notepad reads

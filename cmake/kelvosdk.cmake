@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # The messenger's three plugin libraries from its SDK folder (BONAVO_SDK), in
 # place of the stand-in host's: targets of the same names, so that the
 # plugin is built exactly as the tested build builds it. The folder holds

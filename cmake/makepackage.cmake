@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Makes the user's package into the folder OUT:
 #   cmake -DLIBRARY=<the plugin DLL> [-DDEBUG_FILE=<its debug file>]
 #         -DGUIDES=<guide>|<guide>… -DNAME=bonavo-<version>-<system>

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # The package a user downloads, for Windows: bonavo-<version>-win32.zip,
 # bonavo-<version>-win64.zip or bonavo-<version>-win32-msvc.zip, made by `cmake --build BUILD --target package`
 # (cmake/makepackage.cmake). It holds the plugin DLL exactly as the build

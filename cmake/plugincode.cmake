@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # bonavo_plugin_code(TARGET): how every static library of the plugin's code
 # is built: bonavo_watch in watch/, the birthday watch, and bonavo_ownfile,
 # bonavo_log and bonavo_internal in shell/, the plugin shell. The plugin

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Prints the build folder of a configure preset, relative to the source
 # folder, as CMake reads CMakePresets.json (its binaryDir, or the nearest
 # one its presets inherit):

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # The Qt 4 a preset builds against. A Qt 4 preset names an environment
 # variable (BONAVO_QT4_ENV: QT4, QT32, QT64) and the name of a prefix
 # (BONAVO_QT4_PREFIX: linux-4.6.4, mingw-i686-4.6.4, ...). The variable,

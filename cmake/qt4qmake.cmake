@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # A Qt 4 build takes Qt's headers, libraries and moc from the qmake in
 # QT_QMAKE_EXECUTABLE. Stops the configuration early, saying what to set,
 # when that is not the qmake of a Qt 4: on Debian the qmake on the PATH is

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # The plugin DLL as it is shipped, built by MinGW or in MSVC's ABI (the
 # msvc32 build): bonavo_release_library(TARGET) for the library,
 # bonavo_release_code(TARGET) for each target whose code goes into it.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # A Windows build made on Linux runs its programs under Wine: ctest, and
 # anything else that runs a target of this build, goes through wine-run.sh.
 # It keeps a Wine prefix of its own inside the build tree, finds Qt's DLLs,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // kelvo-desk: the plugin at work in a desktop window, the way a user of the
 // messenger would see it, on the simulated days of a world file or live.
 

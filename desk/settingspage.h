@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef KELVODESK_SETTINGSPAGE_H
 #define KELVODESK_SETTINGSPAGE_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // One input, one world: a fresh stand-in host and a fresh life of the plugin
 // library (its static objects built anew), then the story the bytes tell.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, where missing.
 # Usage: scripts/deps.sh [--log FILE] PACKAGE...
 #   (the common build packages are always included). With --log, apt's

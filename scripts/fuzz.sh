@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Builds the whole-world fuzzer with clang (libFuzzer, ASan, UBSan; the
 # presets "fuzz") and runs it for a bounded time; any finding fails the run
 # and leaves its input as build-fuzz/findings/crash-* (or leak-*,

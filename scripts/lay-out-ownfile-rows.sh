@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Lays out in DIR, from the Linux side, the rows of tests/shell/tst_ownfile
 # that a Windows program under Wine cannot make itself: symbolic links (to
 # the user's file, to nothing, to a log elsewhere, to a directory, and one on

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # The reliability jobs, for CI after the plain suite: the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer (any report fails it),
 # then the whole-world fuzzer for a bounded time (any finding fails it).

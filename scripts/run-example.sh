@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Builds the plugin and the simulator (the presets "plain", in build/), then
 # runs the bundled example world. The terminal gets a line per step, then
 # the story, then where the plugin's own log of the run lies; what the steps

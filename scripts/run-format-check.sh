@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Every C++ source and header git tracks, checked against .clang-format with
 # Debian's clang-format, installed where missing. A file whose layout differs
 # is named with clang-format's first findings for it; the last line counts

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # The builds users get, built and tested: the plugin and its unit tests
 # against Qt 4.6.4 for Linux x86_64, then the same test programs on the Qt
 # 4.7.4 and 4.8.7 libraries; the same for 32-bit and 64-bit Windows with

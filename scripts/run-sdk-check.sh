@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # The build against the messenger's SDK, checked: builds the stand-in's
 # three libraries in build-sdk/host/, lays out from them and host/'s headers
 # an SDK folder as the messenger's would be (build-sdk/sdk/), builds the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # The shell scripts checked with Debian's shellcheck, installed where
 # missing: scripts/*.sh, .ci/run, the scripts CMake makes from
 # cmake/*.sh.in and the toolchain's cmake/toolchains/msvc/*.sh, checked as

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Builds everything from nothing and runs every test: the suite as built for
 # users (with a smoke run of the benchmarks), the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer for a

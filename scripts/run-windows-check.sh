@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # The log's own-file check as Windows runs it: installs Debian's MinGW-w64
 # cross compiler and Wine (64-bit) where missing, cross-compiles
 # shell/ownfile.cpp and shell/ownfile_win.cpp with their test

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the set-up commands, from the repository's top directory: each
 # step is one line on the terminal, its own output goes to a log file of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef BONAVO_CP1250_H
 #define BONAVO_CP1250_H
 

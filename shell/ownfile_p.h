@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef BONAVO_OWNFILE_P_H
 #define BONAVO_OWNFILE_P_H
 

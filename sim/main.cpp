@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // kelvo-sim: runs the plugin library in the stand-in host over the days of a
 // world file, or live on the system clock, and shows what the user would see.
 

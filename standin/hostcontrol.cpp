@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // kelvo_plugin: the host's control side.
 
 #include "hostcontrol.h"

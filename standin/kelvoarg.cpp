@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #include <kelvoarg.h>
 
 KelvoArg::KelvoArg() : m_kind(Empty), m_int(0), m_plugin(nullptr) {}

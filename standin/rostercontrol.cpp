@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // kelvo_roster: the host's control side of the contact list.
 
 #include "buddydata_p.h"

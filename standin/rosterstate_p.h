@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef STANDIN_ROSTERSTATE_P_H
 #define STANDIN_ROSTERSTATE_P_H
 

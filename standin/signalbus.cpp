@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // kelvo_plugin: the messenger's signals, from the plugins' connections to
 // the handlers an emission calls.
 

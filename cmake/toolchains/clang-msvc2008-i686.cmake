@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 32-bit Windows in the ABI of Microsoft Visual C++ 2008, the
 # compiler a Qt 4.6 messenger built with MSVC has behind it, without any
 # Microsoft software: clang 14 in MSVC mode (--target=i686-pc-windows-msvc,

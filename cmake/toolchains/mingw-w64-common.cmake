@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # What both MinGW-w64 toolchain files share: where libraries and headers of
 # the target are looked for. Programs (qmake, moc) run on the build machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${BONAVO_MINGW_PREFIX})

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit Windows with Debian's MinGW-w64
 # (g++-mingw-w64-x86-64). A Qt 4 for Windows is not part of the system:
 # give its qmake (-DQT_QMAKE_EXECUTABLE=<Qt>/bin/qmake); its prefix is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // Written by hand: Qt's JSON reader, the only JSON library the simulator
 // uses, keeps the last of a key given twice without a word and tells no
 // place in the text; this scan finds such keys and their paths, once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // World times are read by hand (parseTime): QDateTime::fromString with
 // Qt::ISODate takes shapes a world file refuses (a date alone, fractions of
 // a second) and puts a local time the zone skips or repeats on one instant

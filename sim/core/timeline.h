@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef KELVOSIM_TIMELINE_H
 #define KELVOSIM_TIMELINE_H
 

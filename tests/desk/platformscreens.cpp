@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // Qt 5.15's offscreen platform never frees the screens (and their cursors)
 // it makes when the application starts. Under LeakSanitizer they would show
 // as leaks of every test that has a window system; they are held live here

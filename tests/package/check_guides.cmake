@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Checks that a user guide quotes the plugin's texts exactly as the
 # messenger shows them, trailing blanks included:
 #   cmake -DGUIDE=<guide> -DNAME=<the guide's word for a contact's name>

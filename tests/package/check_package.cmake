@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Makes the user's package as the package target does, into WORK, and checks
 # it and the DLL it ships:
 #   cmake -DMAKE_PACKAGE=<cmake/makepackage.cmake> -DZIP=… -DGIT=… -DTOUCH=…

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Where the package's time comes from, one case a run:
 #   cmake -DCASE=<case> -DMAKE_PACKAGE=<cmake/makepackage.cmake> -DZIP=… -DGIT=…
 #         -DTOUCH=… -DSOURCE_DIR=<this source tree> -DWORK=<folder> -P check_time.cmake

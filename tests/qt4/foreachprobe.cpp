@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // Whether the Qt 4 built against has a sound Q_FOREACH. Qt 4's form for
 // GCC ends its inner loop with a break inside a statement expression, which
 // GCC 9 and later take as leaving the outer loop too: the body then runs for

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #ifndef BONAVO_CXX98PRELUDE_H
 #define BONAVO_CXX98PRELUDE_H
 

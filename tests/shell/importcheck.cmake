@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Reads the symbols the plugin library takes from QtCore and fails on any
 # that a list kept in the tree does not name. The messenger's QtCore is
 # older than most Qts the plugin is built against, so each name on the list

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Fails unless each image takes the C runtime it is said to, and no other:
 #   cmake -DOBJDUMP=<objdump> -DEXPECTED=<image>=<runtime DLL>;... -P runtimecheck.cmake
 # A Visual C++ runtime is msvcr*.dll or the UCRT's ucrtbase.dll; a test that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // The log's own-file check on Windows, without Qt: what may stand at the
 // log's name, and what openOwnFile() must do with it. Built with MinGW and
 // run under Wine by scripts/run-windows-check.sh (or ctest in a Windows

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 #include "heldfile.h"
 #include "pluginfixture.h"
 #include "projectversion.h"

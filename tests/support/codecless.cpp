@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // Linked into a test program, this makes the program a host whose Qt has no
 // Windows-1250 codec, as a Qt built without its codecs or with a trimmed ICU
 // has none: QTextCodec::codecForName() returns null for that name and finds

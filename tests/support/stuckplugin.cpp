@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // A plugin that hangs while the messenger quits: its "app_quitting" handler
 // tells it has begun (a file "quitting" in the current directory) and then
 // does not come back for a minute. Host programs must still be able to end.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // The birthday watch alone, against a context of the test's own: no plugin
 // library is loaded, and the date is the context's, not a clock's.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # Fails when the birthday watch can see the plugin shell:
 #   cmake -DWATCH=watch -DSHELL=shell -DSHELL_BUILD=build/shell
 #         -DINCLUDES=FILE -P watchalone.cmake

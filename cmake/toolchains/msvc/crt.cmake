@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
+
 # What every image of the msvc32 build links, made by the build itself
 # (cmake/toolchains/clang-msvc2008-i686.cmake): MSVC's static runtime part
 # and the import libraries that a Visual C++ installation brings.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Bonavo developers
+# SPDX-License-Identifier: MIT
 # Compiler launcher of the code that goes into the plugin DLL in the msvc32
 # build (cmake/release.cmake): runs the compiler with the source file, the
 # last argument, named relative to the build folder. clang, as MSVC does,

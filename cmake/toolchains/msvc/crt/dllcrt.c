@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* The startup code of every DLL of the msvc32 build (the plugin, the
    stand-in's libraries), built in the Visual C++ 2008 ABI against
    msvcr90.dll, standing in for the CRT's static part (msvcrt.lib's

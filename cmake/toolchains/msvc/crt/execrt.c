@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* The startup code of every program of the msvc32 build (the tests),
    built in the Visual C++ 2008 ABI against msvcr90.dll, standing in for the
    C runtime's static part (crt0): the arguments from the runtime, the

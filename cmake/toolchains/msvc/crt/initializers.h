@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* The image's C and C++ initializers, as the MSVC startup code runs them:
    the compiler puts a pointer to each in .CRT$XIU (C, returning nonzero on
    failure) or .CRT$XCU (C++), and the linker sorts the .CRT groups by name,

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* What code compiled in Visual C++ 2008's ABI refers to and msvcr90.dll
    does not export: in MSVC these come from the static part of the C runtime
    (msvcrt.lib), which is not to be had here. Linked into every image of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Bonavo developers
+// SPDX-License-Identifier: MIT
+
 // type_info's compare, which libc++'s headers call for typeid(a) ==
 // typeid(b) (std::function's target) and leave to libc++'s library, as
 // libc++'s own does it: two descriptors of one type are one object or carry

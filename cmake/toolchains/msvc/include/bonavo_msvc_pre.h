@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* Included ahead of every source of the msvc32 build (-include), before
    any header of Wine's. */
 #ifndef BONAVO_MSVC_PRE_H

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 #ifndef BONAVO_MSVC_FLOAT_H
 #define BONAVO_MSVC_FLOAT_H
 #include_next <float.h>

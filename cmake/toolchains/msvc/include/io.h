@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* Wine spells the POSIX names as macros, which breaks QFile::open and
    friends; MSVC declares functions (oldnames.lib maps them). */
 #ifndef BONAVO_MSVC_IO_H

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* Visual C++ 2008 declares the long double forms of <math.h> as inline
    functions over the double ones (long double is double there); Wine's
    header lacks them, and the C++ library's <cmath> uses them. */

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 #ifndef BONAVO_MSVC_STDLIB_H
 #define BONAVO_MSVC_STDLIB_H
 /* Wine declares atexit and _onexit as msvcr90.dll imports; in MSVC they

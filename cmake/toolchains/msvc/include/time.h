@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 #ifndef BONAVO_MSVC_TIME_H
 #define BONAVO_MSVC_TIME_H
 #include_next <time.h>

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 /* What the Windows 10 SDK's winbase.h has and Wine's lacks. */
 #ifndef BONAVO_MSVC_WINBASE_H
 #define BONAVO_MSVC_WINBASE_H

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Bonavo developers
+   SPDX-License-Identifier: MIT */
+
 #ifndef BONAVO_MSVC_SYS_STAT_H
 #define BONAVO_MSVC_SYS_STAT_H
 #include_next <sys/stat.h>
