@@ -199,14 +199,7 @@ run_tests() {
         failed=$((failed + 1))
         total=$((total + 1))
     fi
-    local missing
-    missing=$(undeclared_runs "$platform" "$junit")
-    if [ -n "$missing" ]; then
-        echo "FAILED: the tests of $dir/ on Qt $version are not what tests/programs.txt declares for $platform:" >&2
-        local line
-        while IFS= read -r line; do
-            echo "  | $line" >&2
-        done <<<"$missing"
+    if ! run_is_declared "$platform" "$junit" "the run of the tests of $dir/ on Qt $version"; then
         failed=$((failed + 1))
         total=$((total + 1))
     fi

@@ -158,6 +158,20 @@ undeclared_runs() {
     done < <(declared_tests "$platform")
 }
 
+# run_is_declared PLATFORM JUNIT WHAT: whether the run in JUNIT is what
+# tests/programs.txt declares for PLATFORM; where it is not, says so of
+# WHAT ("the plain suite"), with what is missing, on standard error.
+run_is_declared() {
+    local missing line
+    missing=$(undeclared_runs "$1" "$2")
+    [ -n "$missing" ] || return 0
+    echo "FAILED: $3 is not what tests/programs.txt declares for $1:" >&2
+    while IFS= read -r line; do
+        echo "  | $line" >&2
+    done <<<"$missing"
+    return 1
+}
+
 # suite_stage LABEL NAME PRESET [PLATFORM]: builds with the presets PRESET
 # and runs their tests; with PLATFORM, the run must be the one
 # tests/programs.txt declares for it (see undeclared_runs).
@@ -192,14 +206,7 @@ suite_stage() {
         show_ctest_failures "$tests_log"
         [ "$failed" -ne 0 ] || failed=1
     fi
-    local missing=
-    [ -z "$platform" ] || missing=$(undeclared_runs "$platform" "$junit")
-    if [ -n "$missing" ]; then
-        echo "FAILED: the $label is not what tests/programs.txt declares for $platform:" >&2
-        local line
-        while IFS= read -r line; do
-            echo "  | $line" >&2
-        done <<<"$missing"
+    if [ -n "$platform" ] && ! run_is_declared "$platform" "$junit" "the $label"; then
         failed=$((failed + 1))
         total=$((total + 1))
     fi
