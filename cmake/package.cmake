@@ -26,9 +26,6 @@ set(BONAVO_PACKAGE_NAME bonavo-${PROJECT_VERSION}-${BONAVO_PACKAGE_SYSTEM})
 set(BONAVO_USER_GUIDES
     ${PROJECT_SOURCE_DIR}/docs/user-guide.en.md
     ${PROJECT_SOURCE_DIR}/docs/user-guide.pl.md)
-find_program(BONAVO_ZIP zip DOC "Info-ZIP's zip, which makes the user's package")
-find_program(BONAVO_GIT git DOC "git, which tells the package its commit's time")
-find_program(BONAVO_TOUCH touch DOC "touch, which gives the package's files its time")
 
 # A library built elsewhere (BONAVO_PLUGIN_LIBRARY) comes without the debug
 # file of a DLL built here.
